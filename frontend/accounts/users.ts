@@ -1,0 +1,104 @@
+export type UserRole = 'OWNER' | 'CASHIER' | 'STOCK_MANAGER';
+
+/** Roles in the order in which every screen offers them. */
+export const userRoles: readonly UserRole[] = ['OWNER', 'CASHIER', 'STOCK_MANAGER'];
+
+export const roleLabels: Readonly<Record<UserRole, string>> = {
+  OWNER: 'Gérant / Propriétaire',
+  CASHIER: 'Caissier / Caissière',
+  STOCK_MANAGER: 'Gestionnaire de stock',
+};
+
+export type Sex = 'HOMME' | 'FEMME' | 'AUTRE';
+
+export const sexLabels: Readonly<Record<Sex, string>> = {
+  HOMME: 'Homme',
+  FEMME: 'Femme',
+  AUTRE: 'Autre',
+};
+
+/** An account (store `users`). `password` and `recoveryAnswer` hold stored credential forms. */
+export interface User {
+  id?: number;
+  username: string;
+  password: string;
+  fullName: string;
+  firstName?: string;
+  lastName?: string;
+  role: UserRole;
+  sex?: Sex;
+  cin?: string;
+  cinIssuedAt?: Date;
+  cinIssuedPlace?: string;
+  phone?: string;
+  phone2?: string;
+  email?: string;
+  hireDate?: Date;
+  address?: string;
+  recoveryQuestion: string;
+  recoveryAnswer: string;
+  createdAt: Date;
+  updatedAt?: Date;
+  mustChangeCredentials: boolean;
+  profileComplete: boolean;
+}
+
+/** Page ids in the sidebar's order. */
+export const pageIds = [
+  'dashboard',
+  'config',
+  'personnel',
+  'contacts',
+  'products',
+  'shift',
+  'pos',
+  'credits',
+  'accounting',
+  'inventory',
+  'activity',
+  'profile',
+] as const;
+export type PageId = (typeof pageIds)[number];
+
+const rolesByPage: Readonly<Record<PageId, readonly UserRole[]>> = {
+  dashboard: ['OWNER', 'CASHIER', 'STOCK_MANAGER'],
+  config: ['OWNER', 'CASHIER', 'STOCK_MANAGER'],
+  personnel: ['OWNER'],
+  contacts: ['OWNER', 'CASHIER'],
+  products: ['OWNER', 'STOCK_MANAGER'],
+  shift: ['OWNER', 'CASHIER'],
+  pos: ['OWNER', 'CASHIER'],
+  credits: ['OWNER', 'CASHIER'],
+  accounting: ['OWNER'],
+  inventory: ['OWNER', 'STOCK_MANAGER'],
+  activity: ['OWNER'],
+  profile: ['OWNER', 'CASHIER', 'STOCK_MANAGER'],
+};
+
+function pagesOf(role: UserRole): readonly PageId[] {
+  return pageIds.filter((page) => rolesByPage[page].includes(role));
+}
+
+/** Pages each role may open, in sidebar order; the first is always "dashboard". */
+export const allowedPagesByRole: Readonly<Record<UserRole, readonly PageId[]>> = {
+  OWNER: pagesOf('OWNER'),
+  CASHIER: pagesOf('CASHIER'),
+  STOCK_MANAGER: pagesOf('STOCK_MANAGER'),
+};
+
+export const recoveryQuestions: readonly string[] = [
+  "Inona ny anaran'ny ecole nianaranao taloha ?",
+  "iza no anaran'ny rahalahinao na anabavinao ?",
+  'firy taona avy ny zanakao ? ataovy mifanelanelana anaty virgule',
+  'inona no laoka tianao indrindra ?',
+  'inona no biby tena tianao ?',
+  'taiza ianao no teraka ?',
+  'Iza no anarana fiantsoana ny rafozan-dahinao ?',
+  'Inona no marika telefonina tena tianao indrindra ?',
+  'Inona no marika ordinateur tena tianao indrindra ?',
+];
+
+export const defaultRecoveryQuestion = recoveryQuestions[0];
+
+/** Question carried by the seeded accounts until their first sign-in. */
+export const seededRecoveryQuestion = 'Code de récupération';
