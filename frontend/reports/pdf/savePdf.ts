@@ -1,0 +1,54 @@
+// Hands a finished document to the shell's save dialog and file write; outside the shell, or
+// when the shell cannot write, the web view downloads it instead. No message box on any path.
+
+export interface SavableDocument {
+  output(type: 'arraybuffer'): ArrayBuffer;
+}
+
+export function pdfFileName(name: string): string {
+  return name.endsWith('.pdf') ? name : `${name}.pdf`;
+}
+
+function runsInShell(): boolean {
+  const global = globalThis as Record<string, unknown>;
+  return global.__VELKARO_INTERNALS__ !== undefined || global.__VELKARO__ !== undefined;
+}
+
+export async function savePdf(doc: SavableDocument, name: string): Promise<void> {
+  const fileName = pdfFileName(name);
+  if (runsInShell()) {
+    try {
+      const [dialog, fs] = await Promise.all([
+        import('../../shell/dialog'),
+        import('../../shell/fs'),
+      ]);
+      const path = await dialog.save({
+        defaultPath: fileName,
+        filters: [{ name: 'Document PDF', extensions: ['pdf'] }],
+      });
+      if (!path) return;
+      await fs.writeFile(path, new Uint8Array(doc.output('arraybuffer')));
+      return;
+    } catch (error) {
+      console.error(
+        "L'enregistrement du PDF par l'application a échoué ; téléchargement par le navigateur.",
+        error,
+      );
+    }
+  }
+  downloadPdf(doc, fileName);
+}
+
+function downloadPdf(doc: SavableDocument, fileName: string): void {
+  const blob = new Blob([doc.output('arraybuffer')], { type: 'application/pdf' });
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = fileName;
+  link.style.display = 'none';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  // The download has taken the data by the next turn; keep the address a little longer anyway.
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+}
