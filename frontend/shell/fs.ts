@@ -1,0 +1,51 @@
+// File commands of the shell; every path must lie in the shell's file scope (for instance a path
+// just chosen in a save or open dialog).
+import { invoke } from './core';
+
+export interface FileWriteOptions {
+  append?: boolean;
+  create?: boolean;
+  createNew?: boolean;
+  mode?: number;
+  baseDir?: number;
+}
+
+function writeHeaders(path: string, options?: FileWriteOptions): Record<string, string> {
+  const headers: Record<string, string> = { path: encodeURIComponent(path) };
+  // Without the header the shell creates the file if needed and replaces its contents.
+  if (options) headers.options = JSON.stringify(options);
+  return headers;
+}
+
+export async function writeFile(
+  path: string,
+  data: Uint8Array,
+  options?: FileWriteOptions,
+): Promise<void> {
+  await invoke<unknown>('plugin:fs|write_file', data, { headers: writeHeaders(path, options) });
+}
+
+export async function writeTextFile(
+  path: string,
+  text: string,
+  options?: FileWriteOptions,
+): Promise<void> {
+  const bytes = new TextEncoder().encode(text);
+  await invoke<unknown>('plugin:fs|write_text_file', bytes, {
+    headers: writeHeaders(path, options),
+  });
+}
+
+/** The answer is the file's bytes (an array of numbers through the fallback transport). */
+function decodeText(answer: unknown): string {
+  if (typeof answer === 'string') return answer;
+  if (answer instanceof ArrayBuffer || ArrayBuffer.isView(answer)) {
+    return new TextDecoder().decode(answer);
+  }
+  if (Array.isArray(answer)) return new TextDecoder().decode(new Uint8Array(answer));
+  throw new Error('Réponse inattendue du shell pour la lecture du fichier.');
+}
+
+export async function readTextFile(path: string): Promise<string> {
+  return decodeText(await invoke<unknown>('plugin:fs|read_text_file', { path }));
+}
