@@ -1,0 +1,60 @@
+// Which component fills the page area for each page id. Each page has its own line:
+// a page that is not built yet shows a French placeholder; a finished page replaces its
+// placeholder by a lazy import, so that its code loads only when the page is first opened:
+//   products: lazyPage(() => import('../catalogue/ProductsPage'), (m) => m.ProductsPage),
+import { lazy, type ComponentType } from 'react';
+import type { PageId, User } from '../accounts/users';
+
+type SessionUser = Omit<User, 'password' | 'recoveryAnswer'>;
+
+/** What the frame hands to the page it shows; each page takes the part it needs. */
+export interface PageProps {
+  /** Guarded navigation (dashboard shortcuts). */
+  onNavigate: (page: PageId) => void;
+  /** Configuration page: only the backup panel, for every role but the owner. */
+  backupOnly: boolean;
+  /** Profile page: the signed-in user after a save. */
+  onUserUpdated: (user: SessionUser) => void;
+}
+
+export type PageComponent = ComponentType<PageProps>;
+
+export function lazyPage<M>(
+  load: () => Promise<M>,
+  pick: (module: M) => PageComponent,
+): PageComponent {
+  return lazy(async () => ({ default: pick(await load()) }));
+}
+
+export function placeholder(label: string): PageComponent {
+  function PlaceholderPage() {
+    return (
+      <div className="rounded-2xl border border-white/60 bg-white/90 p-8 text-center shadow-sm">
+        <h1 className="text-lg font-black text-slate-900">{label}</h1>
+        <p className="mt-2 text-sm text-slate-600">Cette page sera bientôt disponible.</p>
+      </div>
+    );
+  }
+  PlaceholderPage.displayName = `Placeholder(${label})`;
+  return PlaceholderPage;
+}
+
+export const pageRegistry: Record<PageId, PageComponent> = {
+  dashboard: placeholder('Tableau de Bord'),
+  config: placeholder('Configuration'),
+  personnel: placeholder('Utilisateurs & Rôles'),
+  contacts: placeholder('Fournisseurs & Clients'),
+  products: placeholder('Produits'),
+  shift: placeholder('Recette (Ouverture/Fermeture)'),
+  pos: placeholder('Vente Flash'),
+  credits: placeholder('Dettes'),
+  accounting: placeholder('Comptabilité'),
+  inventory: placeholder('Inventaire'),
+  activity: placeholder('Journal d’activité'),
+  profile: placeholder('Mon profil'),
+};
+
+/** The component of a page id; an unknown id shows the dashboard. */
+export function pageComponent(page: string): PageComponent {
+  return Object.hasOwn(pageRegistry, page) ? pageRegistry[page as PageId] : pageRegistry.dashboard;
+}
