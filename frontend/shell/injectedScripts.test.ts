@@ -1,0 +1,97 @@
+// The drag-region, dialog and link scripts that the shell injects, run in jsdom with a fake
+// internals object that records the commands they send.
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { beforeAll, beforeEach, expect, test } from 'vitest';
+import { dragRegionAttribute } from './dragRegion';
+
+const load = (name: string) =>
+  readFileSync(resolve(import.meta.dirname, '../../src/scripts', name), 'utf8');
+
+let commands: { key: string; args: unknown }[];
+
+beforeAll(() => {
+  Object.defineProperty(window, '__VELKARO_INTERNALS__', {
+    configurable: true,
+    value: {
+      invoke: (key: string, args?: unknown) => {
+        commands.push({ key, args });
+        return Promise.reject('refused');
+      },
+    },
+  });
+  for (const script of ['drag_region.js', 'dialog.js', 'opener.js']) new Function(load(script))();
+});
+
+beforeEach(() => {
+  commands = [];
+  document.body.innerHTML = `
+    <header id="bar" ${dragRegionAttribute}="true">
+      <span id="title">VELKARO</span>
+      <button id="close">x</button>
+    </header>
+    <div id="deep" ${dragRegionAttribute}="deep"><span id="inside">a</span><button id="deepButton">b</button></div>
+    <div id="off" ${dragRegionAttribute}="false"><span id="offInner">c</span><div id="offDeep" ${dragRegionAttribute}="deep">c</div></div>
+    <div id="plain" role="button"><span id="plainChild">d</span></div>
+    <a id="external" href="https://example.org/" target="_blank">lien</a>
+    <a id="local" href="data:text/plain,x" target="_blank">ici</a>`;
+});
+
+function press(id: string, init: MouseEventInit = {}) {
+  const event = new MouseEvent('mousedown', {
+    bubbles: true,
+    cancelable: true,
+    button: 0,
+    detail: 1,
+    ...init,
+  });
+  document.getElementById(id)!.dispatchEvent(event);
+  return event;
+}
+
+test.each([
+  ['bar', 'start_dragging'],
+  ['title', null], // the bar only drags when it is itself pressed
+  ['close', null],
+  ['inside', 'start_dragging'],
+  ['deepButton', null], // a button stops the search before its region is reached
+  ['offInner', null],
+  ['offDeep', 'start_dragging'], // the nearest marked element decides
+  ['plainChild', null],
+])('a press on #%s sends %s', (id, command) => {
+  const event = press(id);
+  expect(commands.map((c) => c.key)).toEqual(['plugin:window|start_dragging']);
+    return;
+  }
+  expect(commands.map((c) => c.key)).toEqual(command ? [`plugin:window|${command}`] : []);
+  expect(event.defaultPrevented).toBe(command !== null);
+});
+
+test('a double click maximises, a right button or a triple click does nothing', () => {
+  press('bar', { detail: 2 });
+  press('bar', { button: 2 });
+  press('bar', { detail: 3 });
+  expect(commands).toEqual([{ key: 'plugin:window|internal_toggle_maximize', args: undefined }]);
+});
+
+test('alert sends a message without waiting; confirm answers the promise of a refused command', async () => {
+  expect(window.alert('Bonjour')).toBeUndefined();
+  const answer = window.confirm('Sûr ?') as unknown as Promise<boolean>;
+  await expect(answer).rejects.toBe('refused');
+  expect(commands).toEqual([
+    { key: 'plugin:dialog|message', args: { message: 'Bonjour' } },
+    { key: 'plugin:dialog|confirm', args: { message: 'Sûr ?' } },
+  ]);
+});
+
+test('a new-window web link opens through the opener; other links are left to the page', () => {
+  const external = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
+  document.getElementById('external')!.dispatchEvent(external);
+  const local = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
+  document.getElementById('local')!.dispatchEvent(local);
+  expect(external.defaultPrevented).toBe(true);
+  expect(local.defaultPrevented).toBe(false);
+  expect(commands).toEqual([
+    { key: 'plugin:opener|open_url', args: { url: 'https://example.org/' } },
+  ]);
+});
