@@ -60,9 +60,6 @@ test.each([
   ['plainChild', null],
 ])('a press on #%s sends %s', (id, command) => {
   const event = press(id);
-  expect(commands.map((c) => c.key)).toEqual(['plugin:window|start_dragging']);
-    return;
-  }
   expect(commands.map((c) => c.key)).toEqual(command ? [`plugin:window|${command}`] : []);
   expect(event.defaultPrevented).toBe(command !== null);
 });
