@@ -1,0 +1,187 @@
+// The selected sale with its invoice buttons, and the searchable history of the latest sales.
+import { FileText, Printer } from 'lucide-react';
+import type { User } from '../accounts/users';
+import type { Product } from '../catalogue/records';
+import { quantityText } from '../catalogue/units';
+import type { Contact } from '../credits/records';
+import { formatDateTime, formatMoney } from '../database/format';
+import type { InvoiceFormat } from '../reports/pdf/invoiceFormat';
+import type { Sale, SaleItem } from './records';
+import { customerLabel, filterSales, paymentModeLabel, recorderLabel } from './salesHistory';
+
+export type PrintSaleInvoice = (saleId: number, format: InvoiceFormat) => void;
+
+const formatButtons: { format: InvoiceFormat; colour: string }[] = [
+  { format: 'A4', colour: 'bg-red-600 hover:bg-red-700' },
+  { format: 'THERMAL_58', colour: 'bg-amber-500 hover:bg-amber-600' },
+  { format: 'THERMAL_80', colour: 'bg-slate-900 hover:bg-slate-800' },
+];
+
+const sectionLabels: Record<InvoiceFormat, string> = {
+  A4: 'Facture A4',
+  THERMAL_58: 'Thermique 58 mm',
+  THERMAL_80: 'Thermique 80 mm',
+};
+const historyLabels: Record<InvoiceFormat, string> = {
+  A4: 'A4',
+  THERMAL_58: '58 MM',
+  THERMAL_80: '80 MM',
+};
+
+export function SelectedSale(props: {
+  sale: Sale;
+  justRecorded: boolean;
+  items: readonly SaleItem[];
+  productsById: ReadonlyMap<number, Product>;
+  onPrint: PrintSaleInvoice;
+}) {
+  const { sale, items, productsById, onPrint } = props;
+  const saleId = sale.id!;
+  return (
+    <section
+      className="space-y-4 rounded-2xl border-2 border-blue-500 bg-white/95 p-5 shadow-sm"
+      aria-label="Vente sélectionnée"
+    >
+      {props.justRecorded && (
+        <p className="rounded-xl bg-green-100 px-4 py-3 font-semibold text-green-800" role="status">
+          Vente enregistrée avec succès. Choisissez maintenant le format de la facture.
+        </p>
+      )}
+      <div className="flex flex-wrap items-center justify-between gap-3">
+        <div>
+          <p className="text-xs font-bold uppercase tracking-wide text-slate-500">
+            Vente sélectionnée
+          </p>
+          <h2 className="text-xl font-black text-slate-900">Vente #{saleId}</h2>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          {formatButtons.map(({ format, colour }) => (
+            <button
+              key={format}
+              type="button"
+              onClick={() => onPrint(saleId, format)}
+              className={`flex items-center gap-2 rounded-xl px-4 py-2 text-sm font-bold text-white ${colour}`}
+            >
+              {format === 'A4' ? (
+                <FileText className="h-4 w-4" aria-hidden />
+              ) : (
+                <Printer className="h-4 w-4" aria-hidden />
+              )}
+              {sectionLabels[format]}
+            </button>
+          ))}
+        </div>
+      </div>
+      <table className="w-full text-sm">
+        <tbody>
+          {items.map((item) => (
+            <tr key={item.id} className="border-t border-slate-100">
+              <td className="py-1">
+                {productsById.get(item.productId)?.name ?? 'Produit supprimé'}
+              </td>
+              <td className="py-1 text-right">{quantityText(item.quantity)}</td>
+              <td className="py-1 text-right">{formatMoney(item.priceAtSale)}</td>
+              <td className="py-1 text-right font-bold">
+                {formatMoney(item.quantity * item.priceAtSale)}
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </section>
+  );
+}
+
+export function SalesHistory(props: {
+  sales: readonly Sale[];
+  customersById: ReadonlyMap<number, Contact>;
+  usersById: ReadonlyMap<number, User>;
+  search: string;
+  onSearch: (text: string) => void;
+  shown: boolean;
+  onToggle: () => void;
+  onShow: (saleId: number) => void;
+  onPrint: PrintSaleInvoice;
+}) {
+  const { customersById, usersById } = props;
+  const rows = props.shown ? filterSales(props.sales, props.search, customersById, usersById) : [];
+  return (
+    <section
+      className="space-y-3 rounded-2xl bg-white/95 p-5 shadow-sm"
+      aria-label="Historique des ventes"
+    >
+      <div className="flex flex-wrap items-center justify-between gap-3">
+        <div>
+          <h2 className="text-lg font-black text-slate-900">Historique des ventes</h2>
+          <p className="text-xs text-slate-500">
+            Cliquez sur une vente pour afficher son détail ou rééditer sa facture.
+          </p>
+        </div>
+        <div className="flex gap-2">
+          <input
+            type="text"
+            value={props.search}
+            placeholder="Client, agent, montant..."
+            onChange={(event) => props.onSearch(event.target.value)}
+            className="rounded-lg border border-slate-300 px-3 py-2 text-sm"
+          />
+          <button
+            type="button"
+            onClick={props.onToggle}
+            className="rounded-lg bg-slate-900 px-4 py-2 text-sm font-bold text-white"
+          >
+            {props.shown ? 'Cacher' : 'Afficher'}
+          </button>
+        </div>
+      </div>
+      {props.shown && (
+        <div className="overflow-x-auto">
+          <table className="w-full text-sm">
+            <thead>
+              <tr className="text-left text-xs uppercase text-slate-500">
+                <th className="py-2">Date</th>
+                <th>Client</th>
+                <th>Montant</th>
+                <th>Bénéfice</th>
+                <th>Mode</th>
+                <th>Enregistré par</th>
+                <th>Actions</th>
+              </tr>
+            </thead>
+            <tbody>
+              {rows.map((sale) => (
+                <tr key={sale.id} className="border-t border-slate-100">
+                  <td className="py-2">{formatDateTime(sale.date)}</td>
+                  <td>{customerLabel(sale, customersById)}</td>
+                  <td>{formatMoney(sale.totalAmount)}</td>
+                  <td className="text-green-700">{formatMoney(sale.totalProfit)}</td>
+                  <td>{paymentModeLabel(sale)}</td>
+                  <td>{recorderLabel(sale, usersById)}</td>
+                  <td className="flex flex-wrap gap-1 py-2">
+                    <button
+                      type="button"
+                      onClick={() => props.onShow(sale.id!)}
+                      className="rounded bg-blue-600 px-2 py-1 text-xs font-bold text-white"
+                    >
+                      AFFICHER
+                    </button>
+                    {formatButtons.map(({ format, colour }) => (
+                      <button
+                        key={format}
+                        type="button"
+                        onClick={() => props.onPrint(sale.id!, format)}
+                        className={`rounded px-2 py-1 text-xs font-bold text-white ${colour}`}
+                      >
+                        {historyLabels[format]}
+                      </button>
+                    ))}
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,184 @@
+// The shift page: open a shift with its fund, close the open one with its cash balance.
+import { useLiveQuery } from 'dexie-react-hooks';
+import { CircleStop, History, Play, RefreshCw } from 'lucide-react';
+import { useRef, useState } from 'react';
+import { formatDateTime, formatMoney } from '../database/format';
+import { ShiftStatus } from '../database/enums';
+import { confirmDialog } from '../frame/dialogs';
+import type { Shift } from './records';
+import {
+  closeShift,
+  currentOpenShift,
+  latestShifts,
+  openShift,
+  parseFund,
+  shiftClosing,
+} from './shifts';
+
+export function closingQuestion(closing: {
+  openBalance: number;
+  incomes: number;
+  expenses: number;
+  balance: number;
+}): string {
+  return [
+    'Fermer la recette actuelle ?',
+    '',
+    `Fond initial : ${formatMoney(closing.openBalance)}`,
+    `Recettes hors fond : ${formatMoney(closing.incomes)}`,
+    `Dépenses : ${formatMoney(closing.expenses)}`,
+    `Solde de caisse calculé : ${formatMoney(closing.balance)}`,
+  ].join('\n');
+}
+
+export function ShiftPage() {
+  const openShiftRecord = useLiveQuery(() => currentOpenShift(), []);
+  const history = useLiveQuery(() => latestShifts(10), []);
+  const [fundText, setFundText] = useState('0');
+  const busy = useRef(false);
+
+  async function runOnce(action: () => Promise<void>) {
+    if (busy.current) return;
+    busy.current = true;
+    try {
+      await action();
+    } catch (error) {
+      console.error('Recette : opération impossible', error);
+    } finally {
+      busy.current = false;
+    }
+  }
+
+  const onOpen = () =>
+    runOnce(async () => {
+      const fund = parseFund(fundText);
+      const yes = await confirmDialog(
+        `Confirmer l'ouverture de la recette pour aujourd'hui avec un fond de caisse de ${formatMoney(fund)} ?`,
+      );
+      if (!yes) return;
+      await openShift(fund);
+      setFundText('0');
+    });
+
+  const onClose = () =>
+    runOnce(async () => {
+      const shift = await currentOpenShift();
+      if (shift?.id === undefined) return;
+      const closing = await shiftClosing(shift);
+      if (!(await confirmDialog(closingQuestion(closing)))) return;
+      await closeShift(shift.id, closing.balance);
+    });
+
+  return (
+    <div className="space-y-6">
+      <header className="flex items-center justify-between rounded-2xl bg-white/90 p-6 shadow-sm">
+        <div>
+          <h1 className="text-2xl font-black text-slate-900">Gestion de Recette</h1>
+          <p className="text-sm text-slate-500">Ouverture et fermeture de session de vente</p>
+        </div>
+        <History className="h-8 w-8 text-slate-400" aria-hidden />
+      </header>
+
+      <div className="grid gap-6 md:grid-cols-2">
+        <section className="rounded-2xl bg-white/90 p-6 shadow-sm" aria-label="Statut">
+          <h2 className="mb-4 flex items-center gap-2 text-lg font-bold text-slate-800">
+            {openShiftRecord ? (
+              <CircleStop className="h-5 w-5 text-red-600" aria-hidden />
+            ) : (
+              <Play className="h-5 w-5 text-green-600" aria-hidden />
+            )}
+            <span>Statut Actuel: </span>
+            {openShiftRecord ? (
+              <span className="text-green-600">OUVERT</span>
+            ) : (
+              <span className="text-red-600">FERMÉ</span>
+            )}
+          </h2>
+          {openShiftRecord ? (
+            <div className="space-y-4">
+              <div className="rounded-xl border border-green-200 bg-green-50 p-4 text-sm text-green-900">
+                <p>
+                  Ouvert depuis: <strong>{formatDateTime(openShiftRecord.openDate)}</strong>
+                </p>
+                <p>
+                  Fond de caisse initial:{' '}
+                  <strong>{formatMoney(openShiftRecord.openBalance ?? 0)}</strong>
+                </p>
+              </div>
+              <button
+                type="button"
+                onClick={onClose}
+                className="flex w-full items-center justify-center gap-2 rounded-xl bg-red-600 px-4 py-3 font-bold text-white hover:bg-red-700"
+              >
+                <CircleStop className="h-5 w-5" aria-hidden />
+                Fermer la Recette
+              </button>
+            </div>
+          ) : (
+            <div className="space-y-4">
+              <label className="block text-sm font-semibold text-slate-700" htmlFor="shift-fund">
+                Fond de caisse initial (Ar)
+              </label>
+              <input
+                id="shift-fund"
+                type="number"
+                value={fundText}
+                placeholder="0 Ar"
+                onChange={(event) => setFundText(event.target.value)}
+                className="w-full rounded-xl border border-slate-300 px-4 py-3 text-lg"
+              />
+              <button
+                type="button"
+                onClick={onOpen}
+                className="flex w-full items-center justify-center gap-2 rounded-xl bg-green-600 px-4 py-3 font-bold text-white hover:bg-green-700"
+              >
+                <Play className="h-5 w-5" aria-hidden />
+                Ouvrir la Recette
+              </button>
+            </div>
+          )}
+        </section>
+
+        <section className="rounded-2xl bg-white/90 p-6 shadow-sm" aria-label="Historique Récent">
+          <h2 className="mb-4 flex items-center gap-2 text-lg font-bold text-slate-800">
+            <RefreshCw className="h-5 w-5 text-slate-500" aria-hidden />
+            Historique Récent
+          </h2>
+          {history && history.length > 0 ? (
+            <ul className="divide-y divide-slate-100">
+              {history.map((shift) => (
+                <ShiftRow key={shift.id} shift={shift} />
+              ))}
+            </ul>
+          ) : (
+            <p className="text-sm text-slate-500">Aucun historique disponible</p>
+          )}
+        </section>
+      </div>
+    </div>
+  );
+}
+
+function ShiftRow({ shift }: { shift: Shift }) {
+  const isOpen = shift.status === ShiftStatus.OPEN;
+  return (
+    <li className="flex items-start justify-between gap-4 py-3 text-sm">
+      <div>
+        <p className="font-semibold text-slate-800">{formatDateTime(shift.openDate)}</p>
+        <p className={isOpen ? 'text-green-600' : 'text-slate-500'}>
+          {isOpen
+            ? 'En cours'
+            : `Fermé le ${shift.closeDate ? formatDateTime(shift.closeDate) : '?'}`}
+        </p>
+      </div>
+      <div className="text-right">
+        <p className="text-slate-600">Fond initial : {formatMoney(shift.openBalance ?? 0)}</p>
+        {!isOpen && (
+          <p className="font-bold text-slate-800">
+            Solde clôturé : {formatMoney(shift.closeBalance ?? 0)}
+          </p>
+        )}
+      </div>
+    </li>
+  );
+}

@@ -1,0 +1,248 @@
+// Recording a counter sale: the checks, the shift it belongs to, then one transaction that
+// writes the sale, its lines, the stock decrease and either the customer's debt or the takings.
+import { getCurrentUser } from '../accounts/session';
+import type { Product } from '../catalogue/records';
+import { StockMovementType } from '../catalogue/records';
+import type { Contact, Credit } from '../credits/records';
+import { CreditStatus } from '../credits/records';
+import { logActivity } from '../database/activityLog';
+import { db } from '../database/db';
+import { ContactType, CreditType, PaymentMethod } from '../database/enums';
+import { formatMoney } from '../database/format';
+import { saleIncomeEntry } from '../reports/journal';
+import {
+  allowsFractionalSale,
+  basketProfit,
+  basketTotal,
+  quantityTolerance,
+  roundQuantity,
+  type Basket,
+} from './basket';
+import type { Sale } from './records';
+import { openShiftForSale } from './shifts';
+
+export interface SaleForm {
+  basket: Basket;
+  /** The registered customer chosen, or undefined for "Client de passage". */
+  customerId?: number;
+  walkInName: string;
+  walkInPhone: string;
+  walkInAddress: string;
+  paymentMethod: PaymentMethod;
+  paymentRef: string;
+  isCredit: boolean;
+  /** The due day of a credit sale as a date field gives it (yyyy-mm-dd), or empty. */
+  dueDay: string;
+}
+
+export type SaleOutcome =
+  | { kind: 'recorded'; saleId: number }
+  | { kind: 'refused'; message: string }
+  | { kind: 'failed'; message: string }
+  /** No shift could be found or opened; nothing is said. */
+  | { kind: 'noShift' };
+
+export const saleFailedMessage =
+  'La vente n’a pas pu être enregistrée. Aucune donnée du panier ni du stock n’a été modifiée.';
+
+const stockShortMessage = (name: string) => `Stock insuffisant pour ${name}.`;
+
+function isWhole(quantity: number): boolean {
+  return Math.abs(quantity - Math.round(quantity)) <= quantityTolerance;
+}
+
+/** The checks made before anything is written; returns the refusal message, if any. */
+export async function checkSale(form: SaleForm): Promise<string | undefined> {
+  if (form.basket.length === 0) return 'Ajoutez au moins un produit.';
+  if (form.isCredit && form.customerId === undefined && form.walkInName.trim() === '') {
+    return 'Pour une vente à crédit, choisissez un client existant ou saisissez le nom du client.';
+  }
+  for (const line of form.basket) {
+    const stored =
+      line.product.id === undefined ? undefined : await db.products.get(line.product.id);
+    if (!stored || line.qty - Number(stored.currentStock) > quantityTolerance) {
+      return stockShortMessage(line.product.name);
+    }
+    if (!allowsFractionalSale(stored) && !isWhole(line.qty)) {
+      return `${line.product.name} se vend uniquement en quantité entière.`;
+    }
+  }
+  return undefined;
+}
+
+/** A due day typed as yyyy-mm-dd, at 23:59:59 local time. */
+export function dueDateFromDay(day: string): Date | undefined {
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(day.trim());
+  if (!match) return undefined;
+  return new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]), 23, 59, 59);
+}
+
+function customerKey(name: string): string {
+  return name.trim().toLocaleLowerCase('fr-FR');
+}
+
+/** Finds the customer a typed name (and telephone, when typed) stands for, or adds it. */
+async function findOrCreateCustomer(form: SaleForm): Promise<number> {
+  const key = customerKey(form.walkInName);
+  const phone = form.walkInPhone.trim();
+  const customers = await db.contacts.where('type').equals(ContactType.CUSTOMER).toArray();
+  const found = customers.find(
+    (contact) =>
+      customerKey(String(contact.name ?? '')) === key &&
+      (phone === '' || String(contact.phone ?? '').trim() === phone),
+  );
+  if (found?.id !== undefined) return found.id;
+  const contact: Contact = { name: form.walkInName.trim(), type: ContactType.CUSTOMER, balance: 0 };
+  if (phone !== '') contact.phone = phone;
+  const address = form.walkInAddress.trim();
+  if (address !== '') contact.address = address;
+  return db.contacts.add(contact);
+}
+
+function saleRecord(form: SaleForm, shiftId: number, now: Date, customerId?: number): Sale {
+  const sale: Sale = {
+    date: now,
+    totalAmount: basketTotal(form.basket),
+    totalProfit: basketProfit(form.basket),
+    paymentMethod: form.paymentMethod,
+    paymentDate: now,
+    isCredit: form.isCredit,
+    isSpecialCustomerProfit: false,
+    shiftId,
+  };
+  if (customerId !== undefined) sale.customerId = customerId;
+  if (form.paymentRef !== '') sale.paymentRef = form.paymentRef;
+  if (form.walkInName !== '') sale.walkInCustomerName = form.walkInName;
+  if (form.walkInPhone !== '') sale.walkInCustomerPhone = form.walkInPhone;
+  if (form.walkInAddress !== '') sale.walkInCustomerAddress = form.walkInAddress;
+  const user = getCurrentUser();
+  if (user?.id !== undefined) sale.createdByUserId = user.id;
+  return sale;
+}
+
+async function sellLine(
+  saleId: number,
+  productId: number,
+  quantity: number,
+  userId: number | undefined,
+  now: Date,
+): Promise<void> {
+  const product: Product | undefined = await db.products.get(productId);
+  if (!product) throw new Error('Produit introuvable');
+  const previousStock = Number(product.currentStock);
+  const newStock = roundQuantity(previousStock - quantity);
+  // The checks ran before the transaction; a sale recorded meanwhile may have taken the stock.
+  if (newStock < -quantityTolerance) throw new Error(stockShortMessage(product.name));
+  await db.saleItems.add({
+    saleId,
+    productId,
+    quantity,
+    priceAtSale: product.sellPrice,
+    costAtSale: product.buyPrice,
+    profitAtSale: quantity * (product.sellPrice - product.buyPrice),
+  });
+  await db.products.update(productId, { currentStock: newStock, lastUpdated: now });
+  await db.stockMovements.add({
+    productId,
+    ...(userId !== undefined ? { userId } : {}),
+    date: now,
+    quantityAdded: -quantity,
+    type: StockMovementType.OUT,
+    previousStock,
+    newStock,
+    costPriceAtTime: product.buyPrice,
+    sellPriceAtTime: product.sellPrice,
+    comment: `Vente flash #${saleId}`,
+  });
+}
+
+/** The one transaction of a sale; returns the new sale's id. */
+function writeSale(form: SaleForm, shiftId: number): Promise<number> {
+  return db.transaction(
+    'rw',
+    [
+      db.sales,
+      db.saleItems,
+      db.products,
+      db.stockMovements,
+      db.credits,
+      db.financialTransactions,
+      db.contacts,
+    ],
+    async () => {
+      const now = new Date();
+      const userId = getCurrentUser()?.id;
+      let customerId = form.customerId;
+      if (form.isCredit && customerId === undefined) customerId = await findOrCreateCustomer(form);
+
+      const sale = saleRecord(form, shiftId, now, customerId);
+      const saleId = await db.sales.add(sale);
+      for (const line of form.basket) {
+        await sellLine(saleId, line.product.id!, line.qty, userId, now);
+      }
+
+      if (form.isCredit && customerId !== undefined) {
+        const credit: Credit = {
+          contactId: customerId,
+          type: CreditType.CUSTOMER_CREDIT,
+          amount: sale.totalAmount,
+          originalAmount: sale.totalAmount,
+          remainingAmount: sale.totalAmount,
+          date: now,
+          status: CreditStatus.PENDING,
+          description: `Vente à crédit #${saleId}`,
+          paymentHistory: [],
+        };
+        const dueDate = dueDateFromDay(form.dueDay);
+        if (dueDate) credit.dueDate = dueDate;
+        await db.credits.add(credit);
+        const customer = await db.contacts.get(customerId);
+        if (customer) {
+          const balance = Number(customer.balance ?? 0) || 0;
+          await db.contacts.update(customerId, { balance: balance + sale.totalAmount });
+        }
+      } else {
+        await db.financialTransactions.add(saleIncomeEntry(saleId, sale.totalAmount, shiftId, now));
+      }
+      return saleId;
+    },
+  );
+}
+
+export function saleLogDescription(isCredit: boolean, totalAmount: number): string {
+  return `Vente flash${isCredit ? ' à crédit' : ''} enregistrée pour ${formatMoney(totalAmount)}`;
+}
+
+/**
+ * Records the sale described by the form. Refusals and failures come back with the message
+ * the screen shows; a shift opened for the sale stays open even when the sale fails.
+ */
+export async function recordSale(form: SaleForm): Promise<SaleOutcome> {
+  const refusal = await checkSale(form);
+  if (refusal) return { kind: 'refused', message: refusal };
+
+  const shift = await openShiftForSale();
+  if (shift?.id === undefined) return { kind: 'noShift' };
+
+  let saleId: number;
+  try {
+    saleId = await writeSale(form, shift.id);
+  } catch (error) {
+    console.error('Enregistrement de la vente impossible', error);
+    return { kind: 'failed', message: saleFailedMessage };
+  }
+
+  // The sale is stored: a failed log entry must not leave the basket ready to be sold again.
+  try {
+    await logActivity(
+      'CREATE',
+      'VENTES',
+      saleLogDescription(form.isCredit, basketTotal(form.basket)),
+    );
+  } catch (error) {
+    console.error('Journal d’activité : la vente n’a pas pu être notée', error);
+  }
+  return { kind: 'recorded', saleId };
+}
+
+export const defaultPaymentMethod = PaymentMethod.CASH;

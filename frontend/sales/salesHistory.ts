@@ -1,0 +1,61 @@
+// How the sales history names and finds a sale.
+import type { User } from '../accounts/users';
+import type { Contact } from '../credits/records';
+import { db } from '../database/db';
+import type { Sale } from './records';
+
+/** The history holds the latest sales by date, newest first. */
+export const historySize = 80;
+
+export function latestSales(limit = historySize): Promise<Sale[]> {
+  return db.sales.orderBy('date').reverse().limit(limit).toArray();
+}
+
+export function customerLabel(sale: Sale, customersById: ReadonlyMap<number, Contact>): string {
+  const contact = sale.customerId !== undefined ? customersById.get(sale.customerId) : undefined;
+  return contact?.name || sale.walkInCustomerName || 'Client de passage';
+}
+
+export function paymentModeLabel(sale: Sale): string {
+  return sale.isCredit ? 'DETTE CLIENT' : String(sale.paymentMethod ?? '');
+}
+
+type Author = Pick<User, 'fullName'>;
+
+export function recorderLabel(sale: Sale, usersById: ReadonlyMap<number, Author>): string {
+  const user = sale.createdByUserId !== undefined ? usersById.get(sale.createdByUserId) : undefined;
+  return user?.fullName || 'Ancienne donnée';
+}
+
+/** Customer, total as a plain number, payment reference and recorder, lower-cased. */
+export function saleSearchText(
+  sale: Sale,
+  customersById: ReadonlyMap<number, Contact>,
+  usersById: ReadonlyMap<number, Author>,
+): string {
+  const user = sale.createdByUserId !== undefined ? usersById.get(sale.createdByUserId) : undefined;
+  return [
+    customerLabel(sale, customersById),
+    String(sale.totalAmount),
+    sale.paymentRef ?? '',
+    user?.fullName ?? '',
+  ]
+    .join(' ')
+    .toLowerCase();
+}
+
+export function filterSales(
+  sales: readonly Sale[],
+  search: string,
+  customersById: ReadonlyMap<number, Contact>,
+  usersById: ReadonlyMap<number, Author>,
+): Sale[] {
+  const wanted = search.toLowerCase();
+  return sales.filter((sale) => saleSearchText(sale, customersById, usersById).includes(wanted));
+}
+
+export function byId<T extends { id?: number }>(records: readonly T[] | undefined): Map<number, T> {
+  const map = new Map<number, T>();
+  for (const record of records ?? []) if (record.id !== undefined) map.set(record.id, record);
+  return map;
+}

@@ -1,0 +1,83 @@
+// Cash-register shifts ("recettes"): the open shift, opening with a fund, and closing with the
+// cash balance computed from the shift's journal entries.
+import { db } from '../database/db';
+import { ShiftStatus } from '../database/enums';
+import {
+  entriesOfShift,
+  hasOpeningFundEntry,
+  openingFundEntry,
+  shiftTakings,
+} from '../reports/journal';
+import type { Shift } from './records';
+
+function openShifts() {
+  // Equal index entries run in increasing id order.
+  return db.shifts.where('status').equals(ShiftStatus.OPEN);
+}
+
+/** The open shift with the lowest id: the one the shift page, settlements and manual entries use. */
+export function currentOpenShift(): Promise<Shift | undefined> {
+  return openShifts().first();
+}
+
+/** The open shift with the highest id, or a new one opened with a fund of 0; for recording a sale. */
+export async function openShiftForSale(): Promise<Shift | undefined> {
+  const open = await openShifts().last();
+  if (open) return open;
+  const id = await db.shifts.add({
+    openDate: new Date(),
+    openBalance: 0,
+    status: ShiftStatus.OPEN,
+  });
+  return db.shifts.get(id);
+}
+
+/** The opening fund typed on the shift page: an empty or unreadable text counts as 0. */
+export function parseFund(text: string): number {
+  const trimmed = text.trim();
+  if (trimmed === '') return 0;
+  const value = Number(trimmed);
+  return Number.isFinite(value) ? value : 0;
+}
+
+export function openShift(openBalance: number): Promise<number> {
+  return db.shifts.add({ openDate: new Date(), openBalance, status: ShiftStatus.OPEN });
+}
+
+export interface ShiftClosing {
+  openBalance: number;
+  incomes: number;
+  expenses: number;
+  balance: number;
+}
+
+/** The cash balance of a shift: its fund, plus its incomes other than the fund, minus its expenses. */
+export async function shiftClosing(shift: Shift): Promise<ShiftClosing> {
+  const openBalance = Number(shift.openBalance ?? 0) || 0;
+  const { incomes, expenses } = shiftTakings(await entriesOfShift(shift.id ?? -1));
+  return { openBalance, incomes, expenses, balance: openBalance + incomes - expenses };
+}
+
+/**
+ * Closes a shift with the balance shown to the user and books its opening fund. The shift is
+ * read again inside the transaction: a shift already closed (a second press) is left alone.
+ * Returns whether this call closed it.
+ */
+export function closeShift(shiftId: number, closeBalance: number): Promise<boolean> {
+  return db.transaction('rw', db.shifts, db.financialTransactions, async () => {
+    const shift = await db.shifts.get(shiftId);
+    if (!shift || shift.status !== ShiftStatus.OPEN) return false;
+    const now = new Date();
+    const openBalance = Number(shift.openBalance ?? 0) || 0;
+    if (openBalance > 0 && !(await hasOpeningFundEntry(shiftId))) {
+      await db.financialTransactions.add(openingFundEntry(shiftId, openBalance, now));
+    }
+    await db.shifts.update(shiftId, { closeDate: now, status: ShiftStatus.CLOSED, closeBalance });
+    return true;
+  });
+}
+
+/** The latest shifts, highest id first. */
+export function latestShifts(limit = 10): Promise<Shift[]> {
+  return db.shifts.orderBy('id').reverse().limit(limit).toArray();
+}
