@@ -23,7 +23,8 @@ export interface Product {
   allowFractionSale: boolean;
   entryDate: Date;
   lastUpdated: Date;
-  productType: string;
+  /** Filled with "" by the schema upgrade; no screen reads or writes it. */
+  productType?: string;
 }
 
 export const StockMovementType = {

@@ -1,0 +1,232 @@
+import { useState, type FormEvent } from 'react';
+import { formatMoney } from '../database/format';
+import { alertDialog } from '../frame/dialogs';
+import { mergeClassNames } from '../frame/mergeClassNames';
+import { LabelledField } from './LabelledField';
+import { ModalFrame } from './ModalFrame';
+import {
+  chooseSaleUnit,
+  chooseSameUnitMode,
+  customPurchaseUnit,
+  initialProductFormState,
+  isPieceSale,
+  productSaveFromForm,
+  typePurchaseUnit,
+  unitBuyPrice,
+  type ProductFormState,
+} from './productForm';
+import { createProduct, updateProduct } from './productStore';
+import type { Product } from './records';
+import { pieceUnitLabel, purchaseUnits, saleUnits } from './units';
+
+const selectClass =
+  'rounded-xl border border-slate-300 px-3 py-2 text-sm text-slate-900 outline-none focus:border-blue-500 disabled:bg-slate-100';
+
+export function ProductForm({ product, onClose }: { product?: Product; onClose: () => void }) {
+  const [state, setState] = useState<ProductFormState>(() => initialProductFormState(product));
+  const editing = product !== undefined;
+  const set = (field: keyof ProductFormState) => (text: string) =>
+    setState((s) => ({ ...s, [field]: text }));
+  const custom = customPurchaseUnit(state);
+  const showTypedUnit = state.purchaseUnitChoice === 'AUTRE' || state.purchaseUnitChoice === custom;
+  const buyPrice = unitBuyPrice(state);
+  const saleUnitOptions = state.bulk
+    ? saleUnits.includes(state.saleUnit)
+      ? saleUnits
+      : [state.saleUnit, ...saleUnits]
+    : [pieceUnitLabel];
+
+  async function submit(event: FormEvent) {
+    event.preventDefault();
+    const result = productSaveFromForm(state);
+    if (!result.ok) {
+      await alertDialog(result.message);
+      return;
+    }
+    if (editing) {
+      if (product.id === undefined) return;
+      await updateProduct(product.id, result.save);
+    } else {
+      await createProduct(result.save);
+    }
+    onClose();
+  }
+
+  const modeButton = (active: boolean) =>
+    mergeClassNames(
+      'flex-1 rounded-xl border px-4 py-3 text-sm font-bold transition',
+      active
+        ? 'border-blue-600 bg-blue-600 text-white shadow'
+        : 'border-slate-300 bg-white text-slate-700 hover:bg-slate-50',
+    );
+
+  return (
+    <ModalFrame title={editing ? 'Modifier le produit' : 'Nouveau produit'} onClose={onClose}>
+      <form onSubmit={(event) => void submit(event)} className="flex flex-col gap-5">
+        <div className="flex gap-3">
+          <button
+            type="button"
+            className={modeButton(state.bulk)}
+            onClick={() => setState((s) => ({ ...s, bulk: true }))}
+          >
+            Achat en gros puis vente au détail
+          </button>
+          <button
+            type="button"
+            className={modeButton(!state.bulk)}
+            onClick={() => setState(chooseSameUnitMode)}
+          >
+            Même unité à l’achat et à la vente
+          </button>
+        </div>
+        <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
+          <LabelledField
+            label="DATE D'ENTRÉE *"
+            type="date"
+            value={state.entryDate}
+            set={set('entryDate')}
+          />
+          <LabelledField label="NOM DU PRODUIT *" value={state.name} set={set('name')} />
+          {state.bulk ? (
+            <>
+              <div className="flex flex-col gap-1">
+                <label
+                  htmlFor="purchase-unit"
+                  className="text-xs font-bold tracking-wide text-slate-600"
+                >
+                  UNITÉ D'ACHAT (ex : BIDON, SAC, ......) *
+                </label>
+                <select
+                  id="purchase-unit"
+                  required
+                  className={selectClass}
+                  value={state.purchaseUnitChoice}
+                  onChange={(event) => {
+                    const choice = event.target.value;
+                    setState((s) => ({ ...s, purchaseUnitChoice: choice }));
+                  }}
+                >
+                  {purchaseUnits.map((unit) => (
+                    <option key={unit} value={unit}>
+                      {unit}
+                    </option>
+                  ))}
+                  {custom !== undefined && <option value={custom}>{custom}</option>}
+                  <option value="AUTRE">AUTRE</option>
+                </select>
+              </div>
+              {showTypedUnit && (
+                <LabelledField
+                  label="SAISIR L'UNITÉ D'ACHAT *"
+                  value={state.typedPurchaseUnit}
+                  set={(text) => setState((s) => typePurchaseUnit(s, text))}
+                />
+              )}
+              <LabelledField
+                label="PRIX D'ACHAT AUPRÈS FOURNISSEUR (SAC, BIDON, etc.....) *"
+                type="number"
+                value={state.packagePrice}
+                set={set('packagePrice')}
+              />
+              {!editing && (
+                <LabelledField
+                  label="NOMBRE DE PRODUITS ACHETÉS (SAC, BIDON, etc....) *"
+                  type="number"
+                  value={state.packageCount}
+                  set={set('packageCount')}
+                />
+              )}
+              <LabelledField
+                label="CONTENANCE DANS UN PRODUIT (ex : 20 litres pour un bidon, 50kg pour 1 SAC, etc....) *"
+                type="number"
+                value={state.content}
+                set={set('content')}
+              />
+              <LabelledField
+                label="PRIX D'ACHAT EN DÉTAIL"
+                value={buyPrice === 0 ? '0 Ar' : formatMoney(buyPrice)}
+                readOnly
+              />
+            </>
+          ) : (
+            <>
+              <LabelledField
+                label="PRIX D'ACHAT PAR UNITÉ *"
+                type="number"
+                value={state.buyPrice}
+                set={set('buyPrice')}
+              />
+              {!editing && (
+                <LabelledField
+                  label="STOCK INITIAL *"
+                  type="number"
+                  value={state.stock}
+                  set={set('stock')}
+                />
+              )}
+            </>
+          )}
+          <div className="flex flex-col gap-1">
+            <label htmlFor="sale-unit" className="text-xs font-bold tracking-wide text-slate-600">
+              UNITÉ DE VENTE DANS VENTE FLASH *
+            </label>
+            <select
+              id="sale-unit"
+              required
+              disabled={!state.bulk}
+              className={selectClass}
+              value={isPieceSale(state) ? pieceUnitLabel : state.saleUnit}
+              onChange={(event) => {
+                const unit = event.target.value;
+                setState((s) => chooseSaleUnit(s, unit));
+              }}
+            >
+              {saleUnitOptions.map((unit) => (
+                <option key={unit} value={unit}>
+                  {unit}
+                </option>
+              ))}
+            </select>
+            {!state.bulk && (
+              <p className="text-xs text-slate-500">
+                Pour « Même unité à l’achat et à la vente », la seule unité disponible est PIÈCE.
+              </p>
+            )}
+          </div>
+          <LabelledField
+            label="PRIX DE VENTE / UNITÉ *"
+            type="number"
+            value={state.sellPrice}
+            set={set('sellPrice')}
+          />
+          <div className="md:col-span-2">
+            <LabelledField label="NOTE FACULTATIVE" value={state.note} set={set('note')} />
+          </div>
+        </div>
+        {isPieceSale(state) ? (
+          <p className="rounded-xl bg-amber-50 px-4 py-3 text-sm text-amber-800">
+            Vente en pièces : seules les quantités entières sont autorisées dans Vente Flash.
+          </p>
+        ) : (
+          <label className="flex items-center gap-2 text-sm text-slate-700">
+            <input
+              type="checkbox"
+              checked={state.allowFraction}
+              onChange={(event) => {
+                const checked = event.target.checked;
+                setState((s) => ({ ...s, allowFraction: checked }));
+              }}
+            />
+            {' Autoriser la vente en 1/2, 1/4, 1/8 et par montant dans Vente Flash'}
+          </label>
+        )}
+        <button
+          type="submit"
+          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700"
+        >
+          ENREGISTRER
+        </button>
+      </form>
+    </ModalFrame>
+  );
+}

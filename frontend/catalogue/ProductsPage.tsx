@@ -1,0 +1,396 @@
+import { useLiveQuery } from 'dexie-react-hooks';
+import { Plus, Search } from 'lucide-react';
+import { useMemo, useState } from 'react';
+import type { User } from '../accounts/users';
+import { formatDateTime, formatMoney } from '../database/format';
+import { confirmDialog } from '../frame/dialogs';
+import { ProductForm } from './ProductForm';
+import { PurchaseOrderDialog } from './PurchaseOrderDialog';
+import { StockUpdateDialog } from './StockUpdateDialog';
+import { matchesProductSearch, productTotals } from './productList';
+import {
+  allUsers,
+  latestMovements,
+  latestPurchaseOrders,
+  productsByName,
+  suppliers as supplierContacts,
+} from './productQueries';
+import { deleteProduct } from './productStore';
+import type { Product, PurchaseOrder, StockMovement } from './records';
+import {
+  hasContent,
+  productDisplayUnit,
+  productUnitWord,
+  quantityText,
+  stockInPurchaseUnits,
+} from './units';
+
+// Stable empty lists while the live queries have not answered yet.
+const noProducts: Product[] = [];
+const noUsers: User[] = [];
+
+type FormTarget = { product?: Product } | null;
+
+const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
+const th = 'px-3 py-2 text-left text-xs font-bold uppercase tracking-wide text-slate-500';
+const td = 'px-3 py-2 align-top';
+
+export function ProductsPage() {
+  const products = useLiveQuery(productsByName, []) ?? noProducts;
+  const movements = useLiveQuery(() => latestMovements(), []) ?? [];
+  const orders = useLiveQuery(() => latestPurchaseOrders(), []) ?? [];
+  const suppliers = useLiveQuery(supplierContacts, []) ?? [];
+  const users = useLiveQuery(allUsers, []) ?? noUsers;
+  const [search, setSearch] = useState('');
+  const [showHistory, setShowHistory] = useState(false);
+  const [form, setForm] = useState<FormTarget>(null);
+  const [stockProduct, setStockProduct] = useState<Product | null>(null);
+  const [orderOpen, setOrderOpen] = useState(false);
+
+  const totals = useMemo(() => productTotals(products), [products]);
+  const shown = useMemo(
+    () => products.filter((p) => matchesProductSearch(p, search)),
+    [products, search],
+  );
+  const productById = useMemo(() => new Map(products.map((p) => [p.id, p])), [products]);
+  const userById = useMemo(() => new Map(users.map((u) => [u.id, u])), [users]);
+
+  async function remove(product: Product) {
+    if (product.id === undefined) return;
+    if (!(await confirmDialog(`Supprimer le produit « ${product.name} » ?`))) return;
+    await deleteProduct(product);
+  }
+
+  const figures: [string, string][] = [
+    ['Références', String(products.length)],
+    ['Quantité totale', quantityText(totals.qty)],
+    ['Valeur achat', formatMoney(totals.buy)],
+    ['Valeur vente', formatMoney(totals.sell)],
+    ['Marge potentielle', formatMoney(totals.margin)],
+  ];
+
+  return (
+    <div className="flex flex-col gap-5" data-page="products">
+      <header className={`${card} flex flex-wrap items-center justify-between gap-4 p-6`}>
+        <div>
+          <p className="text-xs font-bold uppercase tracking-widest text-blue-600">
+            Stock et catalogue
+          </p>
+          <h1 className="text-2xl font-black text-slate-900">Produits</h1>
+          <p className="text-sm text-slate-600">
+            Le stock est affiché dans l’unité vendue : KG, LITRE, PIÈCE, etc.
+          </p>
+        </div>
+        <div className="flex gap-3">
+          <button
+            type="button"
+            onClick={() => setOrderOpen(true)}
+            className="rounded-xl border border-slate-300 bg-white px-4 py-2 text-sm font-bold text-slate-800 hover:bg-slate-50"
+          >
+            Bon de commande
+          </button>
+          <button
+            type="button"
+            onClick={() => setForm({})}
+            className="flex items-center gap-2 rounded-xl bg-blue-600 px-4 py-2 text-sm font-bold text-white shadow hover:bg-blue-700"
+          >
+            <Plus size={16} /> Nouveau produit
+          </button>
+        </div>
+      </header>
+
+      <p className="rounded-2xl border border-amber-200 bg-amber-50 px-5 py-3 text-sm text-amber-900">
+        <strong>Règle simple :</strong> 5 sacs de 50 KG donnent un stock de <strong>250 KG</strong>.
+        Dans Vente Flash, une quantité de 5 signifie donc <strong>5 KG</strong>, pas 5 sacs.
+      </p>
+
+      <div className="grid grid-cols-2 gap-3 md:grid-cols-5">
+        {figures.map(([caption, value]) => (
+          <div key={caption} className={`${card} p-4`}>
+            <p className="text-xs font-bold uppercase tracking-wide text-slate-500">{caption}</p>
+            <p className="mt-1 text-lg font-black text-slate-900" data-figure={caption}>
+              {value}
+            </p>
+          </div>
+        ))}
+      </div>
+
+      <div className={`${card} flex items-center gap-3 p-4`}>
+        <Search size={18} className="text-slate-400" />
+        <input
+          value={search}
+          onChange={(event) => setSearch(event.target.value)}
+          placeholder="Recherche instantanée par nom ou unité..."
+          className="flex-1 rounded-xl border border-slate-300 px-3 py-2 text-sm outline-none focus:border-blue-500"
+        />
+        <button
+          type="button"
+          onClick={() => setSearch('')}
+          className="rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-200"
+        >
+          Effacer
+        </button>
+      </div>
+
+      <div className={`${card} overflow-x-auto`}>
+        <table className="w-full text-sm" data-table="products">
+          <thead className="border-b border-slate-200">
+            <tr>
+              {[
+                'Produit',
+                'Achat unitaire',
+                'Vente unitaire',
+                'Bénéfice par unité',
+                'Stock disponible',
+                'Total bénéfice',
+                'Actions',
+              ].map((title) => (
+                <th key={title} className={th}>
+                  {title}
+                </th>
+              ))}
+            </tr>
+          </thead>
+          <tbody>
+            {shown.map((product) => (
+              <ProductRow
+                key={product.id}
+                product={product}
+                onStock={() => setStockProduct(product)}
+                onEdit={() => setForm({ product })}
+                onDelete={() => void remove(product)}
+              />
+            ))}
+          </tbody>
+          <tfoot>
+            <tr className="bg-slate-900 font-bold text-white">
+              <td className={td} colSpan={3}>
+                TOTAUX GÉNÉRAUX
+              </td>
+              <td className={td}>{formatMoney(totals.unitProfit)}</td>
+              <td className={td} />
+              <td className={td}>{formatMoney(totals.margin)}</td>
+              <td className={td} />
+            </tr>
+          </tfoot>
+        </table>
+      </div>
+
+      <section className={`${card} p-5`}>
+        <div className="flex items-center justify-between">
+          <div>
+            <h2 className="text-lg font-black text-slate-900">Historique des stocks</h2>
+            <p className="text-sm text-slate-600">Variations exprimées dans l’unité vendue.</p>
+          </div>
+          <button
+            type="button"
+            onClick={() => setShowHistory((v) => !v)}
+            className="rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-200"
+          >
+            {showHistory ? 'Cacher' : 'Afficher'}
+          </button>
+        </div>
+        {showHistory && (
+          <MovementTable movements={movements} productById={productById} userById={userById} />
+        )}
+      </section>
+
+      <section className={`${card} p-5`}>
+        <h2 className="text-lg font-black text-slate-900">Bons de commande récents</h2>
+        <OrderTable
+          orders={orders}
+          supplierName={(id) => suppliers.find((s) => s.id === id)?.name ?? '—'}
+          userById={userById}
+        />
+      </section>
+
+      {form && <ProductForm product={form.product} onClose={() => setForm(null)} />}
+      {stockProduct && (
+        <StockUpdateDialog product={stockProduct} onClose={() => setStockProduct(null)} />
+      )}
+      {orderOpen && (
+        <PurchaseOrderDialog
+          products={products}
+          suppliers={suppliers}
+          onClose={() => setOrderOpen(false)}
+        />
+      )}
+    </div>
+  );
+}
+
+function ProductRow({
+  product,
+  onStock,
+  onEdit,
+  onDelete,
+}: {
+  product: Product;
+  onStock: () => void;
+  onEdit: () => void;
+  onDelete: () => void;
+}) {
+  const unit = productDisplayUnit(product);
+  const profit = product.sellPrice - product.buyPrice;
+  return (
+    <tr className="border-b border-slate-100" data-product={product.name}>
+      <td className={td}>
+        <p className="font-bold text-slate-900">{product.name}</p>
+        <p className="text-xs text-slate-500">
+          Entrée le {formatDateTime(product.entryDate ?? product.lastUpdated)}
+        </p>
+      </td>
+      <td className={td}>
+        <p>{formatMoney(product.buyPrice)}</p>
+        <p className="text-xs text-slate-500">pour 1 {unit}</p>
+      </td>
+      <td className={td}>
+        <p className="text-blue-700">{formatMoney(product.sellPrice)}</p>
+        <p className="text-xs text-slate-500">pour 1 {unit}</p>
+      </td>
+      <td className={`${td} text-emerald-700`}>{formatMoney(profit)}</td>
+      <td className={td}>
+        <p className="text-lg font-black text-slate-900">
+          {quantityText(product.currentStock)} {productUnitWord(product, product.currentStock)}
+        </p>
+        {hasContent(product) && (
+          <p className="text-xs text-slate-500">
+            ≈ {quantityText(stockInPurchaseUnits(product))} {product.purchaseUnit ?? ''}
+          </p>
+        )}
+      </td>
+      <td className={`${td} text-emerald-700`}>{formatMoney(profit * product.currentStock)}</td>
+      <td className={td}>
+        <div className="flex flex-col gap-1">
+          <button
+            type="button"
+            onClick={onStock}
+            className="rounded-lg bg-emerald-600 px-3 py-1 text-xs font-bold text-white hover:bg-emerald-700"
+          >
+            AJOUT / CORRECTION STOCK
+          </button>
+          <button
+            type="button"
+            onClick={onEdit}
+            className="rounded-lg bg-blue-600 px-3 py-1 text-xs font-bold text-white hover:bg-blue-700"
+          >
+            MODIFIER
+          </button>
+          <button
+            type="button"
+            onClick={onDelete}
+            className="rounded-lg bg-red-600 px-3 py-1 text-xs font-bold text-white hover:bg-red-700"
+          >
+            SUPPRIMER
+          </button>
+        </div>
+      </td>
+    </tr>
+  );
+}
+
+function MovementTable({
+  movements,
+  productById,
+  userById,
+}: {
+  movements: readonly StockMovement[];
+  productById: Map<number | undefined, Product>;
+  userById: Map<number | undefined, User>;
+}) {
+  return (
+    <div className="mt-4 overflow-x-auto">
+      <table className="w-full text-sm" data-table="movements">
+        <thead className="border-b border-slate-200">
+          <tr>
+            {[
+              'Date',
+              'Produit',
+              'Type',
+              'Variation',
+              'Avant',
+              'Après',
+              'Modificateur',
+              'Commentaire',
+            ].map((title) => (
+              <th key={title} className={th}>
+                {title}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {movements.map((movement) => {
+            const product = productById.get(movement.productId);
+            const author =
+              movement.userId === undefined ? undefined : userById.get(movement.userId);
+            return (
+              <tr key={movement.id} className="border-b border-slate-100">
+                <td className={td}>{formatDateTime(movement.date)}</td>
+                <td className={`${td} font-bold`}>{product ? product.name : 'Produit supprimé'}</td>
+                <td className={td}>{movement.type}</td>
+                <td className={td}>
+                  {movement.quantityAdded >= 0 ? '+' : ''}
+                  {quantityText(movement.quantityAdded)}
+                  {product ? ` ${productDisplayUnit(product)}` : ''}
+                </td>
+                <td className={td}>{quantityText(movement.previousStock)}</td>
+                <td className={td}>{quantityText(movement.newStock)}</td>
+                <td className={td}>
+                  <p className="font-bold">{author ? author.fullName : 'Ancienne donnée'}</p>
+                  <p className="text-xs text-slate-500">{author ? author.role : '-'}</p>
+                </td>
+                <td className={td}>{movement.comment}</td>
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+    </div>
+  );
+}
+
+function OrderTable({
+  orders,
+  supplierName,
+  userById,
+}: {
+  orders: readonly PurchaseOrder[];
+  supplierName: (id: number) => string;
+  userById: Map<number | undefined, User>;
+}) {
+  return (
+    <div className="mt-4 overflow-x-auto">
+      <table className="w-full text-sm" data-table="orders">
+        <thead className="border-b border-slate-200">
+          <tr>
+            {['Date', 'Fournisseur', 'Montant', 'Créé par', 'Produits'].map((title) => (
+              <th key={title} className={th}>
+                {title}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {orders.map((order) => {
+            const author =
+              order.createdByUserId === undefined ? undefined : userById.get(order.createdByUserId);
+            return (
+              <tr key={order.id} className="border-b border-slate-100">
+                <td className={td}>{formatDateTime(order.orderDate)}</td>
+                <td className={td}>{supplierName(order.supplierId)}</td>
+                <td className={td}>{formatMoney(order.total)}</td>
+                <td className={td}>{author ? author.fullName : 'Ancienne donnée'}</td>
+                <td className={td}>
+                  {order.items
+                    .map((item) => `${item.name} (${quantityText(item.quantity)})`)
+                    .join(', ')}
+                </td>
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+    </div>
+  );
+}

@@ -1,0 +1,116 @@
+import { useState } from 'react';
+import { alertDialog } from '../frame/dialogs';
+import { mergeClassNames } from '../frame/mergeClassNames';
+import { LabelledField } from './LabelledField';
+import { ModalFrame } from './ModalFrame';
+import type { Product } from './records';
+import {
+  applyStockUpdate,
+  initialStockMode,
+  previewStock,
+  StockUpdateError,
+  type StockUpdateMode,
+} from './stockUpdate';
+import { hasContent, productDisplayUnit, quantityText } from './units';
+
+const modeLabels: Record<StockUpdateMode, string> = {
+  PACKAGES: 'Ajouter des sacs/bidons',
+  UNITS: 'Ajouter en unité vendue',
+  SET_TOTAL: 'Corriger le total',
+};
+
+export function StockUpdateDialog({ product, onClose }: { product: Product; onClose: () => void }) {
+  const [mode, setMode] = useState<StockUpdateMode>(() => initialStockMode(product));
+  const [quantity, setQuantity] = useState('');
+  const [comment, setComment] = useState('');
+  const [newPackagePrice, setNewPackagePrice] = useState('');
+  const unit = productDisplayUnit(product);
+  const modes: StockUpdateMode[] = hasContent(product)
+    ? ['PACKAGES', 'UNITS', 'SET_TOTAL']
+    : ['UNITS', 'SET_TOTAL'];
+  const quantityLabel =
+    mode === 'PACKAGES'
+      ? `Nombre de ${product.purchaseUnit ?? ''}`
+      : mode === 'UNITS'
+        ? 'Quantité à ajouter'
+        : 'Nouveau stock total';
+
+  async function update() {
+    if (product.id === undefined) return;
+    try {
+      await applyStockUpdate(product.id, { mode, quantity, comment, newPackagePrice });
+    } catch (error) {
+      if (error instanceof StockUpdateError) {
+        await alertDialog(error.message);
+        return;
+      }
+      throw error;
+    }
+    onClose();
+  }
+
+  return (
+    <ModalFrame title={`Mettre à jour le stock — ${product.name}`} onClose={onClose}>
+      <div className="flex flex-col gap-5">
+        <p className="text-sm text-slate-700">
+          Stock actuel :{' '}
+          <strong>
+            {quantityText(product.currentStock)} {unit}
+          </strong>
+        </p>
+        <div className="flex flex-wrap gap-2">
+          {modes.map((m) => (
+            <button
+              key={m}
+              type="button"
+              onClick={() => setMode(m)}
+              className={mergeClassNames(
+                'flex-1 rounded-xl border px-4 py-2 text-sm font-bold',
+                m === mode
+                  ? 'border-blue-600 bg-blue-600 text-white'
+                  : 'border-slate-300 bg-white text-slate-700 hover:bg-slate-50',
+              )}
+            >
+              {modeLabels[m]}
+            </button>
+          ))}
+        </div>
+        <LabelledField label={quantityLabel} type="number" value={quantity} set={setQuantity} />
+        {mode === 'PACKAGES' && (
+          <LabelledField
+            label={`Nouveau prix d’un ${product.purchaseUnit ?? ''} (facultatif)`}
+            type="number"
+            value={newPackagePrice}
+            set={setNewPackagePrice}
+          />
+        )}
+        <div className="grid grid-cols-2 gap-3">
+          <div className="rounded-xl bg-slate-100 px-4 py-3">
+            <p className="text-xs font-bold text-slate-500">Stock avant</p>
+            <p className="text-lg font-black text-slate-900">
+              {quantityText(product.currentStock)} {unit}
+            </p>
+          </div>
+          <div className="rounded-xl bg-emerald-50 px-4 py-3">
+            <p className="text-xs font-bold text-emerald-700">Stock après</p>
+            <p className="text-lg font-black text-emerald-800">
+              {quantityText(previewStock(product, mode, quantity))} {unit}
+            </p>
+          </div>
+        </div>
+        <LabelledField
+          label="Commentaire / fournisseur / numéro de facture"
+          value={comment}
+          set={setComment}
+        />
+        <button
+          type="button"
+          onClick={() => void update()}
+          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700"
+        >
+          METTRE À JOUR
+        </button>
+      </div>
+    </ModalFrame>
+  );
+}

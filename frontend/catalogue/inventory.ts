@@ -1,0 +1,172 @@
+// Rules of the inventory page: quantities of the automatic inventory, lines and records of
+// manual inventories, and the searches of both lists.
+import { db } from '../database/db';
+import { formatDateTime } from '../database/format';
+import { localIsoDay, utcMidnight } from './fields';
+import type { ManualInventory, ManualInventoryItem, Product } from './records';
+import { roundStock } from './rounding';
+import { displayUnit } from './units';
+
+export const todayIsoDate = (): string => localIsoDay(new Date());
+
+export function numberOrZero(value: unknown): number {
+  const number = Number(value);
+  return Number.isFinite(number) ? number : 0;
+}
+
+/** A stock of at least one purchase unit counts in purchase units, otherwise in sale units. */
+export function inventoryQuantity(product: Product): { quantity: number; unit: string } {
+  const stock = numberOrZero(product.currentStock);
+  const content = numberOrZero(product.purchaseUnitQuantity);
+  const purchaseUnit = (product.purchaseUnit ?? '').trim().toUpperCase();
+  if (purchaseUnit !== '' && content > 0 && stock >= content) {
+    return { quantity: roundStock(stock / content), unit: purchaseUnit };
+  }
+  return {
+    quantity: roundStock(stock),
+    unit: displayUnit(product.unit, product.otherUnit).toUpperCase(),
+  };
+}
+
+export interface AutomaticInventoryRow {
+  id: number;
+  date: Date;
+  productName: string;
+  quantity: number;
+  unit: string;
+}
+
+export function automaticInventoryRows(
+  products: readonly Product[],
+  search: string,
+  now = new Date(),
+): AutomaticInventoryRow[] {
+  const needle = search.trim().toLowerCase();
+  const rows: AutomaticInventoryRow[] = [];
+  for (const product of products) {
+    const { quantity, unit } = inventoryQuantity(product);
+    const row = { id: product.id ?? 0, date: now, productName: product.name, quantity, unit };
+    if (
+      needle === '' ||
+      row.productName.toLowerCase().includes(needle) ||
+      String(quantity).includes(needle) ||
+      unit.toLowerCase().includes(needle)
+    ) {
+      rows.push(row);
+    }
+  }
+  return rows;
+}
+
+export interface InventoryFormLine extends ManualInventoryItem {
+  id: string;
+}
+
+function lineId(): string {
+  const crypto = globalThis.crypto as Crypto | undefined;
+  if (crypto && typeof crypto.randomUUID === 'function') return crypto.randomUUID();
+  return `${Date.now()}${Math.random()}`;
+}
+
+export function blankInventoryLine(): InventoryFormLine {
+  return {
+    id: lineId(),
+    productName: '',
+    theoreticalQuantity: 0,
+    countedQuantity: 0,
+    observation: '',
+  };
+}
+
+/** The form's lines as items; lines with nothing in them are dropped. */
+export function manualInventoryItems(lines: readonly ManualInventoryItem[]): ManualInventoryItem[] {
+  return lines
+    .map((line) => ({
+      productName: line.productName.trim(),
+      theoreticalQuantity: numberOrZero(line.theoreticalQuantity),
+      countedQuantity: numberOrZero(line.countedQuantity),
+      observation: line.observation.trim(),
+    }))
+    .filter(
+      (item) =>
+        item.productName !== '' ||
+        item.theoreticalQuantity > 0 ||
+        item.countedQuantity > 0 ||
+        item.observation !== '',
+    );
+}
+
+export interface ManualInventoryForm {
+  date: string;
+  title: string;
+  responsible: string;
+  reason: string;
+  notes: string;
+  lines: InventoryFormLine[];
+}
+
+export const defaultInventoryTitle = 'Inventaire manuel';
+
+export function blankInventoryForm(): ManualInventoryForm {
+  return {
+    date: todayIsoDate(),
+    title: defaultInventoryTitle,
+    responsible: '',
+    reason: '',
+    notes: '',
+    lines: [blankInventoryLine()],
+  };
+}
+
+export class InventoryError extends Error {}
+
+/** The record the form stands for (without key and saving time); its items may be empty. */
+export function inventoryFromForm(
+  form: ManualInventoryForm,
+): Omit<ManualInventory, 'id' | 'createdAt'> {
+  const date = utcMidnight(form.date);
+  if (!date) throw new InventoryError("Choisissez la date de l'inventaire.");
+  return {
+    date,
+    title: form.title.trim() || defaultInventoryTitle,
+    responsible: form.responsible.trim(),
+    reason: form.reason.trim(),
+    notes: form.notes.trim(),
+    items: manualInventoryItems(form.lines),
+  };
+}
+
+/** Refuses a count without any kept line; otherwise the record ready to store. */
+export function manualInventoryToSave(form: ManualInventoryForm): ManualInventory {
+  if (manualInventoryItems(form.lines).length === 0) {
+    throw new InventoryError('Ajoutez au moins une ligne produit dans l’inventaire manuel.');
+  }
+  return { ...inventoryFromForm(form), createdAt: new Date() };
+}
+
+export async function addManualInventory(inventory: ManualInventory): Promise<number> {
+  return (await db.manualInventories.add(inventory)) as number;
+}
+
+export async function deleteManualInventory(id: number): Promise<void> {
+  await db.manualInventories.delete(id);
+}
+
+export function matchesInventorySearch(inventory: ManualInventory, search: string): boolean {
+  const needle = search.trim().toLowerCase();
+  if (needle === '') return true;
+  const items = inventory.items
+    .map((i) => `${i.productName} ${i.countedQuantity} ${i.theoreticalQuantity} ${i.observation}`)
+    .join(' ');
+  return [
+    formatDateTime(inventory.date),
+    inventory.title,
+    inventory.responsible,
+    inventory.reason,
+    items,
+  ].some((text) =>
+    String(text ?? '')
+      .toLowerCase()
+      .includes(needle),
+  );
+}

@@ -1,0 +1,52 @@
+// Writes of the product form and the products page: creation with its initial stock movement
+// in one transaction, edits that never touch the stock, deletion.
+import { getCurrentUser } from '../accounts/session';
+import { logActivity } from '../database/activityLog';
+import { db } from '../database/db';
+import type { ProductSave } from './productForm';
+import type { Product, StockMovement } from './records';
+import { StockMovementType } from './records';
+
+export async function createProduct(save: ProductSave): Promise<number> {
+  const userId = getCurrentUser()?.id;
+  const { fields, initialStock, initialComment } = save;
+  const product = withoutAbsentFields<Product>({ ...fields, currentStock: initialStock });
+  const id = await db.transaction('rw', db.products, db.stockMovements, async () => {
+    const productId = (await db.products.add(product)) as number;
+    if (initialStock !== 0) {
+      const movement: StockMovement = {
+        productId,
+        date: fields.lastUpdated,
+        quantityAdded: initialStock,
+        type: StockMovementType.IN,
+        previousStock: 0,
+        newStock: initialStock,
+        costPriceAtTime: fields.buyPrice,
+        sellPriceAtTime: fields.sellPrice,
+        comment: initialComment,
+      };
+      if (userId !== undefined) movement.userId = userId;
+      await db.stockMovements.add(movement);
+    }
+    return productId;
+  });
+  await logActivity('CREATE', 'PRODUITS', `Création du produit ${fields.name}`);
+  return id;
+}
+
+/** Saves the form's fields on an existing product; its stock stays as stored. */
+export async function updateProduct(id: number, save: ProductSave): Promise<void> {
+  // Fields left without a value are removed from the stored record.
+  await db.products.update(id, { ...save.fields });
+  await logActivity('UPDATE', 'PRODUITS', `Modification du produit ${save.fields.name}`);
+}
+
+export async function deleteProduct(product: Product): Promise<void> {
+  if (product.id === undefined) return;
+  await db.products.delete(product.id);
+  await logActivity('DELETE', 'PRODUITS', `Suppression du produit ${product.name}`);
+}
+
+function withoutAbsentFields<T extends object>(record: T): T {
+  return Object.fromEntries(Object.entries(record).filter(([, value]) => value !== undefined)) as T;
+}

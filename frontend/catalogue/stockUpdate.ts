@@ -1,0 +1,117 @@
+// Stock receipts and corrections outside a sale: what an update adds, its text, and the
+// transaction that stores the product and its movement together.
+import { getCurrentUser } from '../accounts/session';
+import { logActivity } from '../database/activityLog';
+import { db } from '../database/db';
+import { fieldNumber } from './fields';
+import type { Product, StockMovement } from './records';
+import { StockMovementType } from './records';
+import { roundPrice, roundStock } from './rounding';
+import { hasContent, productDisplayUnit, quantityText } from './units';
+
+export type StockUpdateMode = 'PACKAGES' | 'UNITS' | 'SET_TOTAL';
+
+export interface StockUpdateInput {
+  mode: StockUpdateMode;
+  quantity: string;
+  comment: string;
+  newPackagePrice: string;
+}
+
+export function initialStockMode(product: Product): StockUpdateMode {
+  return hasContent(product) ? 'PACKAGES' : 'UNITS';
+}
+
+/** The stock the update would give, as the dialog previews it (not rounded). */
+export function previewStock(product: Product, mode: StockUpdateMode, quantity: string): number {
+  const typed = fieldNumber(quantity);
+  if (mode === 'SET_TOTAL') return typed;
+  if (mode === 'PACKAGES')
+    return product.currentStock + typed * (product.purchaseUnitQuantity ?? 0);
+  return product.currentStock + typed;
+}
+
+export interface StockUpdatePlan {
+  before: number;
+  added: number;
+  after: number;
+  packageBuyPrice: number | undefined;
+  buyPrice: number;
+  text: string;
+}
+
+export class StockUpdateError extends Error {}
+
+export function planStockUpdate(product: Product, input: StockUpdateInput): StockUpdatePlan {
+  const before = product.currentStock;
+  const typed = fieldNumber(input.quantity);
+  const content = product.purchaseUnitQuantity ?? 0;
+  const added =
+    input.mode === 'PACKAGES'
+      ? typed * content
+      : input.mode === 'SET_TOTAL'
+        ? typed - before
+        : typed;
+  const after = roundStock(before + added);
+  if (after < 0) throw new StockUpdateError('Le stock ne peut pas être négatif.');
+  const packageBuyPrice =
+    input.mode === 'PACKAGES' && input.newPackagePrice.trim() !== ''
+      ? fieldNumber(input.newPackagePrice)
+      : product.packageBuyPrice;
+  const buyPrice =
+    packageBuyPrice !== undefined && hasContent(product)
+      ? roundPrice(packageBuyPrice / content)
+      : product.buyPrice;
+  const unit = productDisplayUnit(product);
+  const text =
+    input.mode === 'PACKAGES'
+      ? `Ajout de ${quantityText(typed)} ${product.purchaseUnit ?? ''} × ${quantityText(content)} ${unit} = ${quantityText(added)} ${unit}`
+      : input.mode === 'SET_TOTAL'
+        ? `Correction du stock total : ${quantityText(before)} → ${quantityText(after)} ${unit}`
+        : `Ajout direct de ${quantityText(added)} ${unit}`;
+  return { before, added, after, packageBuyPrice, buyPrice, text };
+}
+
+/**
+ * Applies the update to the product as stored when the transaction runs, so that two quick
+ * validations never both start from the same stale stock. Throws StockUpdateError with the
+ * French refusal; nothing is written then.
+ */
+export async function applyStockUpdate(
+  productId: number,
+  input: StockUpdateInput,
+): Promise<StockUpdatePlan & { productName: string }> {
+  const userId = getCurrentUser()?.id;
+  const result = await db.transaction('rw', db.products, db.stockMovements, async () => {
+    const product = await db.products.get(productId);
+    if (!product) throw new StockUpdateError("Ce produit n'existe plus.");
+    const plan = planStockUpdate(product, input);
+    const now = new Date();
+    await db.products.update(productId, {
+      currentStock: plan.after,
+      lastUpdated: now,
+      buyPrice: plan.buyPrice,
+      packageBuyPrice: plan.packageBuyPrice,
+    });
+    const movement: StockMovement = {
+      productId,
+      date: now,
+      quantityAdded: plan.added,
+      type: input.mode === 'SET_TOTAL' ? StockMovementType.ADJUST : StockMovementType.IN,
+      previousStock: plan.before,
+      newStock: plan.after,
+      costPriceAtTime: plan.buyPrice,
+      sellPriceAtTime: product.sellPrice,
+      comment: input.comment !== '' ? input.comment : plan.text,
+    };
+    if (userId !== undefined) movement.userId = userId;
+    await db.stockMovements.add(movement);
+    return { ...plan, productName: product.name };
+  });
+  await logActivity(
+    input.mode === 'SET_TOTAL' ? 'STOCK_ADJUST' : 'STOCK_IN',
+    'PRODUITS',
+    `${result.text} pour ${result.productName}`,
+  );
+  return result;
+}

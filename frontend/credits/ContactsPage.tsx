@@ -1,0 +1,290 @@
+import { useLiveQuery } from 'dexie-react-hooks';
+import { MapPin, Pencil, Phone, Plus, Search, Trash2 } from 'lucide-react';
+import { useState, type FormEvent } from 'react';
+import { db } from '../database/db';
+import { ContactType } from '../database/enums';
+import { formatMoney } from '../database/format';
+import { alertDialog, confirmDialog } from '../frame/dialogs';
+import { mergeClassNames } from '../frame/mergeClassNames';
+import {
+  balancePresentation,
+  errorText,
+  matchesContact,
+  removeContact,
+  storeContact,
+  type BalanceTone,
+  type ContactFields,
+  type ContactFilter,
+} from './contacts';
+import type { Contact } from './records';
+
+const emptyFields: ContactFields = { name: '', type: ContactType.CUSTOMER, phone: '', address: '' };
+const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
+const inputClass =
+  'w-full rounded-xl border border-slate-300 px-3 py-2 text-sm text-slate-900 outline-none focus:border-blue-500';
+
+const toneClass: Record<BalanceTone, string> = {
+  neutral: 'text-slate-500',
+  owed: 'text-red-600',
+  credit: 'text-emerald-600',
+};
+
+const filters: { value: ContactFilter; label: string; active: string }[] = [
+  { value: 'ALL', label: 'Tous', active: 'bg-slate-900 text-white' },
+  { value: ContactType.CUSTOMER, label: 'Clients', active: 'bg-blue-600 text-white' },
+  { value: ContactType.SUPPLIER, label: 'Fournisseurs', active: 'bg-purple-600 text-white' },
+];
+
+export function ContactsPage() {
+  const contacts = useLiveQuery(() => db.contacts.toArray(), []) ?? [];
+  const [open, setOpen] = useState(false);
+  const [fields, setFields] = useState<ContactFields>(emptyFields);
+  const [editingId, setEditingId] = useState<number | undefined>(undefined);
+  const [search, setSearch] = useState('');
+  const [filter, setFilter] = useState<ContactFilter>('ALL');
+  const shown = contacts.filter((contact) => matchesContact(contact, search, filter));
+
+  function closeForm() {
+    setFields(emptyFields);
+    setEditingId(undefined);
+    setOpen(false);
+  }
+
+  function edit(contact: Contact) {
+    setFields({
+      name: contact.name,
+      type: contact.type,
+      phone: contact.phone ?? '',
+      address: contact.address ?? '',
+    });
+    setEditingId(contact.id);
+    setOpen(true);
+  }
+
+  async function saveContact(event: FormEvent) {
+    event.preventDefault();
+    const question =
+      editingId !== undefined
+        ? 'Confirmer la modification de ce contact ?'
+        : 'Souhaitez-vous enregistrer ce nouveau contact ?';
+    if (!(await confirmDialog(question))) return;
+    await storeContact(fields, editingId);
+    closeForm();
+  }
+
+  async function deleteContact(id: number) {
+    const question =
+      'Êtes-vous sûr de vouloir supprimer définitivement ce contact ? Cela ne supprimera pas ses transactions historiques mais il ne sera plus sélectionnable.';
+    if (!(await confirmDialog(question))) return;
+    try {
+      await removeContact(id);
+      console.log(`Contact ${id} deleted successfully`);
+    } catch (error) {
+      console.error('Critical: Failed to delete contact:', error);
+      await alertDialog(`Erreur de base de données : ${errorText(error)}`);
+    }
+  }
+
+  const set = (field: keyof ContactFields) => (value: string) =>
+    setFields((f) => ({ ...f, [field]: value }));
+
+  return (
+    <div className="flex flex-col gap-5" data-page="contacts">
+      <header className={`${card} flex flex-wrap items-center justify-between gap-4 p-6`}>
+        <div>
+          <h1 className="text-2xl font-black text-slate-900">Fournisseurs & Clients</h1>
+          <p className="text-sm text-slate-600">
+            Gérez votre répertoire de partenaires commerciaux
+          </p>
+        </div>
+        <button
+          type="button"
+          onClick={() => (open ? closeForm() : setOpen(true))}
+          className={mergeClassNames(
+            'flex items-center gap-2 rounded-xl px-4 py-2 text-sm font-bold shadow',
+            open ? 'bg-slate-200 text-slate-800' : 'bg-blue-600 text-white hover:bg-blue-700',
+          )}
+        >
+          {open ? (
+            'Annuler'
+          ) : (
+            <>
+              <Plus size={16} /> Nouveau Contact
+            </>
+          )}
+        </button>
+      </header>
+
+      {open && (
+        <form
+          onSubmit={(event) => void saveContact(event)}
+          className={`${card} flex flex-col gap-4 p-6`}
+        >
+          <h2 className="text-lg font-black text-slate-900">
+            {editingId !== undefined ? 'Modifier le contact' : 'Ajouter un nouveau contact'}
+          </h2>
+          <div className="grid grid-cols-1 gap-3 lg:grid-cols-4">
+            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
+              Nom / Raison Sociale
+              <input
+                required
+                value={fields.name}
+                placeholder="Ex: Grossiste Anosibe"
+                onChange={(event) => set('name')(event.target.value)}
+                className={inputClass}
+              />
+            </label>
+            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
+              Type de Contact
+              <select
+                value={fields.type}
+                onChange={(event) => set('type')(event.target.value)}
+                className={inputClass}
+              >
+                <option value={ContactType.CUSTOMER}>Client</option>
+                <option value={ContactType.SUPPLIER}>Fournisseur</option>
+              </select>
+            </label>
+            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
+              Téléphone
+              <input
+                value={fields.phone}
+                placeholder="03X XX XXX XX"
+                onChange={(event) => set('phone')(event.target.value)}
+                className={inputClass}
+              />
+            </label>
+            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
+              Adresse
+              <input
+                value={fields.address}
+                placeholder="Ex: Anosibe"
+                onChange={(event) => set('address')(event.target.value)}
+                className={inputClass}
+              />
+            </label>
+          </div>
+          <button
+            type="submit"
+            className="self-end rounded-xl bg-blue-600 px-6 py-2 text-sm font-bold text-white shadow hover:bg-blue-700"
+          >
+            {editingId !== undefined ? 'Mettre à jour' : 'Enregistrer le Contact'}
+          </button>
+        </form>
+      )}
+
+      <section className={`${card} flex flex-col gap-4 p-6`}>
+        <div className="flex flex-wrap items-center gap-3">
+          <div className="relative min-w-64 flex-1">
+            <Search size={16} className="absolute left-3 top-2.5 text-slate-400" />
+            <input
+              value={search}
+              placeholder="Rechercher par nom..."
+              onChange={(event) => setSearch(event.target.value)}
+              className={`${inputClass} pl-9`}
+            />
+          </div>
+          {filters.map((f) => (
+            <button
+              key={f.value}
+              type="button"
+              onClick={() => setFilter(f.value)}
+              className={mergeClassNames(
+                'rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700',
+                filter === f.value && f.active,
+              )}
+            >
+              {f.label}
+            </button>
+          ))}
+        </div>
+        {shown.length === 0 ? (
+          <p className="py-8 text-center text-sm text-slate-500">Aucun contact correspondant.</p>
+        ) : (
+          <div className="grid grid-cols-1 gap-4 md:grid-cols-2 xl:grid-cols-3">
+            {shown.map((contact) => (
+              <ContactCard
+                key={contact.id}
+                contact={contact}
+                onEdit={() => edit(contact)}
+                onDelete={() => contact.id !== undefined && void deleteContact(contact.id)}
+              />
+            ))}
+          </div>
+        )}
+      </section>
+    </div>
+  );
+}
+
+function ContactCard({
+  contact,
+  onEdit,
+  onDelete,
+}: {
+  contact: Contact;
+  onEdit: () => void;
+  onDelete: () => void;
+}) {
+  const supplier = contact.type === ContactType.SUPPLIER;
+  const { tone, label } = balancePresentation(contact);
+  return (
+    <article className="rounded-2xl border border-slate-200 p-4" data-contact={contact.name}>
+      <div className="flex items-start justify-between gap-2">
+        <div
+          className={mergeClassNames(
+            'flex h-11 w-11 items-center justify-center rounded-full text-lg font-black text-white',
+            supplier ? 'bg-purple-600' : 'bg-blue-600',
+          )}
+        >
+          {Array.from(contact.name)[0] ?? ''}
+        </div>
+        <div className="flex items-center gap-1">
+          <button
+            type="button"
+            title="Modifier"
+            aria-label="Modifier"
+            onClick={onEdit}
+            className="rounded-lg p-2 text-slate-500 hover:bg-slate-100"
+          >
+            <Pencil size={16} />
+          </button>
+          <button
+            type="button"
+            title="Supprimer ce contact"
+            aria-label="Supprimer ce contact"
+            onClick={onDelete}
+            className="rounded-lg p-2 text-red-500 hover:bg-red-50"
+          >
+            <Trash2 size={16} />
+          </button>
+          <span
+            className={mergeClassNames(
+              'rounded-full px-2 py-1 text-xs font-bold',
+              supplier ? 'bg-purple-100 text-purple-700' : 'bg-blue-100 text-blue-700',
+            )}
+          >
+            {supplier ? 'Fournisseur' : 'Client'}
+          </span>
+        </div>
+      </div>
+      <p className="mt-3 font-bold text-slate-900">{contact.name}</p>
+      <p className="mt-1 flex items-center gap-2 text-sm text-slate-600">
+        <Phone size={14} /> {contact.phone || 'Non renseigné'}
+      </p>
+      <p className="flex items-center gap-2 text-sm text-slate-600">
+        <MapPin size={14} /> {contact.address || 'Non spécifiée'}
+      </p>
+      <div className="mt-3 border-t border-slate-100 pt-3">
+        <p className="text-xs font-bold uppercase text-slate-500">Solde Actuel</p>
+        <p
+          className={mergeClassNames('text-lg font-black', toneClass[tone])}
+          data-balance-tone={tone}
+        >
+          {formatMoney(Math.abs(Number(contact.balance) || 0))}
+          {label !== '' && <span className="ml-2 text-xs font-bold">{label}</span>}
+        </p>
+      </div>
+    </article>
+  );
+}

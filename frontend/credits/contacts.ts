@@ -1,0 +1,52 @@
+// Rules of the contact register: search, balance presentation and the page's writes.
+import { db } from '../database/db';
+import { ContactType } from '../database/enums';
+import type { Contact } from './records';
+
+export type ContactFilter = 'ALL' | ContactType;
+
+export function matchesContact(contact: Contact, search: string, filter: ContactFilter): boolean {
+  if (filter !== 'ALL' && contact.type !== filter) return false;
+  return String(contact.name ?? '')
+    .toLowerCase()
+    .includes(search.toLowerCase());
+}
+
+export type BalanceTone = 'neutral' | 'owed' | 'credit';
+
+/** How a card shows a balance: its colour tone and the word beside the amount. */
+export function balancePresentation(contact: Contact): { tone: BalanceTone; label: string } {
+  const balance = Number(contact.balance) || 0;
+  if (balance === 0) return { tone: 'neutral', label: '' };
+  if (contact.type === ContactType.SUPPLIER) {
+    // Above 0 the supplier owes the shop: the shop holds an advance with it.
+    return balance < 0 ? { tone: 'owed', label: 'Facture' } : { tone: 'credit', label: 'Avance' };
+  }
+  return balance > 0 ? { tone: 'owed', label: 'Dû' } : { tone: 'credit', label: 'Trop-perçu' };
+}
+
+export interface ContactFields {
+  name: string;
+  type: ContactType;
+  phone: string;
+  address: string;
+}
+
+/** Adds a new contact at balance 0, or rewrites the particulars of one; a balance is never set here. */
+export async function storeContact(fields: ContactFields, editingId?: number): Promise<void> {
+  const { name, type, phone, address } = fields;
+  if (editingId === undefined) {
+    await db.contacts.add({ name, type, phone, address, balance: 0 });
+  } else {
+    await db.contacts.update(editingId, { name, type, phone, address });
+  }
+}
+
+export async function removeContact(id: number): Promise<void> {
+  await db.contacts.delete(id);
+}
+
+/** The text of a failure as the delete message shows it. */
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
