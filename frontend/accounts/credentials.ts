@@ -1,0 +1,168 @@
+import { db } from '../database/db';
+import settings from './initialCredentials.json';
+import { roleLabels, seededRecoveryQuestion, type User, type UserRole } from './users';
+
+// PBKDF2-HMAC-SHA256 at the iteration count OWASP recommends, stored as
+// "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
+const scheme = 'pbkdf2-sha256';
+export const credentialIterations = 600_000;
+const saltBytes = 16;
+const hashBytes = 32;
+// Bounds a stored iteration count so that a crafted record cannot stall a sign-in.
+const maxIterations = 10_000_000;
+
+const hashPattern = /^pbkdf2-sha256\$([1-9]\d{0,7})\$([A-Za-z0-9+/]{22}==)\$([A-Za-z0-9+/]{43}=)$/;
+
+export const initialPasswords: Readonly<Record<string, string>> = settings.initialPasswords;
+export const initialRecoveryAnswers: Readonly<Record<string, string>> =
+  settings.initialRecoveryAnswers;
+
+const encoder = new TextEncoder();
+
+function toBase64(bytes: Uint8Array): string {
+  let text = '';
+  for (const byte of bytes) text += String.fromCharCode(byte);
+  return btoa(text);
+}
+
+function fromBase64(text: string): Uint8Array<ArrayBuffer> {
+  const raw = atob(text);
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+  return bytes;
+}
+
+async function derive(
+  secret: string,
+  salt: Uint8Array<ArrayBuffer>,
+  iterations: number,
+): Promise<Uint8Array> {
+  const key = await crypto.subtle.importKey('raw', encoder.encode(secret), 'PBKDF2', false, [
+    'deriveBits',
+  ]);
+  const bits = await crypto.subtle.deriveBits(
+    { name: 'PBKDF2', hash: 'SHA-256', salt, iterations },
+    key,
+    hashBytes * 8,
+  );
+  return new Uint8Array(bits);
+}
+
+/** Compares two byte strings in time that depends only on their lengths. */
+function constantTimeEqual(a: Uint8Array, b: Uint8Array): boolean {
+  let difference = a.length ^ b.length;
+  const length = Math.max(a.length, b.length);
+  for (let i = 0; i < length; i++) difference |= (a[i] ?? 0) ^ (b[i] ?? 0);
+  return difference === 0;
+}
+
+/** Salted hash of the UTF-8 bytes of `secret`, with a fresh salt on every call. */
+export async function hashCredential(secret: string): Promise<string> {
+  const salt = crypto.getRandomValues(new Uint8Array(saltBytes));
+  const hash = await derive(secret, salt, credentialIterations);
+  return `${scheme}$${credentialIterations}$${toBase64(salt)}$${toBase64(hash)}`;
+}
+
+/** Whether a stored value is in the form `hashCredential` produces (anything else is a legacy clear value). */
+export function isCredentialHash(stored: unknown): stored is string {
+  if (typeof stored !== 'string') return false;
+  const match = hashPattern.exec(stored);
+  return match !== null && Number(match[1]) <= maxIterations;
+}
+
+async function verifyAgainst(secret: string, stored: unknown): Promise<boolean> {
+  if (typeof stored !== 'string') return false;
+  if (!isCredentialHash(stored)) {
+    return constantTimeEqual(encoder.encode(secret), encoder.encode(stored));
+  }
+  const [, iterations, salt, hash] = stored.split('$');
+  const derived = await derive(secret, fromBase64(salt), Number(iterations));
+  return constantTimeEqual(derived, fromBase64(hash));
+}
+
+/** Checks a typed password (never trimmed) against a stored hash or legacy clear value. */
+export function verifyPassword(typed: string, stored: unknown): Promise<boolean> {
+  return verifyAgainst(typed, stored);
+}
+
+export function normalizeRecoveryAnswer(answer: string): string {
+  return answer.trim().toLowerCase();
+}
+
+/** Checks a typed recovery answer; both sides are normalised, a legacy clear value included. */
+export function verifyRecoveryAnswer(typed: string, stored: unknown): Promise<boolean> {
+  const normalized = normalizeRecoveryAnswer(typed);
+  if (typeof stored === 'string' && !isCredentialHash(stored)) {
+    return verifyAgainst(normalized, normalizeRecoveryAnswer(stored));
+  }
+  return verifyAgainst(normalized, stored);
+}
+
+/** True when the account bears a seeded user name and still has that name's initial password. */
+export async function isInitialPassword(
+  user: Pick<User, 'username' | 'password'>,
+): Promise<boolean> {
+  if (!Object.hasOwn(initialPasswords, user.username)) return false;
+  return verifyPassword(initialPasswords[user.username], user.password);
+}
+
+/**
+ * Replaces legacy clear credentials of an account by their hashes, in one update:
+ * the password only when `password` (just verified) is given.
+ */
+export async function upgradeLegacyCredentials(user: User, password?: string): Promise<void> {
+  if (user.id === undefined) return;
+  const changes: Partial<Pick<User, 'password' | 'recoveryAnswer'>> = {};
+  if (
+    password !== undefined &&
+    typeof user.password === 'string' &&
+    !isCredentialHash(user.password)
+  ) {
+    changes.password = await hashCredential(password);
+  }
+  if (typeof user.recoveryAnswer === 'string' && !isCredentialHash(user.recoveryAnswer)) {
+    changes.recoveryAnswer = await hashCredential(normalizeRecoveryAnswer(user.recoveryAnswer));
+  }
+  if (Object.keys(changes).length > 0) await db.users.update(user.id, changes);
+}
+
+const seededAccounts: readonly { username: string; role: UserRole }[] = [
+  { username: 'gerant', role: 'OWNER' },
+  { username: 'caissier', role: 'CASHIER' },
+  { username: 'stock', role: 'STOCK_MANAGER' },
+];
+
+/** Hashed credentials of the seeded accounts, ready before any transaction needs them. */
+export type SeedCredentials = readonly { password: string; recoveryAnswer: string }[];
+
+export function prepareSeedCredentials(): Promise<SeedCredentials> {
+  return Promise.all(
+    seededAccounts.map(async ({ username }) => ({
+      password: await hashCredential(initialPasswords[username]),
+      recoveryAnswer: await hashCredential(
+        normalizeRecoveryAnswer(initialRecoveryAnswers[username]),
+      ),
+    })),
+  );
+}
+
+/** The three seeded accounts built from prepared credentials (no await, so usable inside a transaction). */
+export function buildInitialAccounts(credentials: SeedCredentials, createdAt: Date): User[] {
+  return seededAccounts.map(({ username, role }, index) => ({
+    username,
+    password: credentials[index].password,
+    fullName: roleLabels[role],
+    role,
+    recoveryQuestion: seededRecoveryQuestion,
+    recoveryAnswer: credentials[index].recoveryAnswer,
+    createdAt,
+    mustChangeCredentials: true,
+    profileComplete: false,
+  }));
+}
+
+/** The three seeded accounts "gerant", "caissier", "stock", in that order, with fresh hashes. */
+export async function initialAccounts(): Promise<User[]> {
+  const credentials = await prepareSeedCredentials();
+  return buildInitialAccounts(credentials, new Date());
+}

@@ -1,0 +1,37 @@
+import type { User } from './users';
+
+export const sessionStorageKey = 'grossiste-current-user';
+
+type DateField = 'createdAt' | 'updatedAt' | 'cinIssuedAt' | 'hireDate';
+
+/**
+ * The signed-in user: the account without its credentials. Read back from JSON,
+ * its dates are ISO-8601 texts.
+ */
+export type SessionUser = Omit<User, 'password' | 'recoveryAnswer' | DateField> & {
+  [K in DateField]?: Date | string;
+};
+
+export function toSessionUser(user: User | SessionUser): SessionUser {
+  const copy: Record<string, unknown> = { ...user };
+  delete copy.password;
+  delete copy.recoveryAnswer;
+  return copy as SessionUser;
+}
+
+/** The signed-in user from local storage, or null when none is stored or its text is unreadable. */
+export function getCurrentUser(): SessionUser | null {
+  try {
+    const text = localStorage.getItem(sessionStorageKey);
+    if (text === null) return null;
+    const parsed: unknown = JSON.parse(text);
+    if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return null;
+    return toSessionUser(parsed as SessionUser);
+  } catch {
+    return null;
+  }
+}
+
+export function saveSessionUser(user: User | SessionUser): void {
+  localStorage.setItem(sessionStorageKey, JSON.stringify(toSessionUser(user)));
+}

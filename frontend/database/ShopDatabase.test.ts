@@ -1,0 +1,338 @@
+import { describe, expect, it } from 'vitest';
+import {
+  initialPasswords,
+  isCredentialHash,
+  verifyPassword,
+  verifyRecoveryAnswer,
+  initialRecoveryAnswers,
+} from '../accounts/credentials';
+import { ShopDatabase, type UpgradeStep } from './ShopDatabase';
+import { storeNames } from './schema';
+import { createRawDatabase, layoutOfVersion, readRawDatabase } from './testing/rawDatabase';
+
+let counter = 0;
+const uniqueName = () => `shop-test-${++counter}`;
+
+function expectedIndexes(storeName: string): string[] {
+  const layout = layoutOfVersion(11).find((store) => store.name === storeName)!;
+  return layout.indexes
+    .map((index) => `${index.unique ? '&' : ''}${index.name}:${index.name}`)
+    .sort();
+}
+
+/** Steps that record their calls and then run the real ones. */
+function spiedSteps() {
+  const calls: number[] = [];
+  const steps: Record<number, UpgradeStep> = {};
+  for (const version of [6, 7, 8, 9, 10, 11]) {
+    steps[version] = () => {
+      calls.push(version);
+      return Promise.resolve();
+    };
+  }
+  return { calls, steps };
+}
+
+describe('a new database', () => {
+  it('is created at version 110 with the 14 stores, their indexes and three hashed accounts', async () => {
+    const name = uniqueName();
+    const { calls, steps } = spiedSteps();
+    const db = new ShopDatabase({ name, steps });
+    await db.open();
+    db.close();
+    expect(calls).toEqual([]);
+
+    const raw = await readRawDatabase(name);
+    expect(raw.version).toBe(110);
+    expect(Object.keys(raw.stores).sort()).toEqual([...storeNames].sort());
+    for (const storeName of storeNames) {
+      expect(raw.stores[storeName], storeName).toEqual({
+        keyPath: 'id',
+        autoIncrement: true,
+        indexes: expectedIndexes(storeName),
+      });
+      if (storeName !== 'users') expect(raw.records[storeName], storeName).toEqual([]);
+    }
+
+    const users = raw.records.users;
+    expect(users.map((u) => [u.id, u.username, u.role, u.fullName])).toEqual([
+      [1, 'gerant', 'OWNER', 'Gérant / Propriétaire'],
+      [2, 'caissier', 'CASHIER', 'Caissier / Caissière'],
+      [3, 'stock', 'STOCK_MANAGER', 'Gestionnaire de stock'],
+    ]);
+    for (const user of users) {
+      const username = user.username as string;
+      expect(isCredentialHash(user.password)).toBe(true);
+      expect(isCredentialHash(user.recoveryAnswer)).toBe(true);
+      expect(await verifyPassword(initialPasswords[username], user.password)).toBe(true);
+      expect(
+        await verifyRecoveryAnswer(initialRecoveryAnswers[username], user.recoveryAnswer),
+      ).toBe(true);
+      expect(user).toMatchObject({
+        recoveryQuestion: 'Code de récupération',
+        mustChangeCredentials: true,
+        profileComplete: false,
+      });
+      expect(user.createdAt).toBeInstanceOf(Date);
+      expect(Object.keys(user).sort()).toEqual([
+        'createdAt',
+        'fullName',
+        'id',
+        'mustChangeCredentials',
+        'password',
+        'profileComplete',
+        'recoveryAnswer',
+        'recoveryQuestion',
+        'role',
+        'username',
+      ]);
+    }
+  });
+
+  it('still seeds hashed accounts when it is created unexpectedly inside the transaction', async () => {
+    // The factory claims the database exists, so no hashes are prepared before opening:
+    // the creation hook must hash without letting its transaction commit early.
+    const name = uniqueName();
+    const factory = Object.create(indexedDB) as IDBFactory;
+    factory.open = indexedDB.open.bind(indexedDB);
+    factory.deleteDatabase = indexedDB.deleteDatabase.bind(indexedDB);
+    factory.cmp = indexedDB.cmp.bind(indexedDB);
+    factory.databases = () => Promise.resolve([{ name, version: 110 }]);
+    const db = new ShopDatabase({ name, indexedDB: factory });
+    const users = await db.users.toArray();
+    db.close();
+    expect(users.map((u) => u.username)).toEqual(['gerant', 'caissier', 'stock']);
+    expect(users.every((u) => isCredentialHash(u.password))).toBe(true);
+  });
+
+  it('refuses a second account with a taken user name and writes nothing', async () => {
+    const db = new ShopDatabase({ name: uniqueName() });
+    const [owner] = await db.users.toArray();
+    const copy = { ...owner, id: undefined };
+    await expect(db.users.add(copy)).rejects.toMatchObject({ name: 'ConstraintError' });
+    expect(await db.users.count()).toBe(3);
+    db.close();
+  });
+});
+
+const t1 = new Date('2025-03-01T10:00:00Z');
+const t2 = new Date('2025-04-01T10:00:00Z');
+
+/** Records written by earlier builds, with the odd values that the steps must cope with. */
+function olderRecords(withAccount: boolean) {
+  return {
+    credits: [
+      { amount: 500, remainingAmount: 0, status: 'OPEN', note: 'keep' },
+      { amount: 300 },
+      {
+        amount: 200,
+        remainingAmount: null,
+        originalAmount: 1000,
+        paymentHistory: '',
+        status: 'PAID',
+      },
+      { amount: 'x', originalAmount: null, paymentHistory: [{ amount: 5 }], status: 'paid' },
+      { status: 'PARTIAL', paymentHistory: 0, remainingAmount: 10, originalAmount: 20 },
+    ],
+    sales: [
+      { isSpecialCustomerProfit: true },
+      {},
+      { isSpecialCustomerProfit: null },
+      { isSpecialCustomerProfit: 'oui' },
+    ],
+    products: [
+      { name: 'A', lastUpdated: t1 },
+      { name: 'B' },
+      { name: 'C', entryDate: t2, lastUpdated: t1, allowFractionSale: false, productType: null },
+      { name: 'D', entryDate: 0, lastUpdated: '', allowFractionSale: null, productType: 'VRAC' },
+      { name: 'A', entryDate: 'hier', allowFractionSale: 'oui', productType: 0 },
+    ],
+    manualInventories: [
+      { items: null },
+      { items: [{ productName: 'x' }], createdAt: t1 },
+      { createdAt: '' },
+    ],
+    users: withAccount
+      ? [{ username: 'ancien', password: 'clair', role: 'OWNER', recoveryAnswer: 'Réponse' }]
+      : [],
+  };
+}
+
+/** What each record holds after opening a database of schema version `from`. */
+function expectedRecords(
+  from: number,
+  withAccount: boolean,
+  upgradedAt: { min: number; max: number },
+) {
+  const after = (step: number) => from < step;
+  const now = expect.toSatisfy(
+    (d: unknown) =>
+      d instanceof Date && d.getTime() >= upgradedAt.min && d.getTime() <= upgradedAt.max,
+  );
+  const credits = olderRecords(withAccount).credits.map((c, i) => ({ ...c, id: i + 1 }));
+  const sales = olderRecords(withAccount).sales.map((s, i) => ({ ...s, id: i + 1 }));
+  const products: Record<string, unknown>[] = olderRecords(withAccount).products.map((p, i) => ({
+    ...p,
+    id: i + 1,
+  }));
+  const inventories: Record<string, unknown>[] = olderRecords(withAccount).manualInventories.map(
+    (m, i) => ({ ...m, id: i + 1 }),
+  );
+  if (after(6)) {
+    Object.assign(credits[0], { originalAmount: 500, paymentHistory: [], status: 'PENDING' });
+    Object.assign(credits[1], {
+      remainingAmount: 300,
+      originalAmount: 300,
+      paymentHistory: [],
+      status: 'PENDING',
+    });
+    Object.assign(credits[2], { remainingAmount: 200, paymentHistory: [] });
+    Object.assign(credits[3], { remainingAmount: 'x', originalAmount: 'x', status: 'PENDING' });
+    Object.assign(credits[4], { paymentHistory: [] });
+  }
+  if (after(7)) {
+    Object.assign(sales[1], { isSpecialCustomerProfit: false });
+    Object.assign(sales[2], { isSpecialCustomerProfit: false });
+  }
+  if (after(8)) {
+    Object.assign(products[0], { entryDate: t1 });
+    Object.assign(products[1], { entryDate: now });
+    Object.assign(products[3], { entryDate: now });
+  }
+  if (after(9)) {
+    Object.assign(inventories[0], { items: [], createdAt: now });
+    Object.assign(inventories[2], { items: [], createdAt: now });
+  }
+  if (after(11)) {
+    Object.assign(products[0], { allowFractionSale: true, productType: '' });
+    Object.assign(products[1], { allowFractionSale: true, productType: '' });
+    Object.assign(products[2], { productType: '' });
+    Object.assign(products[4], { productType: '' });
+  }
+  const accounts = withAccount ? ['ancien'] : after(10) ? ['gerant', 'caissier', 'stock'] : [];
+  return { credits, sales, products, inventories, accounts };
+}
+
+describe('a database of an older version', () => {
+  const cases = [5, 6, 7, 8, 9, 10].flatMap((version) => [
+    { version, withAccount: false },
+    { version, withAccount: true },
+  ]);
+
+  it.each(cases)(
+    'of schema version $version (one account: $withAccount) is brought to version 110 by the steps above it',
+    async ({ version, withAccount }) => {
+      const name = uniqueName();
+      await createRawDatabase(
+        name,
+        version * 10,
+        layoutOfVersion(version),
+        olderRecords(withAccount),
+      );
+      const min = Date.now();
+      const db = new ShopDatabase({ name });
+      await db.open();
+      db.close();
+      const expected = expectedRecords(version, withAccount, { min, max: Date.now() });
+
+      const raw = await readRawDatabase(name);
+      expect(raw.version).toBe(110);
+      for (const storeName of storeNames) {
+        expect(raw.stores[storeName]?.indexes, storeName).toEqual(expectedIndexes(storeName));
+      }
+      expect(raw.records.credits).toEqual(expected.credits);
+      expect(raw.records.sales).toEqual(expected.sales);
+      expect(raw.records.products).toEqual(expected.products);
+      expect(raw.records.manualInventories).toEqual(expected.inventories);
+      expect(raw.records.users.map((u) => u.username)).toEqual(expected.accounts);
+      if (!withAccount && version < 10) {
+        expect(raw.records.users.every((u) => isCredentialHash(u.password))).toBe(true);
+      }
+      // Two products named "A" are both kept and both listed by name.
+      const reopened = new ShopDatabase({ name });
+      expect((await reopened.products.orderBy('name').toArray()).map((p) => p.id)).toEqual([
+        1, 5, 2, 3, 4,
+      ]);
+      reopened.close();
+    },
+  );
+
+  it('stays at its old version with its old records when an upgrade step fails', async () => {
+    const name = uniqueName();
+    await createRawDatabase(name, 70, layoutOfVersion(7), olderRecords(false));
+    const before = await readRawDatabase(name);
+    const failing: UpgradeStep = () => Promise.reject(new Error('échec de la mise à jour'));
+    const db = new ShopDatabase({ name, steps: { 9: failing } });
+    await expect(db.open()).rejects.toThrow();
+    // Every later operation reports the failure too.
+    await expect(db.products.count()).rejects.toThrow();
+    db.close();
+    expect(await readRawDatabase(name)).toEqual(before);
+
+    const mended = new ShopDatabase({ name });
+    expect(await mended.users.count()).toBe(3);
+    mended.close();
+  });
+});
+
+describe('a database of a later or patched version', () => {
+  it('opens a version-120 database at its own version without touching anything', async () => {
+    const name = uniqueName();
+    const stores = [
+      ...layoutOfVersion(11),
+      { name: 'laterStore', indexes: [{ name: 'code', unique: false }] },
+    ];
+    await createRawDatabase(name, 120, stores, {
+      products: [{ name: 'sans type' }],
+      credits: [{ amount: 5, status: 'OPEN' }],
+      laterStore: [{ code: 'x' }],
+    });
+    const before = await readRawDatabase(name);
+    const { calls, steps } = spiedSteps();
+    const db = new ShopDatabase({ name, steps });
+    expect(await db.products.toArray()).toEqual([{ id: 1, name: 'sans type' }]);
+    await db.sales.add({ totalAmount: 1 } as never);
+    db.close();
+    expect(calls).toEqual([]);
+    const after = await readRawDatabase(name);
+    expect(after.version).toBe(120);
+    expect(after.stores).toEqual(before.stores);
+    expect(after.records.laterStore).toEqual([{ id: 1, code: 'x' }]);
+    expect(after.records.credits).toEqual(before.records.credits);
+  });
+
+  it('adds a missing store and index to a version-110 database by raising it to 111', async () => {
+    const name = uniqueName();
+    const stores = layoutOfVersion(11)
+      .filter((store) => store.name !== 'activityLogs')
+      .map((store) =>
+        store.name === 'products'
+          ? { ...store, indexes: store.indexes.filter((index) => index.name !== 'productType') }
+          : store,
+      );
+    await createRawDatabase(name, 110, stores, {
+      products: [{ name: 'P' }],
+      users: [{ username: 'seul' }],
+    });
+    const db = new ShopDatabase({ name });
+    await db.activityLogs.add({
+      action: 'CREATE',
+      module: 'VENTES',
+      description: 'x',
+      createdAt: new Date(),
+    });
+    db.close();
+    const raw = await readRawDatabase(name);
+    expect(raw.version).toBe(111);
+    expect(raw.stores.activityLogs.indexes).toEqual(expectedIndexes('activityLogs'));
+    expect(raw.stores.products.indexes).toEqual(expectedIndexes('products'));
+    expect(raw.records.products).toEqual([{ id: 1, name: 'P' }]);
+    expect(raw.records.users).toEqual([{ id: 1, username: 'seul' }]);
+
+    // Opening again keeps version 111.
+    const again = new ShopDatabase({ name });
+    await again.open();
+    again.close();
+    expect((await readRawDatabase(name)).version).toBe(111);
+  });
+});

@@ -1,0 +1,153 @@
+import Dexie, { type Table, type Transaction } from 'dexie';
+import {
+  buildInitialAccounts,
+  prepareSeedCredentials,
+  type SeedCredentials,
+} from '../accounts/credentials';
+import type { User } from '../accounts/users';
+import type { ManualInventory, Product, PurchaseOrder, StockMovement } from '../catalogue/records';
+import type { Contact, Credit } from '../credits/records';
+import type { FinancialTransaction } from '../reports/records';
+import type { Sale, SaleItem, Shift } from '../sales/records';
+import type { PersonnelRecord } from '../settings/records';
+import type { ShopConfig } from '../settings/shopConfig';
+import type { ActivityLog } from './activityLog';
+import { currentSchemaVersion, databaseName, schemaLayouts } from './schema';
+import {
+  completeCredit,
+  completeManualInventory,
+  completeProductEntryDate,
+  completeProductType,
+  completeSale,
+} from './upgradeSteps';
+
+export type UpgradeStep = (tx: Transaction, seeds: SeedSource) => Promise<unknown>;
+
+/** Gives the seeded accounts to the creation hook and to the version-10 step. */
+export interface SeedSource {
+  accounts(createdAt: Date): User[] | Promise<User[]>;
+}
+
+// Upgrade steps touch every record of a store once; larger chunks keep big stores quick.
+const modifyChunkSize = 2000;
+
+export const upgradeSteps: Readonly<Record<number, UpgradeStep>> = {
+  6: (tx) => tx.table('credits').toCollection().modify(completeCredit),
+  7: (tx) => tx.table('sales').toCollection().modify(completeSale),
+  8: (tx) => {
+    const now = new Date();
+    return tx
+      .table('products')
+      .toCollection()
+      .modify((product) => completeProductEntryDate(product, now));
+  },
+  9: (tx) => {
+    const now = new Date();
+    return tx
+      .table('manualInventories')
+      .toCollection()
+      .modify((inventory) => completeManualInventory(inventory, now));
+  },
+  10: async (tx, seeds) => {
+    const users = tx.table('users');
+    if ((await users.count()) > 0) return;
+    await users.bulkAdd(await seeds.accounts(new Date()));
+  },
+  11: (tx) => tx.table('products').toCollection().modify(completeProductType),
+};
+
+export interface ShopDatabaseOptions {
+  name?: string;
+  indexedDB?: IDBFactory;
+  /** Replaces upgrade steps (tests use it to make a step fail). */
+  steps?: Partial<Record<number, UpgradeStep>>;
+}
+
+/**
+ * The shop's IndexedDB database. Constructing it declares the schema versions,
+ * their upgrade steps and the creation hook; the first operation opens it.
+ */
+export class ShopDatabase extends Dexie {
+  products!: Table<Product, number>;
+  stockMovements!: Table<StockMovement, number>;
+  contacts!: Table<Contact, number>;
+  sales!: Table<Sale, number>;
+  saleItems!: Table<SaleItem, number>;
+  credits!: Table<Credit, number>;
+  financialTransactions!: Table<FinancialTransaction, number>;
+  shifts!: Table<Shift, number>;
+  config!: Table<ShopConfig, number>;
+  personnel!: Table<PersonnelRecord, number>;
+  manualInventories!: Table<ManualInventory, number>;
+  users!: Table<User, number>;
+  purchaseOrders!: Table<PurchaseOrder, number>;
+  activityLogs!: Table<ActivityLog, number>;
+
+  // Hashing runs on Web Crypto, whose awaits would let the creation or upgrade
+  // transaction commit early; the hashes are therefore made before opening when
+  // the database may need seeding, and the hooks use them synchronously.
+  private preparedSeeds: SeedCredentials | null = null;
+  private preparation: Promise<void> | null = null;
+  private readonly factory: IDBFactory | undefined;
+
+  constructor(options: ShopDatabaseOptions = {}) {
+    const factory = options.indexedDB ?? globalThis.indexedDB;
+    super(options.name ?? databaseName, {
+      chromeTransactionDurability: 'strict',
+      modifyChunkSize,
+      ...(options.indexedDB ? { indexedDB: options.indexedDB, IDBKeyRange } : {}),
+    });
+    this.factory = factory;
+    const steps = { ...upgradeSteps, ...options.steps };
+    const seeds: SeedSource = { accounts: (createdAt) => this.seedAccounts(createdAt) };
+    for (let version = 5; version <= currentSchemaVersion; version++) {
+      const declared = this.version(version).stores(schemaLayouts[version]);
+      const step = steps[version];
+      if (step) declared.upgrade((tx) => step(tx, seeds));
+    }
+    this.on('populate', (tx) => {
+      const accounts = this.seedAccounts(new Date());
+      if (Array.isArray(accounts)) return tx.table('users').bulkAdd(accounts);
+      return accounts.then((list) => tx.table('users').bulkAdd(list));
+    });
+  }
+
+  override open() {
+    return Dexie.Promise.resolve(this.prepareSeedsIfNeeded()).then(() => super.open());
+  }
+
+  /**
+   * The seeded accounts: synchronous when their hashes were prepared; otherwise
+   * the hashing is waited for while keeping the running transaction alive.
+   */
+  private seedAccounts(createdAt: Date): User[] | Promise<User[]> {
+    if (this.preparedSeeds) return buildInitialAccounts(this.preparedSeeds, createdAt);
+    return Dexie.waitFor(prepareSeedCredentials()).then((credentials) =>
+      buildInitialAccounts(credentials, createdAt),
+    );
+  }
+
+  /** Hashes the seeded credentials when the database is absent or older than version 10. */
+  private prepareSeedsIfNeeded(): Promise<void> {
+    if (this.preparedSeeds || this.isOpen()) return Promise.resolve();
+    this.preparation ??= this.mayNeedSeeds()
+      .then(async (needed) => {
+        if (needed) this.preparedSeeds = await prepareSeedCredentials();
+      })
+      .finally(() => {
+        this.preparation = null;
+      });
+    return this.preparation;
+  }
+
+  private async mayNeedSeeds(): Promise<boolean> {
+    const factory = this.factory;
+    if (!factory || typeof factory.databases !== 'function') return true;
+    try {
+      const stored = (await factory.databases()).find((info) => info.name === this.name);
+      return !stored || (stored.version ?? 0) < 100;
+    } catch {
+      return true;
+    }
+  }
+}

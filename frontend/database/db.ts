@@ -1,0 +1,9 @@
+import { ShopDatabase } from './ShopDatabase';
+import { requestPersistentStorage } from './persistence';
+
+/** The one database instance shared by every page. */
+export const db = new ShopDatabase();
+
+db.on('ready', () => {
+  void requestPersistentStorage();
+});

@@ -1,0 +1,15 @@
+let requested = false;
+
+/**
+ * In a plain browser, asks once per page load that the shop's data be kept
+ * under storage pressure. The desktop shell keeps its web-view data itself.
+ */
+export async function requestPersistentStorage(): Promise<boolean> {
+  if (requested || '__VELKARO_INTERNALS__' in window) return false;
+  requested = true;
+  try {
+    return (await navigator.storage?.persist?.()) ?? false;
+  } catch {
+    return false;
+  }
+}
