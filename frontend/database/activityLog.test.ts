@@ -1,0 +1,40 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { saveSessionUser } from '../accounts/session';
+import type { User } from '../accounts/users';
+import { logActivity } from './activityLog';
+import { db } from './db';
+import { formatMoney } from './format';
+
+describe('logActivity', () => {
+  beforeEach(async () => {
+    localStorage.clear();
+    await db.activityLogs.clear();
+  });
+
+  it('stores the entry with the signed-in user', async () => {
+    saveSessionUser({ id: 7, username: 'caissier', fullName: 'C', role: 'CASHIER' } as User);
+    const before = Date.now();
+    await logActivity(
+      'CREATE',
+      'VENTES',
+      `Vente flash à crédit enregistrée pour ${formatMoney(15000)}`,
+    );
+    const [entry] = await db.activityLogs.toArray();
+    expect(entry).toMatchObject({
+      id: 1,
+      userId: 7,
+      action: 'CREATE',
+      module: 'VENTES',
+      description: 'Vente flash à crédit enregistrée pour 15\u202f000 Ar',
+    });
+    expect(entry.createdAt.getTime()).toBeGreaterThanOrEqual(before);
+  });
+
+  it('stores the entry without userId when nobody is signed in or the stored user is unreadable', async () => {
+    await logActivity('DELETE', 'PRODUITS', 'Suppression du produit Riz');
+    localStorage.setItem('grossiste-current-user', '{cassé');
+    await logActivity('UPDATE', 'PROFIL', 'Mise à jour du profil de X');
+    const entries = await db.activityLogs.toArray();
+    expect(entries.map((e) => 'userId' in e)).toEqual([false, false]);
+  });
+});

@@ -1,0 +1,76 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { db } from '../database/db';
+import {
+  defaultBackgroundColor,
+  effectiveBackgroundColor,
+  isValidColorCode,
+  readShopConfig,
+  writeShopConfig,
+  type ShopConfig,
+} from './shopConfig';
+
+const config = (overrides: Partial<ShopConfig> = {}): ShopConfig => ({
+  shopName: 'Boutique',
+  shopAddress: 'Antsirabe',
+  shopPhone: '034',
+  shopNIF: '',
+  shopSTAT: '',
+  currency: 'Ar',
+  logo: '',
+  appBackgroundColor: '#40e0d0',
+  ...overrides,
+});
+
+describe('colour codes', () => {
+  it.each<[unknown, boolean]>([
+    ['#40e0d0', true],
+    ['#ABCDEF', true],
+    ['#aBc123', true],
+    ['#40', false],
+    ['40e0d0', false],
+    ['#40e0d0 ', false],
+    ['#40e0dg', false],
+    ['#40e0d0\n', false],
+    [undefined, false],
+  ])('%o valid: %s', (code, valid) => {
+    expect(isValidColorCode(code)).toBe(valid);
+  });
+
+  it('takes the preview, else the stored code, else the default', () => {
+    expect(effectiveBackgroundColor('#123456', config({ appBackgroundColor: '#ABCDEF' }))).toBe(
+      '#123456',
+    );
+    expect(effectiveBackgroundColor('#12', config({ appBackgroundColor: '#ABCDEF' }))).toBe(
+      '#ABCDEF',
+    );
+    expect(effectiveBackgroundColor(null, config({ appBackgroundColor: '#40' }))).toBe(
+      defaultBackgroundColor,
+    );
+    expect(effectiveBackgroundColor(null, undefined)).toBe('#40e0d0');
+  });
+});
+
+describe('the configuration record', () => {
+  beforeEach(() => db.config.clear());
+
+  it('is none in an empty store; the first write adds it and later writes replace it', async () => {
+    expect(await readShopConfig()).toBeUndefined();
+    const id = await writeShopConfig(config());
+    await writeShopConfig(config({ shopName: 'Nouveau', id: 999 }));
+    expect(await db.config.count()).toBe(1);
+    expect(await readShopConfig()).toEqual(config({ shopName: 'Nouveau', id }));
+  });
+
+  it('reads and replaces only the record with the lowest id when a restore left several', async () => {
+    await db.config.bulkPut([
+      config({ id: 7, shopName: 'sept' }),
+      config({ id: 3, shopName: 'trois' }),
+    ]);
+    expect((await readShopConfig())?.shopName).toBe('trois');
+    await writeShopConfig(config({ shopName: 'modifié' }));
+    expect(await db.config.toArray()).toEqual([
+      config({ id: 3, shopName: 'modifié' }),
+      config({ id: 7, shopName: 'sept' }),
+    ]);
+  });
+});
