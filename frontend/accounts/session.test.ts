@@ -23,7 +23,9 @@ describe('signed-in user', () => {
     const text = localStorage.getItem('grossiste-current-user')!;
     expect(text).not.toContain('secret');
     expect(text).not.toContain('pbkdf2');
-    const { password: _p, recoveryAnswer: _r, ...rest } = user;
+    const rest: Partial<User> = { ...user };
+    delete rest.password;
+    delete rest.recoveryAnswer;
     expect(getCurrentUser()).toEqual({ ...rest, createdAt: '2026-01-02T03:04:05.000Z' });
     expect(toSessionUser(user)).toEqual(rest);
   });
