@@ -1,0 +1,193 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { db } from '../database/db';
+import type { Product } from './records';
+import {
+  applyStockUpdate,
+  planStockUpdate,
+  previewStock,
+  type StockUpdateInput,
+} from './stockUpdate';
+import { clearStores, sampleProduct, signIn } from './testing';
+
+const input = (
+  mode: StockUpdateInput['mode'],
+  quantity: string,
+  extra: Partial<StockUpdateInput> = {},
+) => ({
+  mode,
+  quantity,
+  comment: '',
+  newPackagePrice: '',
+  ...extra,
+});
+
+describe('planning an update', () => {
+  const rice = sampleProduct(); // 100 KG, 50 KG per SAC, 60000 a SAC
+  const soap = sampleProduct({
+    name: 'Savon',
+    otherUnit: 'PIÈCE',
+    currentStock: 9.3,
+    buyPrice: 400,
+    purchaseUnit: undefined,
+    purchaseUnitQuantity: undefined,
+    packageBuyPrice: undefined,
+  });
+
+  it.each<[string, Product, StockUpdateInput, Partial<ReturnType<typeof planStockUpdate>>]>([
+    [
+      'packages with a new price',
+      rice,
+      input('PACKAGES', '3', { newPackagePrice: '65000' }),
+      {
+        added: 150,
+        after: 250,
+        packageBuyPrice: 65000,
+        buyPrice: 1300,
+        text: 'Ajout de 3 SAC × 50 KG = 150 KG',
+      },
+    ],
+    [
+      'units reuse the stored package price',
+      rice,
+      input('UNITS', '20'),
+      { after: 120, buyPrice: 1200, text: 'Ajout direct de 20 KG' },
+    ],
+    [
+      'an empty total empties the stock',
+      rice,
+      input('SET_TOTAL', ''),
+      { added: -100, after: 0, text: 'Correction du stock total : 100 → 0 KG' },
+    ],
+    [
+      'a total equal to the stock adds 0',
+      rice,
+      input('SET_TOTAL', '100'),
+      { added: 0, after: 100 },
+    ],
+    ['an empty package count adds 0', rice, input('PACKAGES', ''), { added: 0, after: 100 }],
+    [
+      'a product without content keeps its buy price',
+      soap,
+      input('UNITS', '2'),
+      { buyPrice: 400, packageBuyPrice: undefined },
+    ],
+    [
+      'a negative unit count lowers the stock',
+      soap,
+      input('UNITS', '-9.3'),
+      { added: -9.3, after: 0 },
+    ],
+    [
+      'a correction keeps the unrounded difference',
+      soap,
+      input('SET_TOTAL', '10'),
+      { added: 10 - 9.3, after: 10 },
+    ],
+    [
+      '0.1 + 0.2 is stored as 0.3',
+      { ...soap, currentStock: 0.1 },
+      input('UNITS', '0.2'),
+      { added: 0.2, after: 0.3 },
+    ],
+  ])('%s', (_case, product, update, expected) => {
+    expect(planStockUpdate(product, update)).toMatchObject(expected);
+  });
+
+  it('refuses a stock below zero', () => {
+    expect(() => planStockUpdate(soap, input('UNITS', '-10'))).toThrow(
+      'Le stock ne peut pas être négatif.',
+    );
+  });
+
+  it('previews the stock the update would give', () => {
+    expect(previewStock(rice, 'PACKAGES', '3')).toBe(250);
+    expect(previewStock(rice, 'UNITS', '')).toBe(100);
+    expect(previewStock(rice, 'SET_TOTAL', '7')).toBe(7);
+  });
+});
+
+describe('applying an update', () => {
+  let id: number;
+  beforeEach(async () => {
+    localStorage.clear();
+    await clearStores();
+    id = (await db.products.add(sampleProduct())) as number;
+  });
+
+  it('stores the product and its movement, and logs the generated text even with a comment', async () => {
+    signIn(3);
+    await applyStockUpdate(
+      id,
+      input('PACKAGES', '3', { newPackagePrice: '65000', comment: 'Facture 12' }),
+    );
+    expect(await db.products.get(id)).toMatchObject({
+      currentStock: 250,
+      buyPrice: 1300,
+      packageBuyPrice: 65000,
+    });
+    expect(await db.stockMovements.toArray()).toEqual([
+      expect.objectContaining({
+        productId: id,
+        userId: 3,
+        type: 'IN',
+        quantityAdded: 150,
+        previousStock: 100,
+        newStock: 250,
+        costPriceAtTime: 1300,
+        sellPriceAtTime: 1500,
+        comment: 'Facture 12',
+      }),
+    ]);
+    expect(await db.activityLogs.toArray()).toEqual([
+      expect.objectContaining({
+        action: 'STOCK_IN',
+        description: 'Ajout de 3 SAC × 50 KG = 150 KG pour Riz makalioka',
+      }),
+    ]);
+  });
+
+  it('a correction is an ADJUST movement logged as STOCK_ADJUST', async () => {
+    await applyStockUpdate(id, input('SET_TOTAL', '80'));
+    const [movement] = await db.stockMovements.toArray();
+    expect(movement).toMatchObject({
+      type: 'ADJUST',
+      quantityAdded: -20,
+      comment: 'Correction du stock total : 100 → 80 KG',
+    });
+    expect(movement).not.toHaveProperty('userId');
+    expect((await db.activityLogs.toArray())[0].action).toBe('STOCK_ADJUST');
+  });
+
+  it('two quick updates each start from the stock as stored', async () => {
+    await Promise.all([
+      applyStockUpdate(id, input('UNITS', '5')),
+      applyStockUpdate(id, input('UNITS', '7')),
+    ]);
+    expect((await db.products.get(id))!.currentStock).toBe(112);
+    const movements = await db.stockMovements.orderBy('id').toArray();
+    expect(movements.map((m) => [m.previousStock, m.newStock])).toEqual([
+      [100, 105],
+      [105, 112],
+    ]);
+  });
+
+  it('a refusal or a failed movement leaves product and movements as they were', async () => {
+    await expect(applyStockUpdate(id, input('SET_TOTAL', '-1'))).rejects.toThrow(
+      'Le stock ne peut pas être négatif.',
+    );
+    const failing = () => {
+      throw new Error('écriture impossible');
+    };
+    db.stockMovements.hook('creating', failing);
+    try {
+      await expect(applyStockUpdate(id, input('UNITS', '5'))).rejects.toThrow(
+        'écriture impossible',
+      );
+    } finally {
+      db.stockMovements.hook('creating').unsubscribe(failing);
+    }
+    expect((await db.products.get(id))!.currentStock).toBe(100);
+    expect(await db.stockMovements.count()).toBe(0);
+    expect(await db.activityLogs.count()).toBe(0);
+  });
+});
