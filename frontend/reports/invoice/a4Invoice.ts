@@ -100,6 +100,7 @@ const columns = [
 async function drawLines(doc: PdfDocument, data: InvoiceData): Promise<number> {
   await drawTable(doc, {
     startY: 78,
+    tableWidth: 180,
     head: [columns.map((column) => ({ content: column.title, styles: { halign: column.halign } }))],
     body: data.itemsWithProduct.map((item) => [
       item.productName,

@@ -1,0 +1,217 @@
+import { beforeEach, describe, expect, test } from 'vitest';
+import { db } from '../database/db';
+import { emptyShop } from '../sales/testing/fixtures';
+import {
+  balanceEffect,
+  changeCredit,
+  createCredit,
+  creditPaid,
+  creditRemaining,
+  deleteCredit,
+} from './credits';
+import type { Credit } from './records';
+
+beforeEach(emptyShop);
+
+const contact = (name: string, type: 'CLIENT' | 'FOURNISSEUR', balance: number) =>
+  db.contacts.add({ name, type, balance });
+const balanceOf = async (id: number) => (await db.contacts.get(id))!.balance;
+
+test.each([
+  [{ remainingAmount: 0, amount: 500 }, 0],
+  [{ remainingAmount: null, amount: 500 }, 500],
+  [{}, 0],
+  [{ remainingAmount: '250' }, 250],
+])('creditRemaining of %j is %d', (credit, expected) => {
+  expect(creditRemaining(credit as unknown as Credit)).toBe(expected);
+});
+
+test('creditPaid sums the history; balanceEffect follows the type', () => {
+  expect(
+    creditPaid({ paymentHistory: [{ amount: 1000 }, {}, { amount: 500 }] } as unknown as Credit),
+  ).toBe(1500);
+  expect(creditPaid({} as Credit)).toBe(0);
+  expect(balanceEffect('CREDIT_CLIENT', 100)).toBe(100);
+  expect(balanceEffect('CREDIT_FOURNISSEUR', 100)).toBe(-100);
+});
+
+describe('creating', () => {
+  test('moves the balance by the effect of the credit type, not the contact type', async () => {
+    const customer = await contact('Rabe', 'CLIENT', 2000);
+    const supplier = await contact('Grossiste', 'FOURNISSEUR', 0);
+    await createCredit({
+      contactId: customer,
+      type: 'CREDIT_CLIENT',
+      amount: 10000,
+      description: 'x',
+    });
+    await createCredit({
+      contactId: supplier,
+      type: 'CREDIT_FOURNISSEUR',
+      amount: 10000,
+      description: '',
+    });
+    await createCredit({
+      contactId: supplier,
+      type: 'CREDIT_CLIENT',
+      amount: 300,
+      description: '',
+    });
+    expect(await balanceOf(customer)).toBe(12000);
+    expect(await balanceOf(supplier)).toBe(-9700);
+    const [first] = await db.credits.toArray();
+    expect(first).toMatchObject({
+      amount: 10000,
+      originalAmount: 10000,
+      remainingAmount: 10000,
+      status: 'PENDING',
+      paymentHistory: [],
+    });
+    expect(first).not.toHaveProperty('dueDate');
+  });
+});
+
+describe('changing', () => {
+  async function partlyPaid(contactId: number) {
+    const id = await createCredit({
+      contactId,
+      type: 'CREDIT_CLIENT',
+      amount: 10000,
+      description: 'd',
+      dueDate: new Date(2026, 5, 1),
+    });
+    await db.transaction('rw', db.credits, db.contacts, async () => {
+      await db.credits.update(id, {
+        amount: 6000,
+        remainingAmount: 6000,
+        status: 'PARTIAL',
+        paymentHistory: [{ amount: 4000, paymentDate: new Date() }],
+      });
+      await db.contacts.update(contactId, { balance: 6000 });
+    });
+    return id;
+  }
+
+  test('an original below what was paid leaves 0 owed, "PAID", and removes the due date', async () => {
+    const customer = await contact('Rabe', 'CLIENT', 0);
+    const id = await partlyPaid(customer);
+    await changeCredit(id, {
+      contactId: customer,
+      type: 'CREDIT_CLIENT',
+      amount: 3000,
+      description: 'd',
+    });
+    expect(await db.credits.get(id)).toMatchObject({
+      amount: 0,
+      remainingAmount: 0,
+      originalAmount: 3000,
+      status: 'PAID',
+    });
+    expect(await db.credits.get(id)).not.toHaveProperty('dueDate');
+    expect(await balanceOf(customer)).toBe(0);
+    // Raising it again above what was paid brings it back to "PARTIAL".
+    await changeCredit(id, {
+      contactId: customer,
+      type: 'CREDIT_CLIENT',
+      amount: 5000,
+      description: 'd',
+    });
+    expect(await db.credits.get(id)).toMatchObject({ remainingAmount: 1000, status: 'PARTIAL' });
+    expect(await balanceOf(customer)).toBe(1000);
+  });
+
+  test('a type change undoes the old effect and books the new one', async () => {
+    const customer = await contact('Rabe', 'CLIENT', 0);
+    const id = await createCredit({
+      contactId: customer,
+      type: 'CREDIT_CLIENT',
+      amount: 5000,
+      description: '',
+    });
+    await changeCredit(id, {
+      contactId: customer,
+      type: 'CREDIT_FOURNISSEUR',
+      amount: 5000,
+      description: '',
+    });
+    expect(await balanceOf(customer)).toBe(-5000);
+  });
+
+  test('moving to another contact, also when the old one is gone', async () => {
+    const a = await contact('A', 'CLIENT', 0);
+    const b = await contact('B', 'CLIENT', 0);
+    const c = await contact('C', 'CLIENT', 0);
+    const id = await createCredit({
+      contactId: a,
+      type: 'CREDIT_CLIENT',
+      amount: 700,
+      description: '',
+    });
+    await changeCredit(id, { contactId: b, type: 'CREDIT_CLIENT', amount: 700, description: '' });
+    expect([await balanceOf(a), await balanceOf(b)]).toEqual([0, 700]);
+    await db.contacts.delete(b);
+    await changeCredit(id, { contactId: c, type: 'CREDIT_CLIENT', amount: 700, description: '' });
+    expect(await balanceOf(c)).toBe(700);
+  });
+
+  test('repeating the same change corrects the balance only once', async () => {
+    const customer = await contact('Rabe', 'CLIENT', 0);
+    const id = await createCredit({
+      contactId: customer,
+      type: 'CREDIT_CLIENT',
+      amount: 1000,
+      description: '',
+    });
+    const input = {
+      contactId: customer,
+      type: 'CREDIT_CLIENT' as const,
+      amount: 4000,
+      description: '',
+    };
+    await Promise.all([changeCredit(id, input), changeCredit(id, input)]);
+    expect(await balanceOf(customer)).toBe(4000);
+  });
+
+  test('a credit deleted meanwhile is recorded anew', async () => {
+    const customer = await contact('Rabe', 'CLIENT', 0);
+    const newId = await changeCredit(999, {
+      contactId: customer,
+      type: 'CREDIT_CLIENT',
+      amount: 800,
+      description: 'n',
+    });
+    expect(await db.credits.get(newId)).toMatchObject({
+      status: 'PENDING',
+      originalAmount: 800,
+      paymentHistory: [],
+    });
+    expect(await balanceOf(customer)).toBe(800);
+  });
+});
+
+describe('deleting', () => {
+  test('takes off the stored remaining amount once, however often it is asked', async () => {
+    const customer = await contact('Rabe', 'CLIENT', 0);
+    const id = await createCredit({
+      contactId: customer,
+      type: 'CREDIT_CLIENT',
+      amount: 10000,
+      description: '',
+    });
+    await db.transaction('rw', db.credits, db.contacts, async () => {
+      await db.credits.update(id, {
+        amount: 6000,
+        remainingAmount: 6000,
+        paymentHistory: [{ amount: 4000, paymentDate: new Date() }],
+      });
+      await db.contacts.update(customer, { balance: 6000 });
+    });
+    // The page may list the credit with an older amount; the stored one counts.
+    const listed = { id, remainingAmount: 10000 };
+    const results = await Promise.all([deleteCredit(listed), deleteCredit(listed)]);
+    expect(results.sort()).toEqual([false, true]);
+    expect(await balanceOf(customer)).toBe(0);
+    expect(await db.credits.count()).toBe(0);
+    await expect(deleteCredit({})).resolves.toBe(false);
+  });
+});

@@ -1,0 +1,144 @@
+import { beforeEach, describe, expect, test } from 'vitest';
+import { db } from '../database/db';
+import { recordSale } from './recordSale';
+import { closingQuestion } from './ShiftPage';
+import { closeShift, currentOpenShift, openShift, parseFund, shiftClosing } from './shifts';
+import { addProduct, emptyShop, saleForm } from './testing/fixtures';
+
+beforeEach(emptyShop);
+
+async function closeOpenShift() {
+  const shift = await currentOpenShift();
+  const closing = await shiftClosing(shift!);
+  const closed = await closeShift(shift!.id!, closing.balance);
+  return { shift: shift!, closing, closed };
+}
+
+describe('closing a shift', () => {
+  test('counts its sales, settlements and manual entries, then books the opening fund once', async () => {
+    const shiftId = await openShift(50000);
+    const rice = await addProduct({ sellPrice: 1000, currentStock: 100 });
+    await recordSale(saleForm([{ product: rice, qty: 12 }]));
+    await recordSale(saleForm([{ product: rice, qty: 8 }], { isCredit: true, walkInName: 'Rabe' }));
+    await db.financialTransactions.bulkAdd([
+      // A booked settlement, a manual expense and income, an entry of another shift.
+      {
+        date: new Date(),
+        type: 'RECETTE',
+        amount: 4000,
+        category: 'CREDIT_REGLEMENT',
+        description: '',
+        referenceId: 1,
+        referenceType: 'credit',
+        shiftId,
+      },
+      {
+        date: new Date(),
+        type: 'DEPENSE',
+        amount: 3000,
+        category: 'TRANSPORT',
+        description: '',
+        shiftId,
+      },
+      {
+        date: new Date(),
+        type: 'RECETTE',
+        amount: 700,
+        category: 'FOND_CAISSE_INITIAL',
+        description: '',
+        shiftId,
+      },
+      {
+        date: new Date(),
+        type: 'RECETTE',
+        amount: 9999,
+        category: 'DIVERS',
+        description: '',
+        shiftId: 0,
+      },
+    ]);
+
+    const { closing, closed } = await closeOpenShift();
+    expect(closing).toEqual({ openBalance: 50000, incomes: 16000, expenses: 3000, balance: 63000 });
+    expect(closed).toBe(true);
+    expect(closingQuestion(closing)).toBe(
+      [
+        'Fermer la recette actuelle ?',
+        '',
+        'Fond initial : 50\u202f000 Ar',
+        'Recettes hors fond : 16\u202f000 Ar',
+        'Dépenses : 3\u202f000 Ar',
+        'Solde de caisse calculé : 63\u202f000 Ar',
+      ].join('\n'),
+    );
+
+    const shift = await db.shifts.get(shiftId);
+    expect(shift).toMatchObject({ status: 'FERME', closeBalance: 63000 });
+    const fund = await db.financialTransactions
+      .filter((entry) => entry.referenceType === 'SHIFT_OPENING_BALANCE')
+      .toArray();
+    expect(fund).toEqual([
+      {
+        id: expect.any(Number),
+        date: shift!.closeDate,
+        type: 'RECETTE',
+        amount: 50000,
+        category: 'FOND_CAISSE_INITIAL',
+        description: `Fond de caisse initial — recette #${shiftId}`,
+        referenceId: shiftId,
+        referenceType: 'SHIFT_OPENING_BALANCE',
+        shiftId,
+      },
+    ]);
+    // The booked fund does not count among the shift's incomes.
+    expect((await shiftClosing(shift!)).balance).toBe(63000);
+  });
+
+  test('a second close of the same shift changes nothing', async () => {
+    const shiftId = await openShift(20000);
+    const shift = (await db.shifts.get(shiftId))!;
+    const results = await Promise.all([closeShift(shiftId, 20000), closeShift(shiftId, 20000)]);
+    expect(results.sort()).toEqual([false, true]);
+    const closedAt = (await db.shifts.get(shiftId))!.closeDate;
+    expect(await closeShift(shift.id!, 1)).toBe(false);
+    expect(await db.shifts.get(shiftId)).toMatchObject({
+      closeBalance: 20000,
+      closeDate: closedAt,
+    });
+    expect(await db.financialTransactions.count()).toBe(1);
+  });
+
+  test.each([
+    ['a shift opened by a sale (fund 0)', 0, 2000],
+    ['a negative fund', -500, 1500],
+  ])('%s books no opening fund and closes on its takings', async (_case, fund, expected) => {
+    if (fund !== 0) await openShift(fund);
+    const rice = await addProduct({});
+    await recordSale(saleForm([{ product: rice, qty: 1 }]));
+    const { closing } = await closeOpenShift();
+    expect(closing.balance).toBe(expected);
+    expect(
+      await db.financialTransactions
+        .filter((entry) => entry.category === 'FOND_CAISSE_INITIAL')
+        .count(),
+    ).toBe(0);
+  });
+});
+
+test('closing the oldest of two open shifts brings the next one forward', async () => {
+  const first = await openShift(0);
+  const second = await openShift(0);
+  expect((await currentOpenShift())!.id).toBe(first);
+  await closeShift(first, 0);
+  expect((await currentOpenShift())!.id).toBe(second);
+});
+
+test.each([
+  ['', 0],
+  ['  ', 0],
+  ['abc', 0],
+  ['-500', -500],
+  ['12500.5', 12500.5],
+])('the fund text %j opens with %d', (text, fund) => {
+  expect(parseFund(text)).toBe(fund);
+});
