@@ -95,7 +95,31 @@ struct MessageButtons {
   std::variant<Preset, OkCustom, OkCancelCustom, YesNoCancelCustom> value = Preset::Ok;
 
   // Labels in display order.
-  std::vector<std::string> labels() const;
+  std::vector<std::string> labels() const {
+    struct Visit {
+      std::vector<std::string> operator()(Preset p) const {
+        switch (p) {
+          case Preset::Ok:
+            return {"Ok"};
+          case Preset::OkCancel:
+            return {"Ok", "Cancel"};
+          case Preset::YesNo:
+            return {"Yes", "No"};
+          case Preset::YesNoCancel:
+            return {"Yes", "No", "Cancel"};
+        }
+        return {"Ok"};
+      }
+      std::vector<std::string> operator()(const OkCustom& b) const { return {b.ok}; }
+      std::vector<std::string> operator()(const OkCancelCustom& b) const {
+        return {b.ok, b.cancel};
+      }
+      std::vector<std::string> operator()(const YesNoCancelCustom& b) const {
+        return {b.yes, b.no, b.cancel};
+      }
+    };
+    return std::visit(Visit{}, value);
+  }
 };
 
 struct MessageDialogOptions {

@@ -1,0 +1,238 @@
+#include "channel/command_channel.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "access/file_scope.hpp"
+#include "channel/worker_pool.hpp"
+#include "platform/platform.hpp"
+#include "services/application_context.hpp"
+#include "services/service.hpp"
+
+namespace velkaro::channel {
+namespace {
+
+using nlohmann::json;
+using services::Outcome;
+
+bool iequals(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string dump(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+HttpResponse http_answer(bool success, std::string content_type, std::vector<std::uint8_t> body) {
+  HttpResponse r;
+  r.status = success ? 200 : 400;
+  r.headers = {{"Content-Type", std::move(content_type)},
+               {std::string(kHeaderResponse), success ? "ok" : "error"},
+               {"Access-Control-Allow-Origin", std::string(assets::kPageOrigin)},
+               {"Access-Control-Expose-Headers", std::string(kHeaderResponse)}};
+  r.body = std::move(body);
+  return r;
+}
+
+HttpResponse http_error(std::string_view text) {
+  return http_answer(false, "text/plain", {text.begin(), text.end()});
+}
+
+HttpResponse http_from(Outcome outcome) {
+  if (!outcome) return http_error(outcome.error());
+  if (auto* bytes = std::get_if<services::Bytes>(&*outcome)) {
+    return http_answer(true, "application/octet-stream", std::move(bytes->data));
+  }
+  const std::string text = dump(std::get<json>(*outcome));
+  return http_answer(true, "application/json", {text.begin(), text.end()});
+}
+
+void report_key_mismatch() {
+  std::cerr << "velkaro: a command arrived with an invoke key that does not match this run's key;"
+               " it was dropped\n";
+}
+
+// A JSON array of byte values, as the page sends raw bytes in a fallback message.
+bool is_byte_array(const json& value) {
+  return value.is_array() && std::ranges::all_of(value, [](const json& v) {
+           return v.is_number_unsigned() && v.get<std::uint64_t>() <= 255;
+         });
+}
+
+}  // namespace
+
+std::string_view CommandRequest::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (iequals(key, name)) return value;
+  }
+  return {};
+}
+
+bool CommandRequest::has_header(std::string_view name) const {
+  return std::ranges::any_of(headers, [&](const auto& h) { return iequals(h.first, name); });
+}
+
+struct CommandChannel::Impl {
+  Impl(const services::ApplicationContext& context, platform::Platform& platform, InvokeKey key)
+      : context(context),
+        platform(platform),
+        key(std::move(key)),
+        file_scope(context.access.global_scope("fs"), platform.app_folders()),
+        url_scope(context.access.global_scope("opener")) {
+    add(services::make_window_service(platform));
+    add(services::make_app_service(context));
+  }
+
+  void add(std::unique_ptr<services::Service> service) {
+    const std::string name(service->name());
+    services[name] = std::move(service);
+  }
+
+  // Checks shared by both transports, from the access table on; `answer` is
+  // called exactly once.
+  void dispatch(const std::string& command_key, const std::string& window_label,
+                const std::string& webview_label, const std::string& origin, services::Call call,
+                std::function<void(Outcome)> answer) {
+    if (!context.access.allows(command_key, window_label, webview_label, origin)) {
+      return answer(services::fail("Command " + command_key + " not allowed by ACL"));
+    }
+    services::Service* service = nullptr;
+    constexpr std::string_view kPrefix = "plugin:";
+    if (command_key.starts_with(kPrefix)) {
+      const auto bar = command_key.find('|');
+      if (bar != std::string::npos) {
+        const auto it = services.find(command_key.substr(kPrefix.size(), bar - kPrefix.size()));
+        call.command = command_key.substr(bar + 1);
+        if (it != services.end() && it->second->has_command(call.command)) {
+          service = it->second.get();
+        }
+      }
+    }
+    if (service == nullptr) return answer(services::fail("Command " + command_key + " not found"));
+    call.window_label = window_label;
+    workers.post([service, call = std::move(call), answer = std::move(answer)]() mutable {
+      service->call(std::move(call), std::move(answer));
+    });
+  }
+
+  const services::ApplicationContext& context;
+  platform::Platform& platform;
+  InvokeKey key;
+  access::FileScope file_scope;
+  access::UrlScope url_scope;
+  std::map<std::string, std::unique_ptr<services::Service>, std::less<>> services;
+  WorkerPool workers{4};  // last: joined before the services go
+};
+
+CommandChannel::CommandChannel(const services::ApplicationContext& context,
+                               platform::Platform& platform, InvokeKey key)
+    : impl_(std::make_unique<Impl>(context, platform, std::move(key))) {}
+
+CommandChannel::~CommandChannel() = default;
+
+std::expected<void, std::string> CommandChannel::setup_plugin(std::string_view name) {
+  if (name == "dialog") {
+    impl_->add(services::make_dialog_service(impl_->platform, impl_->file_scope,
+                                             impl_->context.config.product_name));
+  } else if (name == "fs") {
+    impl_->add(services::make_fs_service(impl_->file_scope));
+  } else if (name == "opener") {
+    impl_->add(services::make_opener_service(impl_->platform, impl_->url_scope));
+  } else {
+    return std::unexpected("unknown plugin: " + std::string(name));
+  }
+  return {};
+}
+
+void CommandChannel::handle(CommandRequest request, ReplyFn reply) {
+  for (const auto name : {kHeaderInvokeKey, kHeaderOrigin, kHeaderCallback, kHeaderError}) {
+    if (!request.has_header(name))
+      return reply(http_error("missing " + std::string(name) + " header"));
+  }
+  if (!impl_->key.matches(request.header(kHeaderInvokeKey))) return report_key_mismatch();
+
+  services::Call call;
+  const auto content_type = request.header("Content-Type");
+  if (content_type.starts_with("application/json")) {
+    if (!request.body.empty()) {
+      call.args = json::parse(request.body.begin(), request.body.end(), nullptr, false);
+      if (call.args.is_discarded()) return reply(http_error("invalid JSON body"));
+    }
+  } else {
+    call.body = std::move(request.body);
+  }
+  call.headers = std::move(request.headers);
+  const std::string origin(call.header(kHeaderOrigin));
+  impl_->dispatch(
+      request.command_key, request.window_label, request.webview_label, origin, std::move(call),
+      [reply = std::move(reply)](Outcome outcome) { reply(http_from(std::move(outcome))); });
+}
+
+void CommandChannel::handle_message(std::string_view message_json, MessageSource source,
+                                    FallbackReplyFn reply) {
+  const auto message = json::parse(message_json, nullptr, false);
+  const auto id = [&](const char* field) -> std::optional<std::uint32_t> {
+    if (!message.is_object() || !message.contains(field)) return std::nullopt;
+    const auto& v = message[field];
+    if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 0xffffffffULL) return std::nullopt;
+    return v.get<std::uint32_t>();
+  };
+  const auto callback = id("callback");
+  const auto error = id("error");
+  if (!callback || !error) {
+    std::cerr << "velkaro: a command message without callback ids was ignored\n";
+    return;
+  }
+  const auto refuse = [&](std::string text) { reply({*error, false, dump(json(text))}); };
+  const std::string key_field(kMessageInvokeKeyField);
+  if (!message.contains(key_field) || !message[key_field].is_string()) {
+    return refuse("missing " + key_field + " field");
+  }
+  if (source.origin.empty()) return refuse("missing origin");
+  if (!impl_->key.matches(message[key_field].get<std::string>())) return report_key_mismatch();
+  if (!message.contains("cmd") || !message["cmd"].is_string()) return refuse("missing cmd field");
+
+  services::Call call;
+  const json payload = message.value("payload", json());
+  if (is_byte_array(payload)) {
+    call.body = payload.get<std::vector<std::uint8_t>>();
+  } else {
+    call.args = payload;
+  }
+  if (const auto options = message.value("options", json()); options.is_object()) {
+    if (const auto headers = options.value("headers", json()); headers.is_object()) {
+      for (const auto& [name, value] : headers.items()) {
+        if (value.is_string()) call.headers.emplace_back(name, value.get<std::string>());
+      }
+    }
+  }
+  impl_->dispatch(
+      message["cmd"].get<std::string>(), source.window_label, source.webview_label, source.origin,
+      std::move(call),
+      [reply = std::move(reply), ok_id = *callback, error_id = *error](Outcome outcome) {
+        if (!outcome) return reply({error_id, false, dump(json(outcome.error()))});
+        if (auto* bytes = std::get_if<services::Bytes>(&*outcome)) {
+          return reply({ok_id, true, dump(json(bytes->data))});
+        }
+        reply({ok_id, true, dump(std::get<json>(*outcome))});
+      });
+}
+
+void CommandChannel::add_dropped_path(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    impl_->file_scope.allow_folder(path, true);
+  } else {
+    impl_->file_scope.allow_file(path);
+  }
+}
+
+const InvokeKey& CommandChannel::invoke_key() const { return impl_->key; }
+
+}  // namespace velkaro::channel
