@@ -1,0 +1,6 @@
+#include "lib/run.hpp"
+
+int main() {
+  velkaro::lib::run();
+  return 0;
+}

@@ -1,0 +1,451 @@
+#include "platform/gtk/main_window.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "assets/asset_table.hpp"
+#include "platform/gtk/uri_scheme_reply.hpp"
+
+#ifdef VELKARO_TEST_CONTROL
+#include "platform/gtk/test_control.hpp"
+#endif
+
+namespace velkaro::gtk {
+
+namespace {
+
+constexpr const char* kMessageHandler = "velkaroIpc";
+constexpr int kResizeBorder = 6;  // pixels along each edge that resize the frameless window
+
+#ifdef VELKARO_DEVELOPMENT_URL
+constexpr std::string_view kDevelopmentUrl = VELKARO_DEVELOPMENT_URL;
+#endif
+
+std::string app_origin_prefix() { return std::string(assets::kPageOrigin) + "/"; }
+
+std::string start_address(const services::WindowSettings& settings) {
+#ifdef VELKARO_DEVELOPMENT_URL
+  (void)settings;
+  return std::string(kDevelopmentUrl);
+#else
+  return app_origin_prefix() + settings.url;
+#endif
+}
+
+std::optional<GdkWindowEdge> edge_at(double x, double y, int width, int height) {
+  const bool left = x < kResizeBorder, right = x >= width - kResizeBorder;
+  const bool top = y < kResizeBorder, bottom = y >= height - kResizeBorder;
+  if (top && left) return GDK_WINDOW_EDGE_NORTH_WEST;
+  if (top && right) return GDK_WINDOW_EDGE_NORTH_EAST;
+  if (bottom && left) return GDK_WINDOW_EDGE_SOUTH_WEST;
+  if (bottom && right) return GDK_WINDOW_EDGE_SOUTH_EAST;
+  if (top) return GDK_WINDOW_EDGE_NORTH;
+  if (bottom) return GDK_WINDOW_EDGE_SOUTH;
+  if (left) return GDK_WINDOW_EDGE_WEST;
+  if (right) return GDK_WINDOW_EDGE_EAST;
+  return std::nullopt;
+}
+
+const char* cursor_name(GdkWindowEdge edge) {
+  switch (edge) {
+    case GDK_WINDOW_EDGE_NORTH_WEST: return "nw-resize";
+    case GDK_WINDOW_EDGE_NORTH_EAST: return "ne-resize";
+    case GDK_WINDOW_EDGE_SOUTH_WEST: return "sw-resize";
+    case GDK_WINDOW_EDGE_SOUTH_EAST: return "se-resize";
+    case GDK_WINDOW_EDGE_NORTH: return "n-resize";
+    case GDK_WINDOW_EDGE_SOUTH: return "s-resize";
+    case GDK_WINDOW_EDGE_WEST: return "w-resize";
+    case GDK_WINDOW_EDGE_EAST: return "e-resize";
+  }
+  return "default";
+}
+
+// A file name from the page, reduced to one harmless path component.
+std::string safe_file_name(const char* suggested) {
+  std::string name = suggested ? std::filesystem::path(suggested).filename().string() : "";
+  std::replace(name.begin(), name.end(), '\\', '_');
+  while (!name.empty() && name.front() == '.') name.erase(name.begin());
+  return name.empty() ? std::string("telechargement") : name;
+}
+
+std::filesystem::path download_folder() {
+  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
+  return std::filesystem::path(g_get_home_dir()) / "Downloads";
+}
+
+// "facture.pdf", then "facture (1).pdf", "facture (2).pdf"… so that nothing is overwritten.
+std::filesystem::path unused_path(const std::filesystem::path& folder, const std::string& name) {
+  const std::filesystem::path base{name};
+  const std::string stem = base.stem().string(), extension = base.extension().string();
+  std::error_code error;
+  std::filesystem::path candidate = folder / name;
+  for (int n = 1; std::filesystem::exists(candidate, error); ++n) {
+    candidate = folder / (stem + " (" + std::to_string(n) + ")" + extension);
+  }
+  return candidate;
+}
+
+GdkPixbuf* window_icon(const services::WindowIcon& icon) {
+  if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < icon.width * icon.height * 4) {
+    return nullptr;
+  }
+  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                static_cast<int>(icon.width),
+                                                static_cast<int>(icon.height),
+                                                static_cast<int>(icon.width * 4));
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+}  // namespace
+
+bool is_app_address(std::string_view uri) {
+  const std::string prefix = app_origin_prefix();
+  if (uri == assets::kPageOrigin || uri.starts_with(prefix)) return true;
+#ifdef VELKARO_DEVELOPMENT_URL
+  const std::string_view dev = kDevelopmentUrl;
+  const auto origin_end = dev.find('/', dev.find("//") + 2);
+  if (uri.starts_with(dev.substr(0, origin_end == std::string_view::npos ? dev.size()
+                                                                         : origin_end + 1))) {
+    return true;
+  }
+#endif
+  return false;
+}
+
+std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(
+    const services::ApplicationContext& context, const services::WindowSettings& settings,
+    const std::vector<std::string>& page_scripts, GtkPlatform& platform,
+    channel::CommandChannel& channel) {
+  std::unique_ptr<MainWindow> window(new MainWindow(context, platform, channel));
+  window->build_window(settings);
+  window->build_web_view(page_scripts);
+  if (!window->window_ || !window->view_) {
+    return std::unexpected("la fenêtre ou sa vue web n'a pas pu être créée");
+  }
+  platform.attach_window(window->window_);
+  gtk_container_add(GTK_CONTAINER(window->window_), GTK_WIDGET(window->view_));
+  gtk_widget_show_all(GTK_WIDGET(window->window_));
+  if (settings.focus) gtk_window_present(window->window_);
+  webkit_web_view_load_uri(window->view_, start_address(settings).c_str());
+#ifdef VELKARO_TEST_CONTROL
+  start_test_control(window->view_);
+#endif
+  return window;
+}
+
+MainWindow::~MainWindow() {
+  if (web_context_) g_object_unref(web_context_);
+}
+
+void MainWindow::build_window(const services::WindowSettings& settings) {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, settings.title.c_str());
+  gtk_window_set_role(window_, settings.label.c_str());
+  gtk_window_set_default_size(window_, static_cast<int>(settings.width),
+                              static_cast<int>(settings.height));
+  min_width_ = static_cast<int>(settings.min_width.value_or(0));
+  min_height_ = static_cast<int>(settings.min_height.value_or(0));
+  if (min_width_ > 0 || min_height_ > 0) {
+    GdkGeometry hints{};
+    hints.min_width = min_width_;
+    hints.min_height = min_height_;
+    gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  if (settings.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  gtk_window_set_decorated(window_, settings.decorations);
+  gtk_window_set_resizable(window_, settings.resizable);
+  if (GdkPixbuf* icon = window_icon(context_.default_window_icon)) {
+    gtk_window_set_icon(window_, icon);
+    g_object_unref(icon);
+  }
+
+  g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }),
+                   nullptr);
+  g_signal_connect(window_, "window-state-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer self) {
+                     static_cast<MainWindow*>(self)->platform_.note_window_state(
+                         event->new_window_state);
+                     return FALSE;
+                   }),
+                   this);
+  g_signal_connect(window_, "configure-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* event, gpointer self) {
+                     static_cast<MainWindow*>(self)->on_configure(event);
+                     return FALSE;
+                   }),
+                   this);
+}
+
+void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
+  const auto folders = platform_.app_folders();
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", folders.web_view_data().c_str(), "base-cache-directory",
+      folders.web_view_cache().c_str(), nullptr);
+  web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  const std::string scheme{assets::kPageScheme};
+  webkit_web_context_register_uri_scheme(
+      web_context_, scheme.c_str(),
+      +[](WebKitURISchemeRequest* request, gpointer self) {
+        static_cast<MainWindow*>(self)->on_scheme_request(request);
+      },
+      this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  g_signal_connect(web_context_, "download-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer self) {
+                     static_cast<MainWindow*>(self)->on_download_started(download);
+                   }),
+                   this);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  for (const auto& source : page_scripts) {
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
+  g_signal_connect(content, (std::string("script-message-received::") + kMessageHandler).c_str(),
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message,
+                                  gpointer self) {
+                     static_cast<MainWindow*>(self)->on_script_message(message);
+                   }),
+                   this);
+
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
+      "enable-back-forward-navigation-gestures", FALSE, nullptr);
+#ifdef VELKARO_TEST_CONTROL
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+#endif
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                       "user-content-manager", content, "settings", settings,
+                                       nullptr));
+  g_object_unref(content);
+  g_object_unref(settings);
+
+  g_signal_connect(view_, "decide-policy",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                  WebKitPolicyDecisionType type, gpointer self) {
+                     return static_cast<MainWindow*>(self)->on_decide_policy(decision, type);
+                   }),
+                   this);
+  g_signal_connect(view_, "create",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) {
+                     return static_cast<GtkWidget*>(nullptr);  // no second window, ever
+                   }),
+                   nullptr);
+  g_signal_connect(view_, "button-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer self) {
+                     return static_cast<MainWindow*>(self)->on_button_press(event);
+                   }),
+                   this);
+  g_signal_connect(view_, "motion-notify-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventMotion* event, gpointer self) {
+                     return static_cast<MainWindow*>(self)->on_motion(event);
+                   }),
+                   this);
+  g_signal_connect(view_, "drag-data-received",
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data,
+                                  guint, guint, gpointer self) {
+                     static_cast<MainWindow*>(self)->on_drag_data_received(data);
+                   }),
+                   this);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason,
+                                  gpointer) { webkit_web_view_reload(view); }),
+                   nullptr);
+}
+
+bool MainWindow::view_shows_app_origin() const {
+  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  return uri && is_app_address(uri);
+}
+
+void MainWindow::on_scheme_request(WebKitURISchemeRequest* request) {
+  const std::string_view path = webkit_uri_scheme_request_get_path(request);
+  if (path.starts_with(channel::kCommandPathPrefix)) {
+    answer_command(request);
+    return;
+  }
+  answer_page_request_async(request, *context_.assets);
+}
+
+void MainWindow::answer_command(WebKitURISchemeRequest* request) {
+  channel::CommandRequest command;
+  const std::string_view path = webkit_uri_scheme_request_get_path(request);
+  command.command_key = assets::percent_decode(path.substr(channel::kCommandPathPrefix.size()));
+  command.window_label = "main";
+  command.webview_label = "main";
+  command.headers = request_headers(request);
+  command.body = request_body(request);
+  // Requests of this scheme come only from this view; WebKit may leave out the Origin
+  // header of a same-origin request, so take it from the address the view shows.
+  const bool has_origin = std::any_of(command.headers.begin(), command.headers.end(),
+                                      [](const auto& header) {
+                                        return g_ascii_strcasecmp(header.first.c_str(),
+                                                                  "Origin") == 0;
+                                      });
+  if (!has_origin && view_shows_app_origin()) {
+    command.headers.emplace_back("Origin", std::string(assets::kPageOrigin));
+  }
+  channel_.handle(std::move(command), reply_on_main_thread(request, platform_));
+}
+
+void MainWindow::on_script_message(WebKitJavascriptResult* message) {
+  // WebKit does not say which frame sent the message: accept it only while the view
+  // shows the application's own page.
+  if (!view_shows_app_origin()) {
+    g_printerr("message du canal de secours refusé : la vue ne montre pas l'application\n");
+    return;
+  }
+  JSCValue* value = webkit_javascript_result_get_js_value(message);
+  if (!jsc_value_is_string(value)) return;
+  char* text = jsc_value_to_string(value);
+  const std::string json = text ? text : "";
+  g_free(text);
+  channel::MessageSource source;
+  source.origin = std::string(assets::kPageOrigin);
+  WebKitWebView* view = view_;
+  g_object_ref(view);
+  auto view_holder = std::shared_ptr<WebKitWebView>(view, [](WebKitWebView* v) {
+    // Released on the main thread, wherever the last copy goes.
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          g_object_unref(data);
+          return G_SOURCE_REMOVE;
+        },
+        v);
+  });
+  channel_.handle_message(json, source, [this, view_holder](channel::FallbackReply reply) {
+    platform_.run_on_main_thread([view_holder, reply = std::move(reply)] {
+      const std::string script = "window.__VELKARO_INTERNALS__ && window.__VELKARO_INTERNALS__"
+                                 ".runCallback(" +
+                                 std::to_string(reply.callback_id) + ", " + reply.json + ");";
+      webkit_web_view_evaluate_javascript(view_holder.get(), script.c_str(), -1, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr);
+    });
+  });
+}
+
+gboolean MainWindow::on_decide_policy(WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const std::string_view uri =
+          webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (is_app_address(uri) || uri == "about:blank" || uri == "about:srcdoc") return FALSE;
+      // A document made in the page (the download fallback) is saved, not shown.
+      if (uri.starts_with("blob:") || uri.starts_with("data:")) {
+        webkit_policy_decision_download(decision);
+        return TRUE;
+      }
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+        webkit_policy_decision_download(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+gboolean MainWindow::on_button_press(GdkEventButton* event) {
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_2BUTTON_PRESS) return FALSE;
+  platform_.note_button_press(*event);
+  // The window has no system frame: its outer pixels resize it.
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY &&
+      gtk_window_get_resizable(window_) && !gtk_window_is_maximized(window_)) {
+    const auto edge = edge_at(event->x, event->y, gtk_widget_get_allocated_width(GTK_WIDGET(view_)),
+                              gtk_widget_get_allocated_height(GTK_WIDGET(view_)));
+    if (edge) {
+      gtk_window_begin_resize_drag(window_, *edge, static_cast<gint>(event->button),
+                                   static_cast<gint>(event->x_root),
+                                   static_cast<gint>(event->y_root), event->time);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+gboolean MainWindow::on_motion(GdkEventMotion* event) {
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(view_));
+  if (!gdk_window || gtk_window_is_maximized(window_) || (event->state & GDK_BUTTON1_MASK)) {
+    return FALSE;
+  }
+  const auto edge = edge_at(event->x, event->y, gtk_widget_get_allocated_width(GTK_WIDGET(view_)),
+                            gtk_widget_get_allocated_height(GTK_WIDGET(view_)));
+  if (edge) {
+    if (!cursor_on_edge_ || cursor_edge_ != *edge) {
+      GdkCursor* cursor =
+          gdk_cursor_new_from_name(gdk_window_get_display(gdk_window), cursor_name(*edge));
+      gdk_window_set_cursor(gdk_window, cursor);
+      if (cursor) g_object_unref(cursor);
+      cursor_edge_ = *edge;
+      cursor_on_edge_ = true;
+    }
+    return TRUE;  // the page does not see moves over the border
+  }
+  if (cursor_on_edge_) {
+    gdk_window_set_cursor(gdk_window, nullptr);
+    cursor_on_edge_ = false;
+  }
+  return FALSE;
+}
+
+void MainWindow::on_configure(GdkEventConfigure* event) {
+  // Without a window manager nothing enforces the minimum size hints: keep them here too.
+  if ((min_width_ > 0 && event->width < min_width_) ||
+      (min_height_ > 0 && event->height < min_height_)) {
+    gtk_window_resize(window_, std::max(event->width, min_width_),
+                      std::max(event->height, min_height_));
+  }
+}
+
+void MainWindow::on_drag_data_received(GtkSelectionData* data) {
+  gchar** uris = gtk_selection_data_get_uris(data);
+  if (!uris) return;
+  for (gchar** uri = uris; *uri; ++uri) {
+    if (gchar* file = g_filename_from_uri(*uri, nullptr, nullptr)) {
+      channel_.add_dropped_path(file);
+      g_free(file);
+    }
+  }
+  g_strfreev(uris);
+}
+
+void MainWindow::on_download_started(WebKitDownload* download) {
+  g_signal_connect(download, "decide-destination",
+                   G_CALLBACK(+[](WebKitDownload* started, gchar* suggested, gpointer) {
+                     const auto folder = download_folder();
+                     std::error_code error;
+                     std::filesystem::create_directories(folder, error);
+                     const auto target = unused_path(folder, safe_file_name(suggested));
+                     webkit_download_set_destination(started, target.c_str());
+                     return TRUE;
+                   }),
+                   nullptr);
+}
+
+}  // namespace velkaro::gtk

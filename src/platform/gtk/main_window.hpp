@@ -1,0 +1,67 @@
+#pragma once
+// The main window and its web view: page protocol, command channel transports,
+// injected scripts, navigation policy, downloads, drops and the frameless window's
+// resize border.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <expected>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "channel/command_channel.hpp"
+#include "platform/gtk/gtk_platform.hpp"
+#include "services/application_context.hpp"
+
+namespace velkaro::gtk {
+
+class MainWindow {
+ public:
+  // Creates and shows the window of `settings` and loads its start page.
+  static std::expected<std::unique_ptr<MainWindow>, std::string> create(
+      const services::ApplicationContext& context, const services::WindowSettings& settings,
+      const std::vector<std::string>& page_scripts, GtkPlatform& platform,
+      channel::CommandChannel& channel);
+
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  WebKitWebView* web_view() const { return view_; }
+
+ private:
+  MainWindow(const services::ApplicationContext& context, GtkPlatform& platform,
+             channel::CommandChannel& channel)
+      : context_(context), platform_(platform), channel_(channel) {}
+
+  void build_window(const services::WindowSettings& settings);
+  void build_web_view(const std::vector<std::string>& page_scripts);
+  bool view_shows_app_origin() const;
+
+  void on_scheme_request(WebKitURISchemeRequest* request);
+  void answer_command(WebKitURISchemeRequest* request);
+  void on_script_message(WebKitJavascriptResult* message);
+  gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  gboolean on_button_press(GdkEventButton* event);
+  gboolean on_motion(GdkEventMotion* event);
+  void on_configure(GdkEventConfigure* event);
+  void on_drag_data_received(GtkSelectionData* data);
+  void on_download_started(WebKitDownload* download);
+
+  const services::ApplicationContext& context_;
+  GtkPlatform& platform_;
+  channel::CommandChannel& channel_;
+  GtkWindow* window_ = nullptr;        // owned by GTK (a toplevel)
+  WebKitWebView* view_ = nullptr;      // owned by the window
+  WebKitWebContext* web_context_ = nullptr;  // our reference
+  int min_width_ = 0, min_height_ = 0;
+  GdkWindowEdge cursor_edge_ = GDK_WINDOW_EDGE_NORTH_WEST;
+  bool cursor_on_edge_ = false;
+};
+
+// True for an address of the application's own origin.
+bool is_app_address(std::string_view uri);
+
+}  // namespace velkaro::gtk

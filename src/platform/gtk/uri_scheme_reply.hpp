@@ -1,0 +1,31 @@
+#pragma once
+// Reading requests of the application's URI scheme and answering them.
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assets/asset_table.hpp"
+#include "channel/command_channel.hpp"
+#include "platform/platform.hpp"
+
+namespace velkaro::gtk {
+
+std::vector<std::pair<std::string, std::string>> request_headers(WebKitURISchemeRequest* request);
+std::vector<std::uint8_t> request_body(WebKitURISchemeRequest* request);
+
+// Main thread only.
+void respond(WebKitURISchemeRequest* request, const assets::HttpResponse& response);
+
+// A reply callback that may run on any thread and answers on the main thread. A request
+// never answered (a dropped command) is released on the main thread too.
+channel::ReplyFn reply_on_main_thread(WebKitURISchemeRequest* request,
+                                      platform::Platform& platform);
+
+// Decompresses and answers a page request on a worker thread.
+void answer_page_request_async(WebKitURISchemeRequest* request, const assets::AssetTable& table);
+
+}  // namespace velkaro::gtk

@@ -1,0 +1,18 @@
+# Writes a C++ source that holds the injected page scripts as string constants.
+# Usage: cmake -DOUTPUT=<file.cpp> -DSCRIPTS="<name>=<path>;..." -P embed_scripts.cmake
+set(body "// Generated from src/scripts at build time; do not edit.\n#include \"lib/page_scripts_source.hpp\"\n\nnamespace velkaro::scripts {\n")
+foreach(pair IN LISTS SCRIPTS)
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ "${path}" text)
+  string(FIND "${text}" ")velkaro_js\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${path} contains the raw-string delimiter")
+  endif()
+  string(APPEND body "extern const std::string_view ${name} = R\"velkaro_js(${text})velkaro_js\";\n")
+endforeach()
+string(APPEND body "}  // namespace velkaro::scripts\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")
