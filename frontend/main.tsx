@@ -1,13 +1,18 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import './database/db';
+import { cleanUpOldDatabases } from './database/cleanUp';
+import { installDesktopBridge } from './frame/desktopBridge';
+import { App } from './frame/App';
 import './styles.css';
 
-function Root() {
-  return <p>VELKARO</p>;
-}
+// Order matters: the clean-up may sign out an earlier build's user before App reads it, and
+// the bridge must exist at the first drawing so that the title bar shows at once.
+cleanUpOldDatabases();
+installDesktopBridge();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Root />
+    <App />
   </StrictMode>,
 );

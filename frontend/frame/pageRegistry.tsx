@@ -3,9 +3,8 @@
 // placeholder by a lazy import, so that its code loads only when the page is first opened:
 //   products: lazyPage(() => import('../catalogue/ProductsPage'), (m) => m.ProductsPage),
 import { lazy, type ComponentType } from 'react';
-import type { PageId, User } from '../accounts/users';
-
-type SessionUser = Omit<User, 'password' | 'recoveryAnswer'>;
+import type { PageId } from '../accounts/users';
+import type { SessionUser } from '../accounts/session';
 
 /** What the frame hands to the page it shows; each page takes the part it needs. */
 export interface PageProps {

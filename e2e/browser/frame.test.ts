@@ -1,0 +1,70 @@
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import type { Browser } from 'playwright-core';
+import { launchBrowser, openApp } from '../support/browser';
+import {
+  answerDialog,
+  dialogOverlay,
+  enterAs,
+  signedInFrame,
+  sidebarEntries,
+} from '../support/app';
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+test('in a browser there is no bridge, no title bar and no top spacing', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  expect(await page.evaluate(() => 'grossisteApp' in window)).toBe(false);
+  await expect(page.locator('[data-title-bar]').count()).resolves.toBe(0);
+  const frame = page.locator(signedInFrame);
+  expect(await frame.evaluate((node) => getComputedStyle(node).paddingTop)).toBe('0px');
+  // The sidebar starts 32 px below the top all the same.
+  const sidebar = await page.locator('aside').boundingBox();
+  expect(sidebar?.y).toBe(32);
+  await context.close();
+});
+
+test('guarded navigation: a stock manager is refused the sales screen and stays', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'stock');
+  expect(await sidebarEntries(page)).toEqual([
+    'Tableau de Bord',
+    'Configuration',
+    'Produits',
+    'Inventaire',
+    'Mon profil',
+  ]);
+  await page.getByRole('button', { name: 'Produits' }).click();
+  await page.locator('[data-frame-page="products"]').waitFor();
+  await page.locator('header').getByRole('button', { name: 'Vente Flash' }).click();
+  await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
+    'Accès non autorisé pour ce rôle.',
+  );
+  await answerDialog(page, true);
+  await expect(page.locator('[data-frame-page="products"]').count()).resolves.toBe(1);
+  await context.close();
+});
+
+test('a preview colour paints the frame at once; an incomplete code changes nothing', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  const frameColor = () =>
+    page.locator(signedInFrame).evaluate((node) => getComputedStyle(node).backgroundColor);
+  expect(await frameColor()).toBe('rgb(64, 224, 208)');
+  const announce = (code: string) =>
+    page.evaluate(
+      (detail) => window.dispatchEvent(new CustomEvent('tiraso-background-preview', { detail })),
+      code,
+    );
+  await announce('#abcde');
+  expect(await frameColor()).toBe('rgb(64, 224, 208)');
+  await announce('#112233');
+  expect(await frameColor()).toBe('rgb(17, 34, 51)');
+  await context.close();
+});

@@ -1,0 +1,185 @@
+import { useId, useState, type FormEvent } from 'react';
+import { ArrowLeft, ShieldCheck } from 'lucide-react';
+import { confirmDialog } from '../frame/dialogs';
+import { saveFirstSignIn, initialSetupForm, type SetupForm } from './firstSignIn';
+import {
+  ErrorBox,
+  FieldLabel,
+  inputClass,
+  PasswordField,
+  SectionTitle,
+  TextField,
+} from './formParts';
+import { recoveryQuestions, roleLabels, type User } from './users';
+
+export interface FirstSignInSetupProps {
+  pendingUser: User;
+  onComplete: (user: User) => void;
+  onBack: () => void;
+}
+
+export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignInSetupProps) {
+  const [form, setForm] = useState<SetupForm>(() => initialSetupForm(pendingUser));
+  const [error, setError] = useState('');
+  const questionId = useId();
+  const set = (field: keyof SetupForm) => (value: string) =>
+    setForm((current) => ({ ...current, [field]: value }));
+
+  const save = async (event: FormEvent) => {
+    event.preventDefault();
+    try {
+      const outcome = await saveFirstSignIn(pendingUser, form, (question) =>
+        confirmDialog(question),
+      );
+      if (outcome.status === 'refused') setError(outcome.message);
+      else if (outcome.status === 'saved') onComplete(outcome.user);
+    } catch (failure) {
+      console.error(failure);
+    }
+  };
+
+  return (
+    <div className="flex h-full items-center justify-center bg-[radial-gradient(circle_at_20%_10%,#1e293b,#020617_70%)] p-6">
+      <div className="flex max-h-full w-full max-w-3xl flex-col overflow-hidden rounded-3xl bg-white shadow-2xl shadow-black/40">
+        <div className="shrink-0 bg-blue-600 px-8 py-6 text-white">
+          <p className="text-[11px] font-bold tracking-[0.25em] text-blue-100 uppercase">
+            Première connexion
+          </p>
+          <h1 className="mt-1 flex items-center gap-2 text-2xl font-black">
+            <ShieldCheck size={24} aria-hidden />
+            Configurez votre profil
+          </h1>
+          <p className="mt-2 text-sm text-blue-50">
+            Bienvenue, <strong>{roleLabels[pendingUser.role] ?? pendingUser.role}</strong>. Veuillez
+            compléter vos informations avant d'accéder à l'application.
+          </p>
+        </div>
+        <form
+          onSubmit={save}
+          noValidate
+          aria-label="Configurer votre profil"
+          className="min-h-0 flex-1 overflow-y-auto px-8 py-6"
+        >
+          <section className="grid gap-4 sm:grid-cols-2">
+            <SectionTitle>Identifiants de connexion</SectionTitle>
+            <TextField
+              label="Nom d'utilisateur"
+              required
+              autoComplete="username"
+              value={form.username}
+              onChange={set('username')}
+            />
+            <PasswordField
+              label="Nouveau mot de passe"
+              required
+              withEye
+              placeholder="Min. 4 caractères"
+              autoComplete="new-password"
+              value={form.password}
+              onChange={set('password')}
+            />
+            <TextField
+              label="Confirmer le mot de passe"
+              required
+              wide
+              type="password"
+              placeholder="Répétez le mot de passe"
+              autoComplete="new-password"
+              value={form.confirmation}
+              onChange={set('confirmation')}
+            />
+          </section>
+
+          <section className="mt-6 grid gap-4 sm:grid-cols-2">
+            <SectionTitle>
+              Récupération de compte <span className="text-red-600">*</span>
+            </SectionTitle>
+            <div>
+              <FieldLabel htmlFor={questionId} label="Question secrète" required />
+              <select
+                id={questionId}
+                className={inputClass}
+                value={form.question}
+                onChange={(event) => set('question')(event.target.value)}
+              >
+                {recoveryQuestions.map((question) => (
+                  <option key={question} value={question}>
+                    {question}
+                  </option>
+                ))}
+              </select>
+            </div>
+            <TextField
+              label="Réponse secrète"
+              required
+              placeholder="Votre réponse"
+              value={form.answer}
+              onChange={set('answer')}
+            />
+          </section>
+
+          <section className="mt-6 grid gap-4 sm:grid-cols-2">
+            <SectionTitle>Informations personnelles</SectionTitle>
+            <TextField
+              label="Prénom"
+              required
+              placeholder="Votre prénom"
+              value={form.firstName}
+              onChange={set('firstName')}
+            />
+            <TextField
+              label="Nom"
+              required
+              placeholder="Votre nom de famille"
+              value={form.lastName}
+              onChange={set('lastName')}
+            />
+            <TextField
+              label="CIN"
+              placeholder="Numéro CIN"
+              value={form.cin}
+              onChange={set('cin')}
+            />
+            <TextField
+              label="Téléphone"
+              placeholder="+261 34 XX XXX XX"
+              value={form.phone}
+              onChange={set('phone')}
+            />
+            <TextField
+              label="Adresse"
+              required
+              wide
+              placeholder="Adresse complète"
+              value={form.address}
+              onChange={set('address')}
+            />
+          </section>
+
+          <p className="mt-5 text-xs text-slate-500 italic">
+            <span className="text-red-600">*</span> Champs obligatoires. Les champs optionnels
+            peuvent être remplis plus tard.
+          </p>
+
+          <div className="mt-5 flex gap-3">
+            <button
+              type="button"
+              onClick={onBack}
+              className="flex flex-1 cursor-pointer items-center justify-center gap-2 rounded-xl border border-slate-300 bg-white px-4 py-3 text-sm font-bold text-slate-700 hover:bg-slate-50"
+            >
+              <ArrowLeft size={16} aria-hidden />
+              Retour
+            </button>
+            <button
+              type="submit"
+              className="flex-1 cursor-pointer rounded-xl bg-blue-600 px-4 py-3 text-sm font-bold text-white shadow-lg shadow-blue-600/25 hover:bg-blue-700"
+            >
+              Enregistrer et entrer
+            </button>
+          </div>
+          <ErrorBox message={error} />
+        </form>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,173 @@
+// Rules of account management: the account form's checks and writes, delete and reset.
+import { db } from '../database/db';
+import { hashCredential, normalizeRecoveryAnswer } from './credentials';
+import { initialQuestion } from './firstSignIn';
+import { findAccount, minPasswordLength } from './signIn';
+import type { User, UserRole } from './users';
+
+export const maxOwnerAccounts = 2;
+
+export const accountMessages = {
+  required: "Nom d'utilisateur, prénom, nom et adresse sont obligatoires.",
+  recoveryRequired: 'La question secrète et sa réponse sont obligatoires.',
+  tooManyOwners: `Maximum ${maxOwnerAccounts} comptes Gérant/Propriétaire autorisés.`,
+  lastOwnerDemoted: 'Impossible de retirer le rôle Gérant du dernier compte Gérant.',
+  passwordTooShort: 'Le mot de passe doit contenir au moins 4 caractères.',
+  passwordsDiffer: 'Les mots de passe ne correspondent pas.',
+  usernameUsed: "Ce nom d'utilisateur est déjà utilisé.",
+  confirmEdit: 'Confirmer la modification ?',
+  confirmCreate: 'Confirmer la création de ce compte ?',
+  saved: 'Compte enregistré avec succès.',
+  lastOwnerDeleted: 'Impossible de supprimer le dernier compte Gérant.',
+} as const;
+
+export interface AccountFormValues {
+  username: string;
+  firstName: string;
+  lastName: string;
+  role: UserRole;
+  cin: string;
+  phone: string;
+  address: string;
+  question: string;
+  answer: string;
+  password: string;
+  confirmation: string;
+}
+
+export function initialAccountForm(existing?: User): AccountFormValues {
+  return {
+    username: existing?.username ?? '',
+    firstName: existing?.firstName ?? '',
+    lastName: existing?.lastName ?? '',
+    role: existing?.role ?? 'CASHIER',
+    cin: existing?.cin ?? '',
+    phone: existing?.phone ?? '',
+    address: existing?.address ?? '',
+    question: initialQuestion(existing?.recoveryQuestion),
+    answer: '',
+    password: '',
+    confirmation: '',
+  };
+}
+
+export function ownerCount(users: readonly Pick<User, 'role'>[]): number {
+  return users.filter((user) => user.role === 'OWNER').length;
+}
+
+export type AccountSaveOutcome =
+  { status: 'refused'; message: string } | { status: 'stopped' } | { status: 'saved' };
+
+/** Saves the form (creates when `existing` is none). `owners` is the page's live owner count. */
+export async function saveAccount(
+  existing: User | undefined,
+  form: AccountFormValues,
+  owners: number,
+  confirm: (question: string) => Promise<boolean>,
+): Promise<AccountSaveOutcome> {
+  const refuse = (message: string): AccountSaveOutcome => ({ status: 'refused', message });
+  const creating = existing === undefined;
+  const username = form.username.trim();
+  const firstName = form.firstName.trim();
+  const lastName = form.lastName.trim();
+  const address = form.address.trim();
+  const question = form.question.trim();
+  const answer = form.answer.trim();
+  if (!username || !firstName || !lastName || !address) return refuse(accountMessages.required);
+  if (!question || (creating && !answer)) return refuse(accountMessages.recoveryRequired);
+  if (form.role === 'OWNER' && existing?.role !== 'OWNER' && owners >= maxOwnerAccounts) {
+    return refuse(accountMessages.tooManyOwners);
+  }
+  // The last owner keeps its role: without it nobody could manage accounts any more.
+  if (existing?.role === 'OWNER' && form.role !== 'OWNER' && owners <= 1) {
+    return refuse(accountMessages.lastOwnerDemoted);
+  }
+  if (creating) {
+    if (form.password.length < minPasswordLength) return refuse(accountMessages.passwordTooShort);
+    if (form.confirmation !== form.password) return refuse(accountMessages.passwordsDiffer);
+  }
+  const namesake = await findAccount(username);
+  if (namesake && namesake.id !== existing?.id) return refuse(accountMessages.usernameUsed);
+  if (!(await confirm(creating ? accountMessages.confirmCreate : accountMessages.confirmEdit))) {
+    return { status: 'stopped' };
+  }
+
+  const cin = form.cin.trim() || undefined;
+  const phone = form.phone.trim() || undefined;
+  if (creating) {
+    const [password, recoveryAnswer] = await Promise.all([
+      hashCredential(form.password),
+      hashCredential(normalizeRecoveryAnswer(form.answer)),
+    ]);
+    const record: User = {
+      username,
+      password,
+      fullName: `${firstName} ${lastName}`,
+      firstName,
+      lastName,
+      role: form.role,
+      address,
+      recoveryQuestion: question,
+      recoveryAnswer,
+      createdAt: new Date(),
+      mustChangeCredentials: true,
+      profileComplete: false,
+    };
+    if (cin) record.cin = cin;
+    if (phone) record.phone = phone;
+    await db.users.add(record);
+    return { status: 'saved' };
+  }
+
+  const changes: Partial<User> = {
+    username,
+    firstName,
+    lastName,
+    role: form.role,
+    cin,
+    phone,
+    address,
+    recoveryQuestion: question,
+    updatedAt: new Date(),
+  };
+  if (answer) changes.recoveryAnswer = await hashCredential(normalizeRecoveryAnswer(form.answer));
+  await db.users.update(existing.id!, changes);
+  return { status: 'saved' };
+}
+
+export type AccountActionOutcome =
+  | { status: 'refused'; message: string }
+  | { status: 'stopped' }
+  | { status: 'done'; message: string };
+
+export async function deleteAccount(
+  account: User,
+  owners: number,
+  confirm: (question: string) => Promise<boolean>,
+): Promise<AccountActionOutcome> {
+  if (account.role === 'OWNER' && owners <= 1) {
+    return { status: 'refused', message: accountMessages.lastOwnerDeleted };
+  }
+  const question = `Supprimer le compte "${account.username}" ? Cette action est irréversible.`;
+  if (!(await confirm(question))) return { status: 'stopped' };
+  await db.users.delete(account.id!);
+  return { status: 'done', message: `Compte "${account.username}" supprimé.` };
+}
+
+export async function resetAccount(
+  account: User,
+  confirm: (question: string) => Promise<boolean>,
+): Promise<AccountActionOutcome> {
+  const question = `Réinitialiser le compte "${account.username}" aux identifiants par défaut ? L'utilisateur devra reconfigurer son profil.`;
+  if (!(await confirm(question))) return { status: 'stopped' };
+  await db.users.update(account.id!, { mustChangeCredentials: true, profileComplete: false });
+  return { status: 'done', message: `Compte "${account.username}" réinitialisé.` };
+}
+
+/** The list's "Nom / Prénom": family name first when the account has names, else `fullName`. */
+export function listName(user: Pick<User, 'firstName' | 'lastName' | 'fullName'>): string {
+  if (user.firstName || user.lastName) {
+    return `${user.lastName ?? ''} ${user.firstName ?? ''}`.trim();
+  }
+  return user.fullName;
+}

@@ -1,0 +1,103 @@
+// Rules of the first sign-in setup: checks in order, the confirmation, then one update.
+import { db } from '../database/db';
+import { hashCredential, normalizeRecoveryAnswer } from './credentials';
+import { findAccount, minPasswordLength } from './signIn';
+import { defaultRecoveryQuestion, recoveryQuestions, type User } from './users';
+
+export interface SetupForm {
+  username: string;
+  password: string;
+  confirmation: string;
+  question: string;
+  answer: string;
+  firstName: string;
+  lastName: string;
+  cin: string;
+  phone: string;
+  address: string;
+}
+
+export const setupMessages = {
+  credentialsRequired: "Nom d'utilisateur et mot de passe sont obligatoires.",
+  passwordTooShort: 'Le mot de passe doit contenir au moins 4 caractères.',
+  passwordsDiffer: 'Les mots de passe ne correspondent pas.',
+  recoveryRequired: 'La question secrète et sa réponse sont obligatoires.',
+  namesRequired: 'Le prénom et le nom sont obligatoires.',
+  addressRequired: "L'adresse est obligatoire.",
+  usernameTaken: "Ce nom d'utilisateur est déjà pris.",
+  confirm: 'Confirmer et enregistrer votre profil ?',
+} as const;
+
+/** The question a form preselects: the account's own when it is one of the nine. */
+export function initialQuestion(question: string | undefined): string {
+  return question !== undefined && recoveryQuestions.includes(question)
+    ? question
+    : defaultRecoveryQuestion;
+}
+
+export function initialSetupForm(user: User): SetupForm {
+  return {
+    username: user.username,
+    password: '',
+    confirmation: '',
+    question: initialQuestion(user.recoveryQuestion),
+    answer: '',
+    firstName: user.firstName ?? '',
+    lastName: user.lastName ?? '',
+    cin: user.cin ?? '',
+    phone: user.phone ?? '',
+    address: user.address ?? '',
+  };
+}
+
+export type SetupOutcome =
+  { status: 'refused'; message: string } | { status: 'stopped' } | { status: 'saved'; user: User };
+
+/**
+ * Saves the setup: each refusal stops with its message; `confirm` is asked only once every
+ * check has passed. The answer `saved` carries the account as stored.
+ */
+export async function saveFirstSignIn(
+  pending: User,
+  form: SetupForm,
+  confirm: (question: string) => Promise<boolean>,
+): Promise<SetupOutcome> {
+  const refuse = (message: string): SetupOutcome => ({ status: 'refused', message });
+  const username = form.username.trim();
+  if (!username || !form.password || !form.confirmation) {
+    return refuse(setupMessages.credentialsRequired);
+  }
+  if (form.password.length < minPasswordLength) return refuse(setupMessages.passwordTooShort);
+  if (form.confirmation !== form.password) return refuse(setupMessages.passwordsDiffer);
+  if (!form.question.trim() || !form.answer.trim()) return refuse(setupMessages.recoveryRequired);
+  if (!form.firstName.trim() || !form.lastName.trim()) return refuse(setupMessages.namesRequired);
+  if (!form.address.trim()) return refuse(setupMessages.addressRequired);
+  if (pending.id === undefined) return { status: 'stopped' };
+  if (username !== pending.username && (await findAccount(username))) {
+    return refuse(setupMessages.usernameTaken);
+  }
+  if (!(await confirm(setupMessages.confirm))) return { status: 'stopped' };
+
+  const [password, recoveryAnswer] = await Promise.all([
+    hashCredential(form.password),
+    hashCredential(normalizeRecoveryAnswer(form.answer)),
+  ]);
+  const cin = form.cin.trim();
+  const phone = form.phone.trim();
+  await db.users.update(pending.id, {
+    username,
+    password,
+    recoveryQuestion: form.question.trim(),
+    recoveryAnswer,
+    firstName: form.firstName.trim(),
+    lastName: form.lastName.trim(),
+    cin: cin || undefined,
+    phone: phone || undefined,
+    address: form.address.trim(),
+    mustChangeCredentials: false,
+    profileComplete: true,
+    updatedAt: new Date(),
+  });
+  const stored = await db.users.get(pending.id);
+  return stored ? { status: 'saved', user: stored } : { status: 'stopped' };
+}

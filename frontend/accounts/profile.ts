@@ -1,0 +1,138 @@
+// Rules of the own profile page: saving the personal information and changing the password.
+import { db } from '../database/db';
+import { logActivity } from '../database/activityLog';
+import { hashCredential, verifyPassword } from './credentials';
+import { saveSessionUser, toSessionUser, type SessionUser } from './session';
+import { minPasswordLength } from './signIn';
+import type { Sex, User } from './users';
+
+export const profileMessages = {
+  required: 'Le nom, le prénom, le sexe, le CIN, le téléphone 1 et l’adresse sont obligatoires.',
+  saved: 'Profil enregistré avec succès.',
+  wrongPassword: 'Le mot de passe actuel est incorrect.',
+  newTooShort: 'Le nouveau mot de passe doit contenir au moins 4 caractères.',
+  confirmationDiffers: 'La confirmation du nouveau mot de passe ne correspond pas.',
+  sameAsCurrent: 'Le nouveau mot de passe doit être différent du mot de passe actuel.',
+  passwordChanged: 'Mot de passe modifié avec succès.',
+  accountGone: "Ce compte n'existe plus : aucune modification n'a été enregistrée.",
+} as const;
+
+type DateValue = Date | string | undefined;
+
+export interface ProfileForm {
+  lastName: string;
+  firstName: string;
+  sex: Sex | '';
+  cin: string;
+  cinIssuedAt: string;
+  cinIssuedPlace: string;
+  phone: string;
+  phone2: string;
+  email: string;
+  hireDate: string;
+  address: string;
+}
+
+/** A stored date as the UTC calendar day "yyyy-mm-dd" that a date field shows. */
+export function utcDay(value: DateValue): string {
+  if (value === undefined || value === null || value === '') return '';
+  const date = new Date(value);
+  return Number.isNaN(date.getTime()) ? '' : date.toISOString().slice(0, 10);
+}
+
+/** A chosen day as midnight UTC; the original instant when the field was left as it was. */
+function dayToDate(day: string, original: DateValue): Date | undefined {
+  if (!day) return undefined;
+  if (original !== undefined && utcDay(original) === day) return new Date(original);
+  return new Date(`${day}T00:00:00.000Z`);
+}
+
+export function initialProfileForm(user: SessionUser): ProfileForm {
+  return {
+    lastName: user.lastName ?? '',
+    firstName: user.firstName ?? '',
+    sex: user.sex ?? '',
+    cin: user.cin ?? '',
+    cinIssuedAt: utcDay(user.cinIssuedAt),
+    cinIssuedPlace: user.cinIssuedPlace ?? '',
+    phone: user.phone ?? '',
+    phone2: user.phone2 ?? '',
+    email: user.email ?? '',
+    hireDate: utcDay(user.hireDate),
+    address: user.address ?? '',
+  };
+}
+
+export type ProfileOutcome =
+  { status: 'refused'; message: string } | { status: 'saved'; message: string; user: SessionUser };
+
+/** Saves the personal information of the signed-in account `user`, then logs it. */
+export async function saveProfile(user: SessionUser, form: ProfileForm): Promise<ProfileOutcome> {
+  const lastName = form.lastName.trim();
+  const firstName = form.firstName.trim();
+  const cin = form.cin.trim();
+  const phone = form.phone.trim();
+  const address = form.address.trim();
+  if (!lastName || !firstName || !cin || !phone || !address || !form.sex) {
+    return { status: 'refused', message: profileMessages.required };
+  }
+  if (user.id === undefined) return { status: 'refused', message: profileMessages.accountGone };
+  const fullName = `${lastName} ${firstName}`;
+  const changes: Partial<User> = {
+    fullName,
+    firstName,
+    lastName,
+    sex: form.sex,
+    cin,
+    cinIssuedAt: dayToDate(form.cinIssuedAt, user.cinIssuedAt),
+    cinIssuedPlace: form.cinIssuedPlace.trim() || undefined,
+    phone,
+    phone2: form.phone2.trim() || undefined,
+    email: form.email.trim() || undefined,
+    hireDate: dayToDate(form.hireDate, user.hireDate),
+    address,
+    profileComplete: true,
+    updatedAt: new Date(),
+  };
+  const stored = await storeAndReload(user.id, changes);
+  if (!stored) return { status: 'refused', message: profileMessages.accountGone };
+  await logActivity('UPDATE', 'PROFIL', `Mise à jour du profil de ${fullName}`);
+  return { status: 'saved', message: profileMessages.saved, user: stored };
+}
+
+export interface PasswordForm {
+  current: string;
+  next: string;
+  confirmation: string;
+}
+
+export async function changePassword(
+  user: SessionUser,
+  form: PasswordForm,
+): Promise<ProfileOutcome> {
+  const refuse = (message: string): ProfileOutcome => ({ status: 'refused', message });
+  const account = user.id === undefined ? undefined : await db.users.get(user.id);
+  if (!account || !(await verifyPassword(form.current, account.password))) {
+    return refuse(profileMessages.wrongPassword);
+  }
+  if (form.next.length < minPasswordLength) return refuse(profileMessages.newTooShort);
+  if (form.confirmation !== form.next) return refuse(profileMessages.confirmationDiffers);
+  if (form.next === form.current) return refuse(profileMessages.sameAsCurrent);
+  const stored = await storeAndReload(account.id!, {
+    password: await hashCredential(form.next),
+    updatedAt: new Date(),
+  });
+  if (!stored) return refuse(profileMessages.accountGone);
+  await logActivity('UPDATE', 'PROFIL', `Modification du mot de passe de ${user.fullName}`);
+  return { status: 'saved', message: profileMessages.passwordChanged, user: stored };
+}
+
+/** One update by id, then the stored account as the signed-in record; none when it is gone. */
+async function storeAndReload(id: number, changes: Partial<User>): Promise<SessionUser | null> {
+  const updated = await db.users.update(id, changes);
+  if (updated === 0) return null;
+  const stored = await db.users.get(id);
+  if (!stored) return null;
+  saveSessionUser(stored);
+  return toSessionUser(stored);
+}

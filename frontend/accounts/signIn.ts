@@ -1,0 +1,103 @@
+// Rules of the sign-in screen: password check, first-sign-in test, recovery by the secret
+// answer and the new password set after it.
+import { db } from '../database/db';
+import {
+  hashCredential,
+  initialAccounts,
+  isInitialPassword,
+  upgradeLegacyCredentials,
+  verifyPassword,
+  verifyRecoveryAnswer,
+} from './credentials';
+import { roleLabels, type User } from './users';
+
+export const signInMessages = {
+  wrongCredentials: "Nom d'utilisateur ou mot de passe incorrect.",
+  unknownAccount: "Aucun compte trouvé avec ce nom d'utilisateur.",
+  wrongAnswer: 'Réponse secrète incorrecte.',
+  passwordTooShort: 'Le mot de passe doit contenir au moins 4 caractères.',
+  passwordsDiffer: 'Les mots de passe ne correspondent pas.',
+  passwordChanged: 'Mot de passe modifié avec succès.',
+} as const;
+
+export const minPasswordLength = 4;
+
+export function findAccount(username: string): Promise<User | undefined> {
+  return db.users.where('username').equals(username).first();
+}
+
+/** Whether an account that just passed the password check must first go through the setup. */
+export async function needsFirstSignIn(user: User): Promise<boolean> {
+  if (user.mustChangeCredentials === true) return true;
+  if (await isInitialPassword(user)) return true;
+  return user.profileComplete !== true;
+}
+
+export type SignInOutcome =
+  | { status: 'refused'; message: string }
+  | { status: 'setup'; user: User }
+  | { status: 'signedIn'; user: User };
+
+export async function attemptSignIn(username: string, password: string): Promise<SignInOutcome> {
+  const account = await findAccount(username.trim());
+  if (!account || !(await verifyPassword(password, account.password))) {
+    return { status: 'refused', message: signInMessages.wrongCredentials };
+  }
+  await upgradeLegacyCredentials(account, password);
+  if (await needsFirstSignIn(account)) return { status: 'setup', user: account };
+  return { status: 'signedIn', user: account };
+}
+
+export type RecoveryOutcome =
+  { status: 'refused'; message: string } | { status: 'answered'; user: User; result: string };
+
+export function recoveryResult(user: Pick<User, 'username' | 'role'>): string {
+  return `Compte récupéré :\nUtilisateur : "${user.username}"\nRôle : ${roleLabels[user.role] ?? user.role}`;
+}
+
+export async function recoverAccount(username: string, answer: string): Promise<RecoveryOutcome> {
+  const account = await findAccount(username.trim());
+  if (!account) return { status: 'refused', message: signInMessages.unknownAccount };
+  if (!(await verifyRecoveryAnswer(answer, account.recoveryAnswer))) {
+    return { status: 'refused', message: signInMessages.wrongAnswer };
+  }
+  await upgradeLegacyCredentials(account);
+  return { status: 'answered', user: account, result: recoveryResult(account) };
+}
+
+/** Checks of a new password and its confirmation, in order; the refusal text or none. */
+export function newPasswordRefusal(password: string, confirmation: string): string | undefined {
+  if (password.length < minPasswordLength) return signInMessages.passwordTooShort;
+  if (confirmation !== password) return signInMessages.passwordsDiffer;
+  return undefined;
+}
+
+export type NewPasswordOutcome = { status: 'refused'; message: string } | { status: 'saved' };
+
+/** Sets the password of the account whose recovery answer was right; the flags stay. */
+export async function setRecoveredPassword(
+  account: User,
+  password: string,
+  confirmation: string,
+): Promise<NewPasswordOutcome> {
+  const refusal = newPasswordRefusal(password, confirmation);
+  if (refusal) return { status: 'refused', message: refusal };
+  if (account.id === undefined)
+    return { status: 'refused', message: signInMessages.unknownAccount };
+  const updated = await db.users.update(account.id, {
+    password: await hashCredential(password),
+    updatedAt: new Date(),
+  });
+  // The account may have been deleted since the answer was checked.
+  if (updated === 0) return { status: 'refused', message: signInMessages.unknownAccount };
+  return { status: 'saved' };
+}
+
+/** Puts back the three seeded accounts when the store is empty; a failure is ignored. */
+export async function reseedAccounts(): Promise<void> {
+  try {
+    await db.users.bulkAdd(await initialAccounts());
+  } catch {
+    // Already present (unique user names) or another failure: nothing to tell the user.
+  }
+}

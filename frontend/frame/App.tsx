@@ -1,0 +1,152 @@
+import { Suspense, useCallback, useEffect, useState, type CSSProperties } from 'react';
+import { AnimatePresence, motion } from 'motion/react';
+import { useLiveQuery } from 'dexie-react-hooks';
+import { SignInScreen } from '../accounts/SignInScreen';
+import {
+  getCurrentUser,
+  saveSessionUser,
+  sessionStorageKey,
+  toSessionUser,
+  type SessionUser,
+} from '../accounts/session';
+import type { PageId } from '../accounts/users';
+import { readShopConfig } from '../settings/shopConfig';
+import { hasDesktopBridge } from './desktopBridge';
+import { alertDialog, confirmDialog } from './dialogs';
+import { AppFooter } from './AppFooter';
+import { AppHeader } from './AppHeader';
+import {
+  allowedPagesFor,
+  backgroundColor,
+  correctedPage,
+  mayOpen,
+  refusedPageMessage,
+} from './navigationRules';
+import { pageComponent } from './pageRegistry';
+import { Sidebar } from './Sidebar';
+import { TitleBar, titleBarHeight } from './TitleBar';
+import { useSignedInAccount } from './signedInAccount';
+import { isValidColorCode } from '../settings/shopConfig';
+
+export const backgroundPreviewEvent = 'tiraso-background-preview';
+export const signOutQuestion = 'Voulez-vous vous déconnecter ?';
+
+const pageTransition = { duration: 0.2 };
+
+export function App() {
+  const [session, setSession] = useState<SessionUser | null>(() => getCurrentUser());
+  const [page, setPage] = useState<PageId>('dashboard');
+  const [preview, setPreview] = useState<string>();
+  const config = useLiveQuery(() => readShopConfig());
+  const withBridge = hasDesktopBridge();
+
+  const forget = useCallback(() => {
+    localStorage.removeItem(sessionStorageKey);
+    setSession(null);
+    setPage('dashboard');
+  }, []);
+  const account = useSignedInAccount(session, forget);
+  const user = account.status === 'found' ? account.user : null;
+  const signedIn = user !== null;
+  const allowed = allowedPagesFor(user?.role);
+  const shownPage = correctedPage(page, signedIn, allowed);
+
+  useEffect(() => {
+    if (shownPage !== page) setPage(shownPage);
+  }, [shownPage, page]);
+
+  useEffect(() => {
+    const onPreview = (event: Event) => {
+      const detail = (event as CustomEvent<unknown>).detail;
+      if (isValidColorCode(detail)) setPreview(detail);
+    };
+    window.addEventListener(backgroundPreviewEvent, onPreview);
+    return () => window.removeEventListener(backgroundPreviewEvent, onPreview);
+  }, []);
+
+  const navigate = useCallback(
+    (target: PageId) => {
+      if (mayOpen(target, signedIn, allowed)) setPage(target);
+      else void alertDialog(refusedPageMessage);
+    },
+    [signedIn, allowed],
+  );
+
+  const signOut = useCallback(async () => {
+    if (await confirmDialog(signOutQuestion)) forget();
+  }, [forget]);
+
+  const onLogin = useCallback((next: SessionUser) => {
+    saveSessionUser(next);
+    setSession(toSessionUser(next));
+  }, []);
+
+  const onUserUpdated = useCallback((next: SessionUser) => setSession(toSessionUser(next)), []);
+
+  const topSpacing: CSSProperties = { paddingTop: withBridge ? titleBarHeight : 0 };
+
+  if (session !== null && account.status === 'loading') {
+    // The account is being confirmed in the store: nothing to show yet.
+    return <TitleBar />;
+  }
+
+  if (!user) {
+    return (
+      <>
+        <TitleBar />
+        <div className="h-full" style={topSpacing}>
+          <SignInScreen onLogin={onLogin} />
+        </div>
+      </>
+    );
+  }
+
+  const color = backgroundColor(preview, config?.appBackgroundColor);
+  const Page = pageComponent(shownPage);
+  return (
+    <>
+      <TitleBar />
+      <div
+        data-frame="signed-in"
+        className="relative h-full overflow-hidden text-[#0f172a]"
+        style={{ ...topSpacing, backgroundColor: color }}
+      >
+        <Sidebar
+          activeTab={shownPage}
+          setActiveTab={navigate}
+          allowedTabs={allowed}
+          currentUser={user}
+          onLogout={() => void signOut()}
+        />
+        <div className="app-main flex h-full min-w-0 flex-col">
+          <AppHeader onNavigate={navigate} />
+          <main className="min-h-0 flex-1 p-6" style={{ backgroundColor: color }}>
+            <div className="h-full overflow-auto">
+              <div className="mx-auto w-full max-w-[1400px]">
+                <AnimatePresence mode="wait" initial={false}>
+                  <motion.div
+                    key={shownPage}
+                    data-frame-page={shownPage}
+                    initial={{ opacity: 0, y: 10 }}
+                    animate={{ opacity: 1, y: 0 }}
+                    exit={{ opacity: 0, y: -10 }}
+                    transition={pageTransition}
+                  >
+                    <Suspense fallback={<p className="p-6 text-sm text-slate-700">Chargement…</p>}>
+                      <Page
+                        onNavigate={navigate}
+                        backupOnly={user.role !== 'OWNER'}
+                        onUserUpdated={onUserUpdated}
+                      />
+                    </Suspense>
+                  </motion.div>
+                </AnimatePresence>
+              </div>
+            </div>
+          </main>
+          <AppFooter />
+        </div>
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,62 @@
+// The page-global `grossisteApp`: how the front end asks the desktop shell to act on its
+// window. Installed only when the page runs inside the shell.
+import type { ShellWindow } from '../shell/window';
+
+export interface GrossisteApp {
+  platform: string;
+  minimizeWindow(): Promise<void>;
+  /** Returns whether the window is maximised after the toggle. */
+  toggleMaximizeWindow(): Promise<boolean>;
+  closeWindow(): Promise<void>;
+}
+
+declare global {
+  interface Window {
+    grossisteApp?: GrossisteApp;
+  }
+}
+
+/** The object the shell injects into every page it serves, before the page's scripts. */
+const shellInternalsKey = '__VELKARO_INTERNALS__';
+
+const shellName = 'velkaro';
+
+function reportedPlatform(): string {
+  const data = (navigator as Navigator & { userAgentData?: { platform?: string } }).userAgentData;
+  return data?.platform || navigator.platform || shellName;
+}
+
+// The window-command module is loaded on first use only; later calls reuse it.
+let windowModule: Promise<typeof import('../shell/window')> | undefined;
+
+async function mainWindow(): Promise<ShellWindow> {
+  windowModule ??= import('../shell/window');
+  try {
+    return (await windowModule).currentWindow();
+  } catch (error) {
+    windowModule = undefined;
+    throw error;
+  }
+}
+
+export function installDesktopBridge(): void {
+  if (!(shellInternalsKey in window)) return;
+  window.grossisteApp = {
+    platform: reportedPlatform(),
+    async minimizeWindow() {
+      await (await mainWindow()).minimize();
+    },
+    async toggleMaximizeWindow() {
+      const current = await mainWindow();
+      await current.toggleMaximize();
+      return current.isMaximized();
+    },
+    async closeWindow() {
+      await (await mainWindow()).close();
+    },
+  };
+}
+
+export function hasDesktopBridge(): boolean {
+  return typeof window !== 'undefined' && window.grossisteApp !== undefined;
+}

@@ -1,0 +1,34 @@
+// Which page the frame shows: the role guard, the correction rule and the background colour.
+import { allowedPagesByRole, type PageId, type UserRole } from '../accounts/users';
+import { defaultBackgroundColor, isValidColorCode } from '../settings/shopConfig';
+
+export const refusedPageMessage = 'Accès non autorisé pour ce rôle.';
+
+/** Pages a role may open; none for nobody or a role the application does not know. */
+export function allowedPagesFor(role: UserRole | string | undefined): readonly PageId[] {
+  if (!role || !Object.hasOwn(allowedPagesByRole, role)) return [];
+  return allowedPagesByRole[role as UserRole];
+}
+
+/** Whether a move to `target` is allowed: always when nobody is signed in. */
+export function mayOpen(target: PageId, signedIn: boolean, allowed: readonly PageId[]): boolean {
+  return !signedIn || allowed.includes(target);
+}
+
+/** The page to show once the user or the page changed: the first allowed one when not allowed. */
+export function correctedPage(
+  current: PageId,
+  signedIn: boolean,
+  allowed: readonly PageId[],
+): PageId {
+  if (!signedIn || allowed.includes(current)) return current;
+  return allowed[0] ?? 'dashboard';
+}
+
+/** The preview colour, else the stored one, when it is a valid code; else the default. */
+export function backgroundColor(preview: string | undefined, stored: string | undefined): string {
+  const candidate = preview ?? stored;
+  return candidate !== undefined && isValidColorCode(candidate)
+    ? candidate
+    : defaultBackgroundColor;
+}

@@ -1,0 +1,41 @@
+// The signed-in user kept in local storage is only a pointer to an account: the frame takes
+// role and names from the store, and signs out when the account is gone.
+import { useEffect } from 'react';
+import { useLiveQuery } from 'dexie-react-hooks';
+import { db } from '../database/db';
+import {
+  saveSessionUser,
+  sessionStorageKey,
+  toSessionUser,
+  type SessionUser,
+} from '../accounts/session';
+
+export type AccountState =
+  { status: 'none' } | { status: 'loading' } | { status: 'found'; user: SessionUser };
+
+export function useSignedInAccount(session: SessionUser | null, onGone: () => void): AccountState {
+  const id = session?.id;
+  const stored = useLiveQuery(
+    async () => (typeof id === 'number' ? ((await db.users.get(id)) ?? null) : null),
+    [id],
+    'loading' as const,
+  );
+  const gone = session !== null && stored === null;
+  const fresh = stored && stored !== 'loading' ? toSessionUser(stored) : undefined;
+  const freshText = fresh ? JSON.stringify(fresh) : undefined;
+
+  useEffect(() => {
+    if (gone) onGone();
+  }, [gone, onGone]);
+
+  useEffect(() => {
+    // Keep the stored copy in step with the account, for the pages that read it.
+    if (freshText !== undefined && localStorage.getItem(sessionStorageKey) !== freshText) {
+      saveSessionUser(JSON.parse(freshText) as SessionUser);
+    }
+  }, [freshText]);
+
+  if (session === null || gone) return { status: 'none' };
+  if (stored === 'loading') return { status: 'loading' };
+  return { status: 'found', user: fresh! };
+}
