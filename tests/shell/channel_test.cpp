@@ -1,0 +1,280 @@
+#include "channel/command_channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <future>
+#include <nlohmann/json.hpp>
+
+#include "services/application_context.hpp"
+#include "test_support.hpp"
+
+namespace velkaro::channel {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+const std::string kKey = "HelloWorldHelloWorld";
+
+std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+class ChannelTest : public ::testing::Test {
+ protected:
+  ChannelTest()
+      : platform_(dir_.path()),
+        context_(services::build_app_context(assets::AssetTable({}, {}))),
+        channel_(context_, platform_,
+                 InvokeKey::from_bytes({0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B, 0x86, 0x4F,
+                                        0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B})) {
+    for (const auto* plugin : {"dialog", "fs", "opener"})
+      EXPECT_TRUE(channel_.setup_plugin(plugin));
+    std::filesystem::create_directories(dir_ / "elsewhere");
+  }
+
+  static CommandRequest request(std::string key, const json& args = json::object()) {
+    CommandRequest r;
+    r.command_key = std::move(key);
+    r.headers = {{"Content-Type", "application/json"},
+                 {"Ipc-Callback", "11"},
+                 {"Ipc-Error", "12"},
+                 {"Ipc-Invoke-Key", kKey},
+                 {"Origin", "velkaro://app"}};
+    const auto body = args.dump();
+    r.body.assign(body.begin(), body.end());
+    return r;
+  }
+
+  static CommandRequest write_request(std::string key, const std::string& path_header,
+                                      std::string_view content, std::string options = "") {
+    auto r = request(std::move(key));
+    r.headers[0].second = "application/octet-stream";
+    r.headers.emplace_back("path", path_header);
+    if (!options.empty()) r.headers.emplace_back("options", std::move(options));
+    r.body.assign(content.begin(), content.end());
+    return r;
+  }
+
+  // The answer, or nothing when the request was dropped.
+  std::optional<HttpResponse> send(CommandRequest r, std::chrono::milliseconds wait = 5s) {
+    auto promise = std::make_shared<std::promise<HttpResponse>>();
+    auto future = promise->get_future();
+    channel_.handle(std::move(r),
+                    [promise](HttpResponse response) { promise->set_value(std::move(response)); });
+    if (future.wait_for(wait) != std::future_status::ready) return std::nullopt;
+    return future.get();
+  }
+
+  // "ok:<json>" or "error:<text>".
+  std::string call(CommandRequest r) {
+    const auto response = send(std::move(r));
+    if (!response) return "dropped";
+    return std::string(response->header("Ipc-Response")) + ":" + text_of(response->body);
+  }
+
+  test::TempDir dir_;
+  test::FakePlatform platform_;
+  services::ApplicationContext context_;
+  CommandChannel channel_;
+};
+
+TEST_F(ChannelTest, RequestChecksComeInOrder) {
+  const auto without = [](CommandRequest r, std::string_view header) {
+    std::erase_if(r.headers, [&](const auto& h) { return h.first == header; });
+    return r;
+  };
+  // Missing headers are reported first, whatever else is wrong.
+  EXPECT_EQ(call(without(request("plugin:dialog|confirm"), "Ipc-Invoke-Key")),
+            "error:missing Ipc-Invoke-Key header");
+  EXPECT_EQ(call(without(request("plugin:app|version"), "Origin")), "error:missing Origin header");
+  EXPECT_EQ(call(without(request("plugin:app|version"), "Ipc-Callback")),
+            "error:missing Ipc-Callback header");
+  EXPECT_EQ(call(without(request("plugin:app|version"), "Ipc-Error")),
+            "error:missing Ipc-Error header");
+
+  // A wrong key is dropped without an answer, before the access check; the
+  // notice names neither key.
+  auto wrong_key = request("plugin:dialog|confirm");
+  wrong_key.headers[3].second = "HelloWorldHelloWorlD";
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(send(std::move(wrong_key), 300ms));
+  const auto notice = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(notice.find("invoke key"), std::string::npos);
+  EXPECT_EQ(notice.find("HelloWorld"), std::string::npos);
+
+  EXPECT_EQ(call(request("plugin:dialog|confirm", {{"message", "Supprimer ?"}})),
+            "error:Command plugin:dialog|confirm not allowed by ACL");
+  auto other_window = request("plugin:window|minimize", {{"label", "main"}});
+  other_window.window_label = "other";
+  EXPECT_EQ(call(std::move(other_window)),
+            "error:Command plugin:window|minimize not allowed by ACL");
+  auto remote = request("plugin:app|version");
+  remote.headers[4].second = "https://example.com";
+  EXPECT_EQ(call(std::move(remote)), "error:Command plugin:app|version not allowed by ACL");
+  // Granted but served by no handler.
+  EXPECT_EQ(call(request("plugin:menu|new")), "error:Command plugin:menu|new not found");
+  EXPECT_TRUE(platform_.calls().empty());
+
+  const auto version = send(request("plugin:app|version"));
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->status, 200);
+  EXPECT_EQ(version->header("Ipc-Response"), "ok");
+  EXPECT_EQ(version->header("Content-Type"), "application/json");
+  EXPECT_EQ(text_of(version->body), "\"1.1.0\"");
+}
+
+TEST_F(ChannelTest, WindowCommandsReachThePlatform) {
+  EXPECT_EQ(call(request("plugin:window|minimize", {{"label", "main"}})), "ok:null");
+  EXPECT_EQ(call(request("plugin:window|toggle_maximize", {{"label", "main"}})), "ok:null");
+  EXPECT_EQ(call(request("plugin:window|is_maximized", {{"label", "main"}})), "ok:true");
+  auto drag = request("plugin:window|start_dragging");
+  drag.body.clear();
+  EXPECT_EQ(call(std::move(drag)), "ok:null");
+  EXPECT_EQ(call(request("plugin:window|inner_size", {{"label", "main"}})),
+            R"(ok:{"height":820,"width":1280})");
+  EXPECT_EQ(call(request("plugin:window|close", {{"label", "splash"}})),
+            "error:window not found: splash");
+  EXPECT_EQ(platform_.calls(),
+            (std::vector<std::string>{"minimize", "toggle_maximize", "start_dragging"}));
+}
+
+TEST_F(ChannelTest, SavedPathCanBeWrittenWhereverItLies) {
+  const auto target = dir_ / "elsewhere" / "Facture n°1.pdf";
+  const std::string header = (dir_ / "elsewhere").string() + "/Facture%20n%C2%B01.pdf";
+  EXPECT_EQ(call(write_request("plugin:fs|write_file", header, "%PDF")),
+            "error:forbidden path: " + target.string());
+
+  // Cancelled: null, and the path stays forbidden.
+  EXPECT_EQ(call(request("plugin:dialog|save", {{"options", {{"defaultPath", "facture.pdf"}}}})),
+            "ok:null");
+  EXPECT_EQ(platform_.last_save()->default_path, "facture.pdf");
+
+  platform_.save_answer = std::optional(target);
+  const json options = {{"title", "Enregistrer"},
+                        {"filters", {{{"name", "PDF"}, {"extensions", {"pdf"}}}}}};
+  EXPECT_EQ(call(request("plugin:dialog|save", {{"options", options}})),
+            "ok:" + json(target.string()).dump());
+  EXPECT_EQ(platform_.last_save()->filters.front().extensions, std::vector<std::string>{"pdf"});
+  EXPECT_EQ(call(write_request("plugin:fs|write_file", header, "%PDF-1.3")), "ok:null");
+  EXPECT_EQ(test::read_text(target), "%PDF-1.3");
+  EXPECT_EQ(
+      call(write_request("plugin:fs|write_text_file", header, " suite", R"({"append":true})")),
+      "ok:null");
+  EXPECT_EQ(test::read_text(target), "%PDF-1.3 suite");
+  // Only the chosen file, not its neighbours.
+  EXPECT_EQ(
+      call(write_request("plugin:fs|write_file", (dir_ / "elsewhere" / "x.pdf").string(), "x")),
+      "error:forbidden path: " + (dir_ / "elsewhere" / "x.pdf").string());
+}
+
+TEST_F(ChannelTest, ReadTextFileAnswersRawBytes) {
+  const auto folders = platform_.app_folders();
+  std::filesystem::create_directories(folders.data);
+  test::write_text(folders.data / "sauvegarde.json", "{\"version\":1}");
+  const auto response = send(
+      request("plugin:fs|read_text_file", {{"path", (folders.data / "sauvegarde.json").string()}}));
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->header("Ipc-Response"), "ok");
+  EXPECT_EQ(response->header("Content-Type"), "application/octet-stream");
+  EXPECT_EQ(text_of(response->body), "{\"version\":1}");
+
+  EXPECT_EQ(call(request("plugin:fs|read_text_file", {{"path", "/etc/passwd"}})),
+            "error:forbidden path: /etc/passwd");
+  EXPECT_EQ(call(request("plugin:fs|exists", {{"path", (folders.data / "absent").string()}})),
+            "ok:false");
+
+  // An opened file becomes readable, a file dropped on the window too.
+  test::write_text(dir_ / "elsewhere" / "b.json", "[]");
+  platform_.open_answer = std::optional(std::vector{dir_ / "elsewhere" / "b.json"});
+  EXPECT_EQ(call(request("plugin:dialog|open", {{"options", {{"multiple", false}}}})),
+            "ok:" + json((dir_ / "elsewhere" / "b.json").string()).dump());
+  EXPECT_EQ(call(request("plugin:fs|read_text_file",
+                         {{"path", (dir_ / "elsewhere" / "b.json").string()}})),
+            "ok:[]");
+  test::write_text(dir_ / "dropped.txt", "d");
+  channel_.add_dropped_path(dir_ / "dropped.txt");
+  EXPECT_EQ(call(request("plugin:fs|read_file", {{"path", (dir_ / "dropped.txt").string()}})),
+            "ok:d");
+}
+
+TEST_F(ChannelTest, CallsAreAnsweredIndependently) {
+  platform_.hold_dialogs = true;
+  platform_.save_answer = std::optional(dir_ / "elsewhere" / "a.pdf");
+  auto dialog = std::make_shared<std::promise<HttpResponse>>();
+  channel_.handle(request("plugin:dialog|save"),
+                  [dialog](HttpResponse r) { dialog->set_value(std::move(r)); });
+  // While the dialog is open, another call is answered.
+  EXPECT_EQ(call(request("plugin:app|name")), "ok:\"VELKARO\"");
+  auto future = dialog->get_future();
+  EXPECT_EQ(future.wait_for(50ms), std::future_status::timeout);
+  platform_.release_save_dialog();
+  ASSERT_EQ(future.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(future.get().header("Ipc-Response"), "ok");
+}
+
+TEST_F(ChannelTest, MessageAndOpener) {
+  EXPECT_EQ(call(request("plugin:dialog|message", {{"message", "Enregistré"}})), "ok:\"Ok\"");
+  EXPECT_EQ(platform_.last_message()->title, "VELKARO");
+  EXPECT_EQ(
+      call(request("plugin:dialog|message", {{"message", "Sûr ?"},
+                                             {"kind", "warning"},
+                                             {"buttons", {{"OkCancelCustom", {"Oui", "Non"}}}}})),
+      "ok:\"Oui\"");
+  EXPECT_EQ(platform_.last_message()->kind, platform::MessageKind::Warning);
+
+  EXPECT_EQ(call(request("plugin:opener|open_url", {{"url", "https://example.mg/aide"}})),
+            "ok:null");
+  EXPECT_EQ(call(request("plugin:opener|open_url", {{"url", "file:///etc/passwd"}})),
+            "error:Not allowed to open url file:///etc/passwd");
+  EXPECT_EQ(platform_.calls(), std::vector<std::string>{"open_url https://example.mg/aide"});
+}
+
+TEST_F(ChannelTest, FallbackMessagesPassTheSameChecks) {
+  const auto post = [&](json message, std::string origin = "velkaro://app",
+                        std::chrono::milliseconds wait = 2s) {
+    auto promise = std::make_shared<std::promise<FallbackReply>>();
+    auto future = promise->get_future();
+    channel_.handle_message(message.dump(), MessageSource{std::move(origin)},
+                            [promise](FallbackReply r) { promise->set_value(std::move(r)); });
+    if (future.wait_for(wait) != std::future_status::ready) return std::string("dropped");
+    const auto r = future.get();
+    return std::to_string(r.callback_id) + (r.ok ? " ok " : " error ") + r.json;
+  };
+  const json base = {{"callback", 7},
+                     {"error", 8},
+                     {"invokeKey", kKey},
+                     {"options", {{"customProtocolIpcBlocked", true}}}};
+
+  auto version = base;
+  version["cmd"] = "plugin:app|version";
+  EXPECT_EQ(post(version), "7 ok \"1.1.0\"");
+  EXPECT_EQ(post(version, "https://example.com"),
+            "8 error \"Command plugin:app|version not allowed by ACL\"");
+  auto confirm = base;
+  confirm["cmd"] = "plugin:dialog|confirm";
+  EXPECT_EQ(post(confirm), "8 error \"Command plugin:dialog|confirm not allowed by ACL\"");
+  auto wrong = version;
+  wrong["invokeKey"] = "nope";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(post(wrong, "velkaro://app", 300ms), "dropped");
+  ::testing::internal::GetCapturedStderr();
+  auto keyless = version;
+  keyless.erase("invokeKey");
+  EXPECT_EQ(post(keyless), "8 error \"missing invokeKey field\"");
+
+  // Raw bytes travel as an array of numbers, the file headers in the options.
+  const auto file = platform_.app_folders().config / "note.txt";
+  std::filesystem::create_directories(file.parent_path());
+  auto write = base;
+  write["cmd"] = "plugin:fs|write_file";
+  write["payload"] = {104, 105};
+  write["options"]["headers"] = {{"path", file.string()}};
+  EXPECT_EQ(post(write), "7 ok null");
+  auto read = base;
+  read["cmd"] = "plugin:fs|read_file";
+  read["payload"] = {{"path", file.string()}};
+  EXPECT_EQ(post(read), "7 ok [104,105]");
+}
+
+}  // namespace
+}  // namespace velkaro::channel

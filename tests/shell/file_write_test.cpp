@@ -1,0 +1,119 @@
+#include "services/file_write.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "test_support.hpp"
+
+namespace velkaro::services {
+namespace {
+
+std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+mode_t mode_of(const std::filesystem::path& p) {
+  struct stat info {};
+  ::stat(p.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+TEST(FileWriteOptions, HeaderTextOrDefaults) {
+  const auto defaults = parse_write_options("");
+  EXPECT_FALSE(defaults.append);
+  EXPECT_TRUE(defaults.create);
+  EXPECT_FALSE(defaults.create_new);
+  EXPECT_FALSE(defaults.mode);
+
+  for (const auto* unreadable : {"{", "null", "[1]", "\"text\""}) {
+    const auto o = parse_write_options(unreadable);
+    EXPECT_TRUE(o.create && !o.append && !o.create_new) << unreadable;
+  }
+  const auto o =
+      parse_write_options(R"({"append":true,"create":false,"createNew":true,"mode":420})");
+  EXPECT_TRUE(o.append);
+  EXPECT_FALSE(o.create);
+  EXPECT_TRUE(o.create_new);
+  EXPECT_EQ(o.mode, 0644u);
+  EXPECT_FALSE(parse_write_options(R"({"mode":-1})").mode);
+}
+
+class FileWriteTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+      out.push_back(e.path().filename().string());
+    }
+    std::ranges::sort(out);
+    return out;
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(FileWriteTest, ReplaceCreateAndAppend) {
+  const auto file = dir_ / "sauvegarde.json";
+  ASSERT_TRUE(write_file(file, bytes("premier contenu, plus long"), {}));
+  ASSERT_TRUE(write_file(file, bytes("second"), {}));
+  EXPECT_EQ(test::read_text(file), "second");
+  ASSERT_TRUE(write_file(file, bytes(" + suite"), {.append = true}));
+  EXPECT_EQ(test::read_text(file), "second + suite");
+  ASSERT_TRUE(write_file(dir_ / "journal.log", bytes("a"), {.append = true}));
+  EXPECT_EQ(test::read_text(dir_ / "journal.log"), "a");
+  // No temporary file is left behind.
+  EXPECT_EQ(names(), (std::vector<std::string>{"journal.log", "sauvegarde.json"}));
+}
+
+TEST_F(FileWriteTest, CreateFlagsAreHonoured) {
+  const auto file = dir_ / "rapport.pdf";
+  const auto missing = write_file(file, bytes("x"), {.create = false});
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("rapport.pdf"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(write_file(file, bytes("x"), {.append = true, .create = false}));
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  ASSERT_TRUE(write_file(file, bytes("v1"), {.create_new = true}));
+  EXPECT_FALSE(write_file(file, bytes("v2"), {.create_new = true}));
+  EXPECT_FALSE(write_file(file, bytes("v2"), {.append = true, .create_new = true}));
+  EXPECT_EQ(test::read_text(file), "v1");
+  ASSERT_TRUE(write_file(file, bytes("v3"), {.create = false}));
+  EXPECT_EQ(test::read_text(file), "v3");
+  EXPECT_EQ(names(), std::vector<std::string>{"rapport.pdf"});
+}
+
+TEST_F(FileWriteTest, ModeIsAppliedOrKept) {
+  const auto file = dir_ / "secret.txt";
+  ASSERT_TRUE(write_file(file, bytes("a"), {.mode = 0600}));
+  EXPECT_EQ(mode_of(file), 0600u);
+  ASSERT_TRUE(write_file(file, bytes("b"), {}));  // a replaced file keeps its mode
+  EXPECT_EQ(mode_of(file), 0600u);
+  ASSERT_TRUE(write_file(file, bytes("c"), {.mode = 0640}));
+  EXPECT_EQ(mode_of(file), 0640u);
+}
+
+TEST_F(FileWriteTest, FailuresLeaveTheOldContents) {
+  const auto folder = dir_ / "dossier";
+  std::filesystem::create_directory(folder);
+  EXPECT_FALSE(write_file(folder, bytes("x"), {}));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_FALSE(write_file(dir_ / "absent" / "f.txt", bytes("x"), {}));
+
+  // A failed write keeps the old contents and leaves no temporary file.
+  const auto file = dir_ / "f.txt";
+  test::write_text(file, "ancien");
+  EXPECT_FALSE(write_file(file, bytes("nouveau"), {.create_new = true}));
+  EXPECT_EQ(test::read_text(file), "ancien");
+  EXPECT_EQ(names(), (std::vector<std::string>{"dossier", "f.txt"}));
+}
+
+TEST_F(FileWriteTest, ReadFileReturnsTheBytes) {
+  const std::string content("a\0b\xff", 4);
+  test::write_text(dir_ / "bin", content);
+  EXPECT_EQ(read_file(dir_ / "bin"), bytes(content));
+  EXPECT_FALSE(read_file(dir_ / "absent"));
+  EXPECT_FALSE(read_file(dir_.path()));
+}
+
+}  // namespace
+}  // namespace velkaro::services
