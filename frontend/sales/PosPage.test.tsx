@@ -1,0 +1,43 @@
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { beforeEach, expect, test, vi } from 'vitest';
+import { db } from '../database/db';
+import { PosPage } from './PosPage';
+import { addProduct, emptyShop } from './testing/fixtures';
+
+beforeEach(async () => {
+  await emptyShop();
+  document.body.innerHTML = '';
+});
+
+async function basketWithRice() {
+  await addProduct({ name: 'Riz', currentStock: 10, sellPrice: 2000 });
+  render(<PosPage />);
+  fireEvent.click(await screen.findByRole('button', { name: /Riz/ }));
+  await waitFor(() => expect(screen.getByTestId('basket-total')).toHaveTextContent('2 000 Ar'));
+}
+
+test('a double press of the validation records the basket once', async () => {
+  await basketWithRice();
+  const button = screen.getByRole('button', { name: 'ENREGISTRER VENTE' });
+  act(() => {
+    fireEvent.click(button);
+    fireEvent.click(button);
+  });
+  await screen.findByText(/Vente enregistrée avec succès/);
+  expect(screen.getByTestId('basket-total')).toHaveTextContent('0 Ar');
+  expect(await db.sales.count()).toBe(1);
+  expect((await db.products.toArray())[0].currentStock).toBe(9);
+});
+
+test('a failed recording says so and keeps the basket', async () => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  vi.spyOn(db.financialTransactions, 'add').mockRejectedValue(new Error('quota'));
+  await basketWithRice();
+  fireEvent.click(screen.getByRole('button', { name: 'ENREGISTRER VENTE' }));
+  await screen.findByText(
+    'La vente n’a pas pu être enregistrée. Aucune donnée du panier ni du stock n’a été modifiée.',
+  );
+  expect(screen.getByTestId('basket-total')).toHaveTextContent('2 000 Ar');
+  expect(await db.sales.count()).toBe(0);
+  expect(screen.queryByText(/Vente enregistrée avec succès/)).toBeNull();
+});
