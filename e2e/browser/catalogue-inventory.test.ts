@@ -1,0 +1,199 @@
+import { afterAll, beforeAll, expect, test } from "vitest";
+import type { Browser, Download, Page } from "playwright-core";
+import { execFileSync } from "node:child_process";
+import { mkdirSync } from "node:fs";
+import { resolve } from "node:path";
+import {
+  artifactsDir,
+  launchBrowser,
+  openApp,
+  screenshot,
+} from "../support/browser";
+import {
+  answerDialog,
+  databaseName,
+  dialogOverlay,
+  enterAs,
+} from "../support/app";
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+/** Writes products straight into the application's database (the page reloads after). */
+async function seedProducts(page: Page, products: object[]): Promise<void> {
+  await page.evaluate(
+    async ({ name, products }) => {
+      const db = await new Promise<IDBDatabase>((done, fail) => {
+        const request = indexedDB.open(name);
+        request.onsuccess = () => done(request.result);
+        request.onerror = () => fail(request.error);
+      });
+      const tx = db.transaction("products", "readwrite");
+      for (const product of products) {
+        tx.objectStore("products").add({
+          ...product,
+          entryDate: new Date(),
+          lastUpdated: new Date(),
+        });
+      }
+      await new Promise((done) => (tx.oncomplete = done));
+      db.close();
+    },
+    { name: databaseName, products },
+  );
+}
+
+async function saveDownload(download: Download): Promise<string> {
+  mkdirSync(artifactsDir, { recursive: true });
+  const file = resolve(artifactsDir, download.suggestedFilename());
+  await download.saveAs(file);
+  return file;
+}
+
+const pdfText = (file: string) =>
+  execFileSync("pdftotext", ["-layout", file, "-"]).toString();
+
+function renderFirstPage(file: string, name: string): string {
+  const prefix = resolve(artifactsDir, name);
+  execFileSync("pdftoppm", [
+    "-png",
+    "-r",
+    "60",
+    "-f",
+    "1",
+    "-l",
+    "1",
+    "-singlefile",
+    file,
+    prefix,
+  ]);
+  return `${prefix}.png`;
+}
+
+const bulk = {
+  unit: "autre",
+  allowFractionSale: true,
+  purchaseUnit: "SAC",
+  purchaseUnitQuantity: 50,
+};
+
+test("both inventory sheets are produced from what the page shows", async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, "stock");
+  await seedProducts(page, [
+    {
+      ...bulk,
+      name: "Riz makalioka",
+      otherUnit: "KG",
+      buyPrice: 1200,
+      sellPrice: 1500,
+      currentStock: 275,
+    },
+    {
+      ...bulk,
+      name: "Riz rouge",
+      otherUnit: "KG",
+      buyPrice: 1100,
+      sellPrice: 1400,
+      currentStock: 30,
+    },
+    {
+      ...bulk,
+      name: "Sucre Sirama",
+      otherUnit: "KG",
+      buyPrice: 3000,
+      sellPrice: 3600,
+      currentStock: 250,
+    },
+    {
+      unit: "autre",
+      otherUnit: "PIÈCE",
+      allowFractionSale: false,
+      name: "Savon Nosy",
+      buyPrice: 400,
+      sellPrice: 500,
+      currentStock: 1500,
+    },
+  ]);
+  await page.reload();
+  await page
+    .locator("[data-sidebar-nav] button", { hasText: "Inventaire" })
+    .click();
+  const rows = page.locator('table[data-table="automatic"] tbody tr');
+  await expect.poll(() => rows.count()).toBe(4);
+  await expect(rows.allTextContents()).resolves.toEqual([
+    expect.stringMatching(/Riz makalioka5,5SAC$/),
+    expect.stringMatching(/Riz rouge30KG$/),
+    expect.stringMatching(/Savon Nosy1\u202f500PIÈCE$/),
+    expect.stringMatching(/Sucre Sirama5SAC$/),
+  ]);
+  await page.getByPlaceholder("Recherche par produit ou nombre...").fill("5.5");
+  await expect.poll(() => rows.count()).toBe(1);
+  await page.getByPlaceholder("Recherche par produit ou nombre...").fill("");
+
+  let pending = page.waitForEvent("download");
+  await page.locator('[data-action="automatic-pdf"]').click();
+  const automatic = await saveDownload(await pending);
+  expect(automatic).toMatch(/Inventaire_Automatique_\d{4}-\d{2}-\d{2}\.pdf$/);
+  const automaticText = pdfText(automatic);
+  expect(automaticText).toContain("INVENTAIRE AUTOMATIQUE");
+  expect(automaticText).toContain("Nombre de produits : 4");
+  expect(automaticText).toMatch(/Riz makalioka\s+5,5\s+SAC/);
+  expect(automaticText).toMatch(/Savon Nosy\s+1\.500\s+PIÈCE/);
+  renderFirstPage(automatic, "inventory-automatic-sheet");
+
+  // Manual count: an empty line is dropped, a nameless counted line is kept.
+  await page.getByLabel("Date de l'inventaire").fill("2026-03-15");
+  await page.getByLabel("Responsable").fill("Rina");
+  await page.getByLabel("Motif").fill("Fin de mois");
+  await page.getByRole("button", { name: "Ajouter une ligne" }).click();
+  await page.getByRole("button", { name: "Ajouter une ligne" }).click();
+  const line = (n: number) => page.locator(`[data-line="${n}"]`);
+  await line(1).getByPlaceholder("Produit 1").fill("Savon Nosy");
+  await line(1).getByLabel("Stock théorique").fill("1500");
+  await line(1).getByLabel("Stock compté").fill("1488");
+  await line(1).getByLabel("Observation").fill("cassés");
+  await line(3).getByLabel("Stock compté").fill("4");
+  await screenshot(page, "inventory-page");
+
+  pending = page.waitForEvent("download");
+  await page.locator('[data-action="manual-pdf"]').click();
+  const manual = await saveDownload(await pending);
+  expect(manual).toMatch(/Inventaire_Manuel_2026-03-15\.pdf$/);
+  const manualText = pdfText(manual);
+  for (const expected of [
+    "INVENTAIRE MANUEL",
+    "Responsable : Rina",
+    "Motif : Fin de mois",
+    "Notes : -",
+  ]) {
+    expect(manualText).toContain(expected);
+  }
+  expect(manualText).toMatch(/Savon Nosy\s+1\.500\s+1\.488\s+-12\s+cassés/);
+  expect(manualText).toMatch(
+    /Signature responsable : _{31}\s+Signature gérant : _{31}/,
+  );
+  renderFirstPage(manual, "inventory-manual-sheet");
+
+  await page
+    .getByRole("button", { name: "Enregistrer l'inventaire manuel" })
+    .click();
+  await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
+    "Enregistrer cet inventaire manuel ?",
+  );
+  // The confirmation gives way at once to the message box.
+  await page.locator(dialogOverlay).getByRole("button", { name: "OK" }).click();
+  await expect
+    .poll(() => page.locator(dialogOverlay).textContent())
+    .toContain("Inventaire manuel enregistré.");
+  await answerDialog(page, true);
+  const history = page.locator("article", { hasText: "Responsable : Rina" });
+  await expect(history.textContent()).resolves.toContain("2 ligne(s)");
+  await expect(page.getByLabel("Responsable").inputValue()).resolves.toBe("");
+  await context.close();
+});
