@@ -96,9 +96,11 @@ struct CommandChannel::Impl {
 
   // Checks shared by both transports, from the access table on; `answer` is
   // called exactly once.
+  // `argument_error` refuses a call whose arguments could not be read, once the
+  // command itself has passed the checks.
   void dispatch(const std::string& command_key, const std::string& window_label,
                 const std::string& webview_label, const std::string& origin, services::Call call,
-                std::function<void(Outcome)> answer) {
+                std::function<void(Outcome)> answer, std::string argument_error = {}) {
     if (!context.access.allows(command_key, window_label, webview_label, origin)) {
       return answer(services::fail("Command " + command_key + " not allowed by ACL"));
     }
@@ -115,6 +117,7 @@ struct CommandChannel::Impl {
       }
     }
     if (service == nullptr) return answer(services::fail("Command " + command_key + " not found"));
+    if (!argument_error.empty()) return answer(services::fail(std::move(argument_error)));
     call.window_label = window_label;
     workers.post([service, call = std::move(call), answer = std::move(answer)]() mutable {
       service->call(std::move(call), std::move(answer));
@@ -158,11 +161,15 @@ void CommandChannel::handle(CommandRequest request, ReplyFn reply) {
   if (!impl_->key.matches(request.header(kHeaderInvokeKey))) return report_key_mismatch();
 
   services::Call call;
+  std::string argument_error;
   const auto content_type = request.header("Content-Type");
   if (content_type.starts_with("application/json")) {
     if (!request.body.empty()) {
       call.args = json::parse(request.body.begin(), request.body.end(), nullptr, false);
-      if (call.args.is_discarded()) return reply(http_error("invalid JSON body"));
+      if (call.args.is_discarded()) {
+        call.args = nullptr;
+        argument_error = "invalid JSON body";
+      }
     }
   } else {
     call.body = std::move(request.body);
@@ -171,7 +178,8 @@ void CommandChannel::handle(CommandRequest request, ReplyFn reply) {
   const std::string origin(call.header(kHeaderOrigin));
   impl_->dispatch(
       request.command_key, request.window_label, request.webview_label, origin, std::move(call),
-      [reply = std::move(reply)](Outcome outcome) { reply(http_from(std::move(outcome))); });
+      [reply = std::move(reply)](Outcome outcome) { reply(http_from(std::move(outcome))); },
+      std::move(argument_error));
 }
 
 void CommandChannel::handle_message(std::string_view message_json, MessageSource source,

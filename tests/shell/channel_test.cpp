@@ -111,6 +111,12 @@ TEST_F(ChannelTest, RequestChecksComeInOrder) {
   auto remote = request("plugin:app|version");
   remote.headers[4].second = "https://example.com";
   EXPECT_EQ(call(std::move(remote)), "error:Command plugin:app|version not allowed by ACL");
+  // Unreadable arguments are told only to a caller that passed the checks.
+  auto garbled = request("plugin:dialog|confirm");
+  garbled.body = {'{', 'x'};
+  EXPECT_EQ(call(garbled), "error:Command plugin:dialog|confirm not allowed by ACL");
+  garbled.command_key = "plugin:dialog|message";
+  EXPECT_EQ(call(std::move(garbled)), "error:invalid JSON body");
   // Granted but served by no handler.
   EXPECT_EQ(call(request("plugin:menu|new")), "error:Command plugin:menu|new not found");
   EXPECT_TRUE(platform_.calls().empty());
