@@ -12,6 +12,13 @@ namespace velkaro::gtk {
 namespace {
 
 struct Client {
+  Client(GSocketConnection* owned_connection, WebKitWebView* web_view)
+      : connection(owned_connection),
+        input(g_data_input_stream_new(g_io_stream_get_input_stream(G_IO_STREAM(connection)))),
+        view(web_view) {}
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
   GSocketConnection* connection;
   GDataInputStream* input;
   WebKitWebView* view;
@@ -83,9 +90,7 @@ void read_next(std::shared_ptr<Client> client) {
 
 gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer view) {
   g_object_ref(connection);
-  GInputStream* raw = g_io_stream_get_input_stream(G_IO_STREAM(connection));
-  auto client = std::make_shared<Client>(
-      Client{connection, g_data_input_stream_new(raw), WEBKIT_WEB_VIEW(view)});
+  auto client = std::make_shared<Client>(connection, WEBKIT_WEB_VIEW(view));
   read_next(client);
   return TRUE;
 }
