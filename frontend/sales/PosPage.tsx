@@ -1,7 +1,7 @@
 // The counter sales screen: product grid, basket, customer and payment, recorded sale, history.
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Search } from 'lucide-react';
-import { useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import type { Product } from '../catalogue/records';
 import { hasContent, productDisplayUnit, productUnitWord, quantityText } from '../catalogue/units';
 import { db } from '../database/db';
@@ -73,6 +73,49 @@ function ProductCard({ product, onAdd }: { product: Product; onAdd: (product: Pr
 }
 
 const fieldClass = 'w-full rounded-lg border border-slate-300 px-3 py-2 text-sm';
+
+/** Cards drawn at first; more follow as the grid is scrolled, so a large catalogue stays quick. */
+const cardBatch = 60;
+
+function ProductGrid({
+  products,
+  onAdd,
+}: {
+  products: readonly Product[];
+  onAdd: (product: Product) => void;
+}) {
+  const [drawn, setDrawn] = useState(cardBatch);
+  const container = useRef<HTMLDivElement>(null);
+  const sentinel = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    const target = sentinel.current;
+    if (!target || typeof IntersectionObserver === 'undefined') return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((entry) => entry.isIntersecting)) setDrawn((count) => count + cardBatch);
+      },
+      { root: container.current, rootMargin: '300px' },
+    );
+    observer.observe(target);
+    return () => observer.disconnect();
+  }, [drawn, products]);
+
+  const visible = typeof IntersectionObserver === 'undefined' ? products : products.slice(0, drawn);
+  return (
+    <div
+      ref={container}
+      className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3"
+    >
+      {visible.map((product) => (
+        <ProductCard key={product.id} product={product} onAdd={onAdd} />
+      ))}
+      {visible.length < products.length && (
+        <div ref={sentinel} className="h-1 md:col-span-2 lg:col-span-3" />
+      )}
+    </div>
+  );
+}
 
 export function PosPage() {
   const products = useLiveQuery(() => db.products.orderBy('name').toArray(), []);
@@ -215,11 +258,7 @@ export function PosPage() {
               className="w-full outline-none"
             />
           </label>
-          <div className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3">
-            {shownProducts.map((product) => (
-              <ProductCard key={product.id} product={product} onAdd={addProduct} />
-            ))}
-          </div>
+          <ProductGrid key={search} products={shownProducts} onAdd={addProduct} />
         </section>
 
         <div className="space-y-4">

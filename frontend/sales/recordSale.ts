@@ -57,9 +57,12 @@ export async function checkSale(form: SaleForm): Promise<string | undefined> {
   if (form.isCredit && form.customerId === undefined && form.walkInName.trim() === '') {
     return 'Pour une vente à crédit, choisissez un client existant ou saisissez le nom du client.';
   }
-  for (const line of form.basket) {
-    const stored =
-      line.product.id === undefined ? undefined : await db.products.get(line.product.id);
+  // One read for every line, in basket order.
+  const storedProducts = await db.products.bulkGet(
+    form.basket.map((line) => line.product.id ?? -1),
+  );
+  for (const [index, line] of form.basket.entries()) {
+    const stored = storedProducts[index];
     if (!stored || line.qty - Number(stored.currentStock) > quantityTolerance) {
       return stockShortMessage(line.product.name);
     }
