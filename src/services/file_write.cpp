@@ -54,7 +54,9 @@ bool write_all(int fd, std::span<const std::uint8_t> data) {
 std::expected<void, std::string> append_to(const std::filesystem::path& path,
                                            std::span<const std::uint8_t> data,
                                            const FileWriteOptions& options) {
-  int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
+  // The path arrives with its links resolved; a link still in its last part points
+  // nowhere yet, and following it would create a file outside the checked place.
+  int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
   if (options.create || options.create_new) flags |= O_CREAT;
   if (options.create_new) flags |= O_EXCL;
   Fd fd(::open(path.c_str(), flags, options.mode.value_or(0666) & 07777));
@@ -152,7 +154,7 @@ std::expected<void, std::string> write_file(const std::filesystem::path& path,
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (fd.get() < 0) return std::unexpected(os_error("impossible de lire", path, errno));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0)

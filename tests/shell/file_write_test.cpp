@@ -107,6 +107,19 @@ TEST_F(FileWriteTest, FailuresLeaveTheOldContents) {
   EXPECT_EQ(names(), (std::vector<std::string>{"dossier", "f.txt"}));
 }
 
+TEST_F(FileWriteTest, DanglingLinkIsNotFollowedOutOfItsFolder) {
+  test::TempDir outside;
+  const auto link = dir_ / "journal.log";
+  std::filesystem::create_symlink(outside / "created.txt", link);
+  EXPECT_FALSE(write_file(link, bytes("x"), {.append = true}));
+  EXPECT_FALSE(read_file(link));
+  EXPECT_FALSE(std::filesystem::exists(outside / "created.txt"));
+  // A replacing write puts a plain file in place of the link.
+  ASSERT_TRUE(write_file(link, bytes("y"), {}));
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+  EXPECT_FALSE(std::filesystem::exists(outside / "created.txt"));
+}
+
 TEST_F(FileWriteTest, ReadFileReturnsTheBytes) {
   const std::string content("a\0b\xff", 4);
   test::write_text(dir_ / "bin", content);
