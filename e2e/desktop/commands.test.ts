@@ -1,9 +1,9 @@
 // The command channel of the real executable: round trips, refusals, both transports,
 // the save dialog followed by a file write, and the browser-download fallback.
-import { existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
-import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { Display, Shell, makeUserFolders } from "./harness";
+import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { Display, Shell, makeUserFolders } from './harness';
 
 let display: Display;
 let shell: Shell;
@@ -14,12 +14,12 @@ beforeAll(async () => {
   display = await Display.start();
   folders = makeUserFolders();
   // Outside every application folder: only a dialog answer makes it writable.
-  elsewhere = join(folders.HOME, "Documents");
+  elsewhere = join(folders.HOME, 'Documents');
   mkdirSync(elsewhere);
   shell = await Shell.launch({
     display,
     folders,
-    dialogAnswers: ["cancel", join(elsewhere, "Facture n°7.pdf")],
+    dialogAnswers: ['cancel', join(elsewhere, 'Facture n°7.pdf')],
   });
   await shell.waitForPage();
 });
@@ -29,11 +29,9 @@ afterAll(async () => {
   await display?.stop();
 });
 
-describe("round trips and refusals", () => {
-  test("a granted window command answers", async () => {
-    await expect(
-      shell.command("plugin:window|is_maximized", { label: "main" }),
-    ).resolves.toEqual({
+describe('round trips and refusals', () => {
+  test('a granted window command answers', async () => {
+    await expect(shell.command('plugin:window|is_maximized', { label: 'main' })).resolves.toEqual({
       ok: true,
       value: false,
     });
@@ -41,26 +39,22 @@ describe("round trips and refusals", () => {
 
   test.each([
     [
-      "plugin:dialog|confirm",
-      { message: "Sûr ?" },
-      "Command plugin:dialog|confirm not allowed by ACL",
+      'plugin:dialog|confirm',
+      { message: 'Sûr ?' },
+      'Command plugin:dialog|confirm not allowed by ACL',
     ],
     [
-      "plugin:window|set_title",
-      { label: "main", value: "x" },
-      "Command plugin:window|set_title not allowed by ACL",
+      'plugin:window|set_title',
+      { label: 'main', value: 'x' },
+      'Command plugin:window|set_title not allowed by ACL',
     ],
+    ['plugin:fs|remove', { path: '/tmp/x' }, 'Command plugin:fs|remove not allowed by ACL'],
     [
-      "plugin:fs|remove",
-      { path: "/tmp/x" },
-      "Command plugin:fs|remove not allowed by ACL",
+      'plugin:opener|open_path',
+      { path: '/tmp' },
+      'Command plugin:opener|open_path not allowed by ACL',
     ],
-    [
-      "plugin:opener|open_path",
-      { path: "/tmp" },
-      "Command plugin:opener|open_path not allowed by ACL",
-    ],
-  ])("%s is refused with its text", async (key, args, text) => {
+  ])('%s is refused with its text', async (key, args, text) => {
     await expect(shell.command(key, args)).resolves.toEqual({
       ok: false,
       error: text,
@@ -71,10 +65,10 @@ describe("round trips and refusals", () => {
     const outcome = await shell.evaluate<string>(`
       const answer = window.confirm('Supprimer ?');
       try { await answer; return 'settled'; } catch (e) { return String(e instanceof Error ? e.message : e); }`);
-    expect(outcome).toBe("Command plugin:dialog|confirm not allowed by ACL");
+    expect(outcome).toBe('Command plugin:dialog|confirm not allowed by ACL');
   });
 
-  test("a request with a wrong invoke key gets no answer at all", async () => {
+  test('a request with a wrong invoke key gets no answer at all', async () => {
     const outcome = await shell.evaluate<string>(`
       const request = fetch('velkaro://app/ipc/' + encodeURIComponent('plugin:window|is_maximized'), {
         method: 'POST', body: '{"label":"main"}',
@@ -82,11 +76,11 @@ describe("round trips and refusals", () => {
                    'Ipc-Invoke-Key': 'AAAAAAAAAAAAAAAAAAAA' } });
       const timeout = new Promise((done) => setTimeout(() => done('no answer'), 1500));
       return Promise.race([request.then(() => 'answered', () => 'failed'), timeout]);`);
-    expect(outcome).toBe("no answer");
-    expect(shell.output.join("")).toMatch(/invoke key/i);
+    expect(outcome).toBe('no answer');
+    expect(shell.output.join('')).toMatch(/invoke key/i);
   });
 
-  test("two calls sent at once are answered independently", async () => {
+  test('two calls sent at once are answered independently', async () => {
     const answers = await shell.evaluate<unknown[]>(`
       const internals = window.__VELKARO_INTERNALS__;
       return Promise.all([
@@ -94,20 +88,16 @@ describe("round trips and refusals", () => {
         internals.invoke('plugin:window|is_maximized', { label: 'main' }),
         internals.invoke('plugin:app|version'),
       ]);`);
-    expect(answers).toEqual(["VELKARO", false, "1.1.0"]);
+    expect(answers).toEqual(['VELKARO', false, '1.1.0']);
   });
 });
 
-describe("files", () => {
-  test("a path typed by the page outside the application folders is refused", async () => {
-    const path = join(elsewhere, "libre.txt");
-    const outcome = await shell.command(
-      "plugin:fs|write_text_file",
-      [104, 105],
-      {
-        path: encodeURIComponent(path),
-      },
-    );
+describe('files', () => {
+  test('a path typed by the page outside the application folders is refused', async () => {
+    const path = join(elsewhere, 'libre.txt');
+    const outcome = await shell.command('plugin:fs|write_text_file', [104, 105], {
+      path: encodeURIComponent(path),
+    });
     expect(outcome).toEqual({ ok: false, error: `forbidden path: ${path}` });
     expect(existsSync(path)).toBe(false);
   });
@@ -117,25 +107,25 @@ describe("files", () => {
       join(folders.XDG_DATA_HOME, id),
     );
     expect(localData).toHaveLength(1);
-    const inside = join(localData[0], "webview", "x.txt");
-    const outcome = await shell.command("plugin:fs|read_text_file", {
+    const inside = join(localData[0], 'webview', 'x.txt');
+    const outcome = await shell.command('plugin:fs|read_text_file', {
       path: inside,
     });
     expect(outcome.ok).toBe(false);
     expect(outcome.error).toMatch(/^forbidden path: /);
   });
 
-  test("a cancelled save answers null; the chosen path can then be written at once", async () => {
+  test('a cancelled save answers null; the chosen path can then be written at once', async () => {
     const save = () =>
-      shell.command("plugin:dialog|save", {
+      shell.command('plugin:dialog|save', {
         options: {
-          defaultPath: "Facture n°7.pdf",
-          filters: [{ name: "Document PDF", extensions: ["pdf"] }],
+          defaultPath: 'Facture n°7.pdf',
+          filters: [{ name: 'Document PDF', extensions: ['pdf'] }],
         },
       });
     await expect(save()).resolves.toEqual({ ok: true, value: null });
     const chosen = await save();
-    const path = join(elsewhere, "Facture n°7.pdf");
+    const path = join(elsewhere, 'Facture n°7.pdf');
     expect(chosen).toEqual({ ok: true, value: path });
 
     const written = await shell.evaluate<unknown>(`
@@ -143,27 +133,27 @@ describe("files", () => {
       await window.__VELKARO_INTERNALS__.invoke('plugin:fs|write_file', bytes,
         { headers: { path: encodeURIComponent(${JSON.stringify(path)}) } });
       return 'written';`);
-    expect(written).toBe("written");
-    expect(readFileSync(path, "utf8")).toBe("%PDF-1.7 test");
+    expect(written).toBe('written');
+    expect(readFileSync(path, 'utf8')).toBe('%PDF-1.7 test');
 
     const read = await shell.evaluate<string>(`
       const bytes = await window.__VELKARO_INTERNALS__.invoke('plugin:fs|read_text_file',
         { path: ${JSON.stringify(path)} });
       return new TextDecoder().decode(bytes);`);
-    expect(read).toBe("%PDF-1.7 test");
+    expect(read).toBe('%PDF-1.7 test');
 
-    const log = readFileSync(shell.dialogLog, "utf8")
+    const log = readFileSync(shell.dialogLog, 'utf8')
       .trim()
-      .split("\n")
+      .split('\n')
       .map((line) => JSON.parse(line));
     expect(log[1]).toMatchObject({
-      kind: "save",
-      defaultPath: "Facture n°7.pdf",
-      filters: [{ name: "Document PDF", extensions: ["pdf"] }],
+      kind: 'save',
+      defaultPath: 'Facture n°7.pdf',
+      filters: [{ name: 'Document PDF', extensions: ['pdf'] }],
     });
   });
 
-  test("a document downloaded by the page is saved in the download folder", async () => {
+  test('a document downloaded by the page is saved in the download folder', async () => {
     await shell.evaluate(`
       const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob(['%PDF-1.7 repli'], { type: 'application/pdf' }));
@@ -171,20 +161,18 @@ describe("files", () => {
       document.body.appendChild(link);
       link.click();
       link.remove();`);
-    const target = join(folders.HOME, "Downloads", "Ticket 58mm.pdf");
+    const target = join(folders.HOME, 'Downloads', 'Ticket 58mm.pdf');
     const deadline = Date.now() + 10_000;
     while (!existsSync(target) && Date.now() < deadline)
       await new Promise((d) => setTimeout(d, 100));
-    expect(readFileSync(target, "utf8")).toBe("%PDF-1.7 repli");
+    expect(readFileSync(target, 'utf8')).toBe('%PDF-1.7 repli');
     // The page stays where it was.
-    await expect(shell.evaluate("return location.href")).resolves.toMatch(
-      /^velkaro:\/\/app\//,
-    );
+    await expect(shell.evaluate('return location.href')).resolves.toMatch(/^velkaro:\/\/app\//);
   });
 });
 
-describe("navigation", () => {
-  test("the page cannot navigate away from its own origin, nor open windows", async () => {
+describe('navigation', () => {
+  test('the page cannot navigate away from its own origin, nor open windows', async () => {
     const outcome = await shell.evaluate<unknown[]>(`
       const opened = window.open('https://example.org/');
       location.href = 'https://example.org/';
@@ -195,7 +183,7 @@ describe("navigation", () => {
 });
 
 // Last: once a page has fallen back to the message handler it stays there.
-test("when the POST transport fails, the message handler carries the same checks", async () => {
+test('when the POST transport fails, the message handler carries the same checks', async () => {
   const outcome = await shell.evaluate<unknown[]>(`
     window.fetch = () => Promise.reject(new TypeError('blocked'));
     const internals = window.__VELKARO_INTERNALS__;
@@ -205,9 +193,5 @@ test("when the POST transport fails, the message handler carries the same checks
     catch (e) { refusal = String(e); }
     const bytes = await internals.invoke('plugin:app|name');
     return [maximized, refusal, bytes];`);
-  expect(outcome).toEqual([
-    false,
-    "Command plugin:dialog|confirm not allowed by ACL",
-    "VELKARO",
-  ]);
+  expect(outcome).toEqual([false, 'Command plugin:dialog|confirm not allowed by ACL', 'VELKARO']);
 });

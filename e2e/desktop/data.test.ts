@@ -1,7 +1,7 @@
 // The page's own storage in the real executable: the shop database exists, and what the
 // page stores survives closing the program and killing it right after a reported write.
-import { afterAll, beforeAll, expect, test } from "vitest";
-import { Display, Shell, makeUserFolders } from "./harness";
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { Display, Shell, makeUserFolders } from './harness';
 
 let display: Display;
 let folders: Record<string, string>;
@@ -56,7 +56,7 @@ const readRecord = (key: string) => `
   db.close();
   return { record, local: localStorage.getItem(${JSON.stringify(key)}) };`;
 
-test("the embedded page opens its own database in a secure context", async () => {
+test('the embedded page opens its own database in a secure context', async () => {
   const page = await start();
   const facts = await page.evaluate<{
     secure: boolean;
@@ -76,29 +76,23 @@ test("the embedded page opens its own database in a secure context", async () =>
   expect(facts.databases.length).toBeGreaterThan(0);
 });
 
-test("what the page stored is there after the program is closed and started again", async () => {
-  await expect(shell!.evaluate(putRecord("avant-fermeture"))).resolves.toBe(
-    "stored",
-  );
+test('what the page stored is there after the program is closed and started again', async () => {
+  await expect(shell!.evaluate(putRecord('avant-fermeture'))).resolves.toBe('stored');
   await expect(shell!.close()).resolves.toBe(0);
 
   const again = await start();
-  await expect(again.evaluate(readRecord("avant-fermeture"))).resolves.toEqual({
-    record: { stored: "avant-fermeture" },
-    local: "oui",
+  await expect(again.evaluate(readRecord('avant-fermeture'))).resolves.toEqual({
+    record: { stored: 'avant-fermeture' },
+    local: 'oui',
   });
 });
 
-test("a record reported as stored survives killing the program at once", async () => {
-  await expect(shell!.evaluate(putRecord("avant-arret"))).resolves.toBe(
-    "stored",
-  );
-  await shell!.kill("SIGKILL");
+test('a record reported as stored survives killing the program at once', async () => {
+  await expect(shell!.evaluate(putRecord('avant-arret'))).resolves.toBe('stored');
+  await shell!.kill('SIGKILL');
 
   const again = await start();
-  const found = await again.evaluate<{ record: unknown }>(
-    readRecord("avant-arret"),
-  );
-  expect(found.record).toEqual({ stored: "avant-arret" });
+  const found = await again.evaluate<{ record: unknown }>(readRecord('avant-arret'));
+  expect(found.record).toEqual({ stored: 'avant-arret' });
   await expect(again.close()).resolves.toBe(0);
 });

@@ -1,26 +1,26 @@
 // Runs the test variant of the desktop executable on a private Xvfb display and drives its
 // page through the variant's test control socket.
-import { spawn, execFile, type ChildProcess } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
-import { connect, type Socket } from "node:net";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { promisify } from "node:util";
+import { spawn, execFile, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { connect, type Socket } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
 
 const run = promisify(execFile);
 
-export const repoRoot = resolve(import.meta.dirname, "../..");
-export const artifactsDir = resolve(repoRoot, "e2e/artifacts");
+export const repoRoot = resolve(import.meta.dirname, '../..');
+export const artifactsDir = resolve(repoRoot, 'e2e/artifacts');
 
 export function testExecutable(): string {
   const candidates = [
     process.env.VELKARO_TEST_EXECUTABLE,
-    join(repoRoot, "build/velkaro-test"),
+    join(repoRoot, 'build/velkaro-test'),
   ].filter((path): path is string => Boolean(path));
   const found = candidates.find((path) => existsSync(path));
   if (!found) {
     throw new Error(
-      "build/velkaro-test is missing: build with -DVELKARO_BUILD_TESTS=ON (scripts/build.sh test)",
+      'build/velkaro-test is missing: build with -DVELKARO_BUILD_TESTS=ON (scripts/build.sh test)',
     );
   }
   return found;
@@ -35,28 +35,18 @@ export class Display {
 
   static async start(width = 1600, height = 1000): Promise<Display> {
     const server = spawn(
-      "Xvfb",
-      [
-        "-displayfd",
-        "3",
-        "-screen",
-        "0",
-        `${width}x${height}x24`,
-        "-nolisten",
-        "tcp",
-      ],
-      { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+      'Xvfb',
+      ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] },
     );
     const number = await new Promise<string>((done, fail) => {
-      let text = "";
+      let text = '';
       const pipe = server.stdio[3]!;
-      pipe.on("data", (chunk: Buffer) => {
+      pipe.on('data', (chunk: Buffer) => {
         text += chunk.toString();
-        if (text.includes("\n")) done(text.trim());
+        if (text.includes('\n')) done(text.trim());
       });
-      server.on("exit", (code) =>
-        fail(new Error(`Xvfb ended early (${code})`)),
-      );
+      server.on('exit', (code) => fail(new Error(`Xvfb ended early (${code})`)));
     });
     return new Display(`:${number}`, server);
   }
@@ -72,30 +62,29 @@ export class Display {
   async screenshot(name: string): Promise<string> {
     mkdirSync(artifactsDir, { recursive: true });
     const file = join(artifactsDir, `${name}.png`);
-    await this.x("import", "-window", "root", file);
+    await this.x('import', '-window', 'root', file);
     return file;
   }
 
   async stop(): Promise<void> {
     if (this.server.exitCode !== null) return;
-    const ended = new Promise((done) => this.server.once("exit", done));
-    this.server.kill("SIGTERM");
+    const ended = new Promise((done) => this.server.once('exit', done));
+    this.server.kill('SIGTERM');
     await ended;
   }
 }
 
 /** Folders that stand in for the user's home and XDG folders; kept across restarts. */
 export function makeUserFolders(): Record<string, string> {
-  const root = mkdtempSync(join(tmpdir(), "velkaro-desktop-"));
+  const root = mkdtempSync(join(tmpdir(), 'velkaro-desktop-'));
   const folders = {
-    HOME: join(root, "home"),
-    XDG_CONFIG_HOME: join(root, "config"),
-    XDG_DATA_HOME: join(root, "data"),
-    XDG_CACHE_HOME: join(root, "cache"),
-    XDG_RUNTIME_DIR: join(root, "runtime"),
+    HOME: join(root, 'home'),
+    XDG_CONFIG_HOME: join(root, 'config'),
+    XDG_DATA_HOME: join(root, 'data'),
+    XDG_CACHE_HOME: join(root, 'cache'),
+    XDG_RUNTIME_DIR: join(root, 'runtime'),
   };
-  for (const folder of Object.values(folders))
-    mkdirSync(folder, { recursive: true, mode: 0o700 });
+  for (const folder of Object.values(folders)) mkdirSync(folder, { recursive: true, mode: 0o700 });
   return folders;
 }
 
@@ -117,7 +106,7 @@ export interface LaunchOptions {
 export class Shell {
   private socket?: Socket;
   private nextId = 1;
-  private buffer = "";
+  private buffer = '';
   private readonly waiting = new Map<number, (reply: Reply) => void>();
   readonly output: string[] = [];
   readonly exited: Promise<number | null>;
@@ -129,39 +118,29 @@ export class Shell {
     dialogLog: string,
   ) {
     this.dialogLog = dialogLog;
-    this.exited = new Promise((done) =>
-      process.on("exit", (code) => done(code)),
-    );
-    process.stdout?.on("data", (chunk: Buffer) =>
-      this.output.push(chunk.toString()),
-    );
-    process.stderr?.on("data", (chunk: Buffer) =>
-      this.output.push(chunk.toString()),
-    );
+    this.exited = new Promise((done) => process.on('exit', (code) => done(code)));
+    process.stdout?.on('data', (chunk: Buffer) => this.output.push(chunk.toString()));
+    process.stderr?.on('data', (chunk: Buffer) => this.output.push(chunk.toString()));
   }
 
   static async launch(options: LaunchOptions): Promise<Shell> {
-    const control = mkdtempSync(join(tmpdir(), "velkaro-control-"));
-    const socketPath = join(control, "control.sock");
-    const answers = join(control, "dialog-answers.txt");
-    writeFileSync(answers, (options.dialogAnswers ?? []).join("\n") + "\n");
+    const control = mkdtempSync(join(tmpdir(), 'velkaro-control-'));
+    const socketPath = join(control, 'control.sock');
+    const answers = join(control, 'dialog-answers.txt');
+    writeFileSync(answers, (options.dialogAnswers ?? []).join('\n') + '\n');
     const child = spawn(testExecutable(), options.args ?? [], {
       env: {
-        PATH: process.env.PATH ?? "/usr/bin:/bin",
+        PATH: process.env.PATH ?? '/usr/bin:/bin',
         ...options.folders,
         DISPLAY: options.display.name,
-        NO_AT_BRIDGE: "1",
+        NO_AT_BRIDGE: '1',
         VELKARO_TEST_SOCKET: socketPath,
         VELKARO_TEST_DIALOG_ANSWERS: answers,
-        VELKARO_TEST_DIALOG_LOG: join(control, "dialog-log.jsonl"),
+        VELKARO_TEST_DIALOG_LOG: join(control, 'dialog-log.jsonl'),
       },
-      stdio: ["ignore", "pipe", "pipe"],
+      stdio: ['ignore', 'pipe', 'pipe'],
     });
-    const shell = new Shell(
-      child,
-      socketPath,
-      join(control, "dialog-log.jsonl"),
-    );
+    const shell = new Shell(child, socketPath, join(control, 'dialog-log.jsonl'));
     await shell.connect();
     return shell;
   }
@@ -170,23 +149,20 @@ export class Shell {
     const deadline = Date.now() + 20_000;
     while (!existsSync(this.socketPath)) {
       if (this.process.exitCode !== null) {
-        throw new Error(
-          `the shell ended (${this.process.exitCode}): ${this.output.join("")}`,
-        );
+        throw new Error(`the shell ended (${this.process.exitCode}): ${this.output.join('')}`);
       }
-      if (Date.now() > deadline)
-        throw new Error("the shell opened no control socket");
+      if (Date.now() > deadline) throw new Error('the shell opened no control socket');
       await new Promise((done) => setTimeout(done, 50));
     }
     this.socket = connect(this.socketPath);
     await new Promise<void>((done, fail) => {
-      this.socket!.once("connect", done);
-      this.socket!.once("error", fail);
+      this.socket!.once('connect', done);
+      this.socket!.once('error', fail);
     });
-    this.socket.on("data", (chunk: Buffer) => {
+    this.socket.on('data', (chunk: Buffer) => {
       this.buffer += chunk.toString();
       let end: number;
-      while ((end = this.buffer.indexOf("\n")) >= 0) {
+      while ((end = this.buffer.indexOf('\n')) >= 0) {
         const reply = JSON.parse(this.buffer.slice(0, end)) as Reply;
         this.buffer = this.buffer.slice(end + 1);
         this.waiting.get(reply.id)?.(reply);
@@ -207,7 +183,7 @@ export class Shell {
         clearTimeout(timer);
         done(answer);
       });
-      this.socket!.write(JSON.stringify({ id, script: body }) + "\n");
+      this.socket!.write(JSON.stringify({ id, script: body }) + '\n');
     });
     if (!reply.ok) throw new Error(reply.error);
     return reply.value as T;
@@ -227,7 +203,7 @@ export class Shell {
       } catch {
         // the page is still loading
       }
-      if (Date.now() > deadline) throw new Error("the page did not load");
+      if (Date.now() > deadline) throw new Error('the page did not load');
       await new Promise((done) => setTimeout(done, 100));
     }
   }
@@ -235,7 +211,7 @@ export class Shell {
   /** Waits until the page has drawn a couple of frames (before a screenshot). */
   async waitForPaint(): Promise<void> {
     await this.evaluate(
-      "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))",
+      'await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))',
     );
     await new Promise((done) => setTimeout(done, 500));
   }
@@ -249,7 +225,7 @@ export class Shell {
     return this.evaluate(`
       try {
         const value = await window.__VELKARO_INTERNALS__.invoke(
-          ${JSON.stringify(key)}, ${args === undefined ? "undefined" : JSON.stringify(args)},
+          ${JSON.stringify(key)}, ${args === undefined ? 'undefined' : JSON.stringify(args)},
           ${JSON.stringify(headers ? { headers } : {})});
         return { ok: true, value: value instanceof ArrayBuffer ? Array.from(new Uint8Array(value)) : value ?? null };
       } catch (error) {
@@ -259,14 +235,14 @@ export class Shell {
 
   async windowId(display: Display): Promise<string> {
     const ids = await display.x(
-      "xdotool",
-      "search",
-      "--sync",
-      "--onlyvisible",
-      "--name",
-      "^VELKARO$",
+      'xdotool',
+      'search',
+      '--sync',
+      '--onlyvisible',
+      '--name',
+      '^VELKARO$',
     );
-    return ids.trim().split("\n")[0];
+    return ids.trim().split('\n')[0];
   }
 
   async close(): Promise<number | null> {
@@ -276,7 +252,7 @@ export class Shell {
     return this.exited;
   }
 
-  kill(signal: NodeJS.Signals = "SIGKILL"): Promise<number | null> {
+  kill(signal: NodeJS.Signals = 'SIGKILL'): Promise<number | null> {
     this.socket?.destroy();
     this.process.kill(signal);
     return this.exited;
@@ -285,6 +261,6 @@ export class Shell {
   dispose(): void {
     this.socket?.destroy();
     if (this.process.exitCode === null && this.process.signalCode === null)
-      this.process.kill("SIGKILL");
+      this.process.kill('SIGKILL');
   }
 }
