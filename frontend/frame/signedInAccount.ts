@@ -15,11 +15,13 @@ export type AccountState =
 
 export function useSignedInAccount(session: SessionUser | null, onGone: () => void): AccountState {
   const id = session?.id;
-  const stored = useLiveQuery(
-    async () => (typeof id === 'number' ? ((await db.users.get(id)) ?? null) : null),
+  // The answer names the account it is for: right after a change of user the hook still holds
+  // the previous answer, which must not count as this account being gone.
+  const answer = useLiveQuery(
+    async () => ({ id, user: typeof id === 'number' ? ((await db.users.get(id)) ?? null) : null }),
     [id],
-    'loading' as const,
   );
+  const stored = answer && answer.id === id ? answer.user : 'loading';
   const gone = session !== null && stored === null;
   const fresh = stored && stored !== 'loading' ? toSessionUser(stored) : undefined;
   const freshText = fresh ? JSON.stringify(fresh) : undefined;

@@ -1,0 +1,258 @@
+import { useState, type ReactNode } from 'react';
+import { useLiveQuery } from 'dexie-react-hooks';
+import { CircleCheck, Pencil, RotateCcw, ShieldCheck, Trash2, UsersRound, X } from 'lucide-react';
+import { db } from '../database/db';
+import { alertDialog, confirmDialog } from '../frame/dialogs';
+import { mergeClassNames } from '../frame/mergeClassNames';
+import { AccountForm } from './AccountForm';
+import {
+  accountMessages,
+  deleteAccount,
+  listName,
+  maxOwnerAccounts,
+  ownerCount,
+  resetAccount,
+} from './accountForm';
+import { roleLabels, type User, type UserRole } from './users';
+
+const roleBadge: Record<UserRole, string> = {
+  OWNER: 'bg-purple-100 text-purple-800',
+  CASHIER: 'bg-blue-100 text-blue-800',
+  STOCK_MANAGER: 'bg-green-100 text-green-800',
+};
+
+const ask = (question: string) => confirmDialog(question);
+
+export function PersonnelPage() {
+  const users = useLiveQuery(() => db.users.orderBy('id').toArray()) ?? [];
+  const [formOpen, setFormOpen] = useState(false);
+  const [editing, setEditing] = useState<User | undefined>();
+  // Every opening of the form starts afresh from the values of the account shown.
+  const [formKey, setFormKey] = useState(0);
+  const [message, setMessage] = useState('');
+  const owners = ownerCount(users);
+
+  const closeForm = () => {
+    setFormOpen(false);
+    setEditing(undefined);
+  };
+
+  const toggleForm = () => {
+    setEditing(undefined);
+    setFormOpen((open) => !open);
+    setFormKey((key) => key + 1);
+  };
+
+  const edit = (user: User) => {
+    setEditing(user);
+    setFormOpen(true);
+    setFormKey((key) => key + 1);
+  };
+
+  const run = async (action: () => Promise<void>) => {
+    try {
+      await action();
+    } catch (failure) {
+      console.error(failure);
+    }
+  };
+
+  const remove = (user: User) =>
+    run(async () => {
+      const outcome = await deleteAccount(user, owners, ask);
+      if (outcome.status === 'refused') await alertDialog(outcome.message);
+      else if (outcome.status === 'done') setMessage(outcome.message);
+    });
+
+  const reset = (user: User) =>
+    run(async () => {
+      const outcome = await resetAccount(user, ask);
+      if (outcome.status === 'done') setMessage(outcome.message);
+    });
+
+  const creatingOpen = formOpen && editing === undefined;
+
+  return (
+    <div className="flex flex-col gap-5">
+      <div className="flex flex-wrap items-center justify-between gap-4 rounded-2xl border border-slate-200 bg-white p-6 shadow-sm">
+        <div>
+          <h1 className="flex items-center gap-2 text-xl font-black text-slate-900">
+            <UsersRound size={22} aria-hidden />
+            Gestion du Personnel
+          </h1>
+          <p className="mt-1 text-sm text-slate-500">
+            {users.length} compte(s) — max {maxOwnerAccounts} Gérant(s)
+          </p>
+        </div>
+        <button
+          type="button"
+          onClick={toggleForm}
+          className={mergeClassNames(
+            'cursor-pointer rounded-xl bg-blue-600 px-5 py-2.5 text-sm font-bold text-white shadow-sm hover:bg-blue-700',
+            creatingOpen && 'bg-slate-200 text-slate-700 hover:bg-slate-300',
+          )}
+        >
+          {creatingOpen ? 'Annuler' : 'Nouveau compte'}
+        </button>
+      </div>
+
+      {message && (
+        <div
+          role="status"
+          className="flex items-center gap-3 rounded-2xl border border-emerald-200 bg-emerald-50 px-5 py-3 text-sm font-semibold text-emerald-800"
+        >
+          <CircleCheck size={18} aria-hidden />
+          <span className="flex-1">{message}</span>
+          <button
+            type="button"
+            onClick={() => setMessage('')}
+            aria-label="Fermer le message"
+            className="cursor-pointer rounded-md p-1 hover:bg-emerald-100"
+          >
+            <X size={16} />
+          </button>
+        </div>
+      )}
+
+      {formOpen && (
+        <AccountForm
+          key={formKey}
+          existing={editing}
+          ownerCount={owners}
+          onCancel={closeForm}
+          onSave={() => {
+            closeForm();
+            setMessage(accountMessages.saved);
+          }}
+        />
+      )}
+
+      <div className="overflow-hidden rounded-2xl border border-slate-200 bg-white shadow-sm">
+        <h2 className="border-b border-slate-100 px-6 py-4 text-base font-black text-slate-900">
+          Liste des personnels
+        </h2>
+        <div className="overflow-x-auto">
+          <table className="w-full text-left text-sm">
+            <thead className="bg-slate-50 text-[11px] tracking-wider text-slate-500 uppercase">
+              <tr>
+                {[
+                  'Nom / Prénom',
+                  "Nom d'utilisateur",
+                  'Poste',
+                  'Téléphone',
+                  'CIN',
+                  'Adresse',
+                  'Statut',
+                ].map((column) => (
+                  <th key={column} className="px-4 py-3 font-bold">
+                    {column}
+                  </th>
+                ))}
+                <th className="px-4 py-3 text-right font-bold">Actions</th>
+              </tr>
+            </thead>
+            <tbody className="divide-y divide-slate-100">
+              {users.map((user) => (
+                <tr key={user.id} className="hover:bg-slate-50/70">
+                  <td className="px-4 py-3 font-bold text-slate-900">{listName(user)}</td>
+                  <td className="px-4 py-3 font-mono text-xs text-slate-700">{user.username}</td>
+                  <td className="px-4 py-3">
+                    <span
+                      className={mergeClassNames(
+                        'inline-block rounded-full bg-slate-100 px-2.5 py-1 text-[11px] font-bold whitespace-nowrap text-slate-700',
+                        roleBadge[user.role],
+                      )}
+                    >
+                      {roleLabels[user.role] ?? user.role}
+                    </span>
+                  </td>
+                  <td className="px-4 py-3 whitespace-nowrap text-slate-700">
+                    {user.phone || '—'}
+                  </td>
+                  <td className="px-4 py-3 whitespace-nowrap text-slate-700">{user.cin || '—'}</td>
+                  <td
+                    className="max-w-[180px] truncate px-4 py-3 text-slate-700"
+                    title={user.address}
+                  >
+                    {user.address || '—'}
+                  </td>
+                  <td className="px-4 py-3">
+                    {user.profileComplete === true ? (
+                      <span className="rounded-full bg-green-100 px-2.5 py-1 text-[11px] font-bold text-green-800">
+                        Complet
+                      </span>
+                    ) : (
+                      <span className="rounded-full bg-amber-100 px-2.5 py-1 text-[11px] font-bold text-amber-800">
+                        En attente
+                      </span>
+                    )}
+                  </td>
+                  <td className="px-4 py-3">
+                    <div className="flex justify-end gap-1">
+                      <IconButton title="Modifier" onClick={() => edit(user)}>
+                        <Pencil size={15} />
+                      </IconButton>
+                      <IconButton title="Réinitialiser profil" onClick={() => void reset(user)}>
+                        <RotateCcw size={15} />
+                      </IconButton>
+                      <IconButton title="Supprimer" danger onClick={() => void remove(user)}>
+                        <Trash2 size={15} />
+                      </IconButton>
+                    </div>
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
+      </div>
+
+      <div className="rounded-2xl bg-slate-900 p-6 text-sm text-slate-300 shadow-sm">
+        <h2 className="mb-3 flex items-center gap-2 text-base font-black text-white">
+          <ShieldCheck size={18} aria-hidden />
+          Règles de sécurité
+        </h2>
+        <ul className="space-y-1.5">
+          <li>
+            • Maximum <strong className="text-white">{maxOwnerAccounts}</strong> comptes
+            Gérant/Propriétaire autorisés.
+          </li>
+          <li>
+            • Le mot de passe n'est <strong className="text-white">jamais affiché</strong> dans
+            cette liste.
+          </li>
+          <li>
+            • Chaque utilisateur <strong className="text-white">doit compléter son profil</strong> à
+            sa première connexion.
+          </li>
+          <li>
+            • Les comptes caissiers et gestionnaires de stock peuvent être{' '}
+            <strong className="text-white">illimités</strong>.
+          </li>
+        </ul>
+      </div>
+    </div>
+  );
+}
+
+function IconButton(props: {
+  title: string;
+  danger?: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      title={props.title}
+      aria-label={props.title}
+      onClick={props.onClick}
+      className={mergeClassNames(
+        'cursor-pointer rounded-lg p-2 text-slate-500 transition-colors hover:bg-slate-100 hover:text-slate-900',
+        props.danger && 'hover:bg-red-50 hover:text-red-600',
+      )}
+    >
+      {props.children}
+    </button>
+  );
+}

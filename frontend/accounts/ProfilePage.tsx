@@ -1,0 +1,225 @@
+import { useId, useState, type FormEvent, type HTMLInputTypeAttribute } from 'react';
+import { KeyRound, Save } from 'lucide-react';
+import { alertDialog } from '../frame/dialogs';
+import { inputClass } from './formParts';
+import {
+  changePassword,
+  initialProfileForm,
+  saveProfile,
+  type PasswordForm,
+  type ProfileForm,
+} from './profile';
+import { getCurrentUser, type SessionUser } from './session';
+import { sexLabels, type Sex } from './users';
+
+/** A labelled input; marked required for the browser's own check when the label has "*". */
+export function ProfileField(props: {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  type?: HTMLInputTypeAttribute;
+  autoComplete?: string;
+}) {
+  const id = useId();
+  return (
+    <div>
+      <label htmlFor={id} className="mb-1.5 block text-xs font-bold text-slate-700">
+        {props.label}
+      </label>
+      <input
+        id={id}
+        type={props.type ?? 'text'}
+        required={props.label.includes('*')}
+        autoComplete={props.autoComplete}
+        value={props.value}
+        onChange={(event) => props.onChange(event.target.value)}
+        className={inputClass}
+      />
+    </div>
+  );
+}
+
+const emptyPasswords: PasswordForm = { current: '', next: '', confirmation: '' };
+
+export function ProfilePage({ onUserUpdated }: { onUserUpdated: (user: SessionUser) => void }) {
+  const [user] = useState(() => getCurrentUser());
+  if (!user || typeof user.id !== 'number') return null;
+  return <ProfileForms user={user} onUserUpdated={onUserUpdated} />;
+}
+
+function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionUser) => void }) {
+  const { onUserUpdated } = props;
+  // The signed-in record as last stored; replaced after each successful write.
+  const [user, setUser] = useState(props.user);
+  const [form, setForm] = useState<ProfileForm>(() => initialProfileForm(props.user));
+  const [passwords, setPasswords] = useState<PasswordForm>(emptyPasswords);
+  const sexId = useId();
+  const addressId = useId();
+  const set = (field: keyof ProfileForm) => (value: string) =>
+    setForm((current) => ({ ...current, [field]: value }));
+  const setPassword = (field: keyof PasswordForm) => (value: string) =>
+    setPasswords((current) => ({ ...current, [field]: value }));
+
+  const applied = (next: SessionUser) => {
+    setUser(next);
+    onUserUpdated(next);
+  };
+
+  const submitProfile = async (event: FormEvent) => {
+    event.preventDefault();
+    try {
+      const outcome = await saveProfile(user, form);
+      if (outcome.status === 'saved') applied(outcome.user);
+      await alertDialog(outcome.message);
+    } catch (failure) {
+      console.error(failure);
+    }
+  };
+
+  const submitPassword = async () => {
+    try {
+      const outcome = await changePassword(user, passwords);
+      if (outcome.status === 'saved') {
+        applied(outcome.user);
+        setPasswords(emptyPasswords);
+      }
+      await alertDialog(outcome.message);
+    } catch (failure) {
+      console.error(failure);
+    }
+  };
+
+  return (
+    <div className="flex flex-col gap-5">
+      <div className="rounded-2xl border border-slate-200 bg-white p-6 shadow-sm">
+        <p className="text-[11px] font-bold tracking-[0.2em] text-slate-500 uppercase">
+          Informations personnelles
+        </p>
+        <h1 className="mt-1 text-2xl font-black text-slate-900">Mon profil</h1>
+        <p className="mt-1 text-sm text-slate-500">
+          Le CIN et le téléphone permettent de récupérer le compte en cas d’oubli du mot de passe.
+        </p>
+      </div>
+
+      <form
+        onSubmit={submitProfile}
+        aria-label="Mon profil"
+        className="grid gap-4 rounded-2xl border border-slate-200 bg-white p-6 shadow-sm md:grid-cols-2"
+      >
+        <ProfileField label="Nom *" value={form.lastName} onChange={set('lastName')} />
+        <ProfileField label="Prénoms *" value={form.firstName} onChange={set('firstName')} />
+        <div>
+          <label htmlFor={sexId} className="mb-1.5 block text-xs font-bold text-slate-700">
+            Sexe *
+          </label>
+          <select
+            id={sexId}
+            required
+            className={inputClass}
+            value={form.sex}
+            onChange={(event) => set('sex')(event.target.value as Sex | '')}
+          >
+            <option value="">Choisir</option>
+            {(Object.keys(sexLabels) as Sex[]).map((sex) => (
+              <option key={sex} value={sex}>
+                {sexLabels[sex]}
+              </option>
+            ))}
+          </select>
+        </div>
+        <ProfileField label="Numéro CIN *" value={form.cin} onChange={set('cin')} />
+        <ProfileField
+          label="Date de délivrance CIN"
+          type="date"
+          value={form.cinIssuedAt}
+          onChange={set('cinIssuedAt')}
+        />
+        <ProfileField
+          label="Lieu de délivrance CIN"
+          value={form.cinIssuedPlace}
+          onChange={set('cinIssuedPlace')}
+        />
+        <ProfileField label="Téléphone 1 *" value={form.phone} onChange={set('phone')} />
+        <ProfileField label="Téléphone 2" value={form.phone2} onChange={set('phone2')} />
+        <ProfileField
+          label="Email (si disponible)"
+          type="email"
+          value={form.email}
+          onChange={set('email')}
+        />
+        <ProfileField
+          label="Date d’embauche"
+          type="date"
+          value={form.hireDate}
+          onChange={set('hireDate')}
+        />
+        <div className="md:col-span-2">
+          <label htmlFor={addressId} className="mb-1.5 block text-xs font-bold text-slate-700">
+            Adresse complète *
+          </label>
+          <textarea
+            id={addressId}
+            required
+            rows={3}
+            className={inputClass}
+            value={form.address}
+            onChange={(event) => set('address')(event.target.value)}
+          />
+        </div>
+
+        <p className="rounded-xl bg-slate-100 px-4 py-3 text-sm text-slate-700 md:col-span-2">
+          <strong>Compte :</strong> {user.username} — <strong>Rôle :</strong> {user.role}
+        </p>
+
+        <div className="rounded-xl border border-blue-200 bg-blue-50 p-5 md:col-span-2">
+          <h2 className="flex items-center gap-2 text-base font-black text-blue-900">
+            <KeyRound size={18} aria-hidden />
+            Modifier mon mot de passe
+          </h2>
+          <p className="mt-1 mb-4 text-sm text-blue-800">
+            Accessible à tous les utilisateurs. Laissez ces champs vides pour conserver le mot de
+            passe actuel.
+          </p>
+          <div className="grid gap-4 md:grid-cols-3">
+            <ProfileField
+              label="Mot de passe actuel"
+              type="password"
+              autoComplete="current-password"
+              value={passwords.current}
+              onChange={setPassword('current')}
+            />
+            <ProfileField
+              label="Nouveau mot de passe"
+              type="password"
+              autoComplete="new-password"
+              value={passwords.next}
+              onChange={setPassword('next')}
+            />
+            <ProfileField
+              label="Confirmer le nouveau mot de passe"
+              type="password"
+              autoComplete="new-password"
+              value={passwords.confirmation}
+              onChange={setPassword('confirmation')}
+            />
+          </div>
+          <button
+            type="button"
+            onClick={() => void submitPassword()}
+            className="mt-4 cursor-pointer rounded-xl bg-blue-600 px-5 py-2.5 text-xs font-black tracking-wider text-white shadow-sm hover:bg-blue-700"
+          >
+            MODIFIER MON MOT DE PASSE
+          </button>
+        </div>
+
+        <button
+          type="submit"
+          className="flex cursor-pointer items-center justify-center gap-2 rounded-xl bg-emerald-600 px-5 py-3 text-sm font-black tracking-wider text-white shadow-sm hover:bg-emerald-700 md:col-span-2"
+        >
+          <Save size={16} aria-hidden />
+          ENREGISTRER MON PROFIL
+        </button>
+      </form>
+    </div>
+  );
+}

@@ -1,0 +1,124 @@
+import { act, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { beforeEach, expect, test, vi } from 'vitest';
+import { db } from '../database/db';
+import { saveSessionUser } from '../accounts/session';
+import { addAccount, emptyAccounts } from '../accounts/testing/accounts';
+import { App } from './App';
+
+// Pages stand in by their id, so that the frame is tested on its own.
+vi.mock('./pageRegistry', () => ({
+  pageComponent: (page: string) =>
+    function StandIn() {
+      return <p>page {page}</p>;
+    },
+}));
+
+beforeEach(async () => {
+  await emptyAccounts();
+  await db.config.clear();
+  document.body.innerHTML = '';
+});
+
+function sidebarLabels() {
+  const nav = screen.getByRole('navigation', { name: 'Navigation' });
+  return within(nav)
+    .getAllByRole('button')
+    .map((button) => button.textContent);
+}
+
+function dialog() {
+  return document.querySelector<HTMLElement>('[data-tiraso-dialog]');
+}
+
+async function answer(confirm: boolean) {
+  await waitFor(() => expect(dialog()).not.toBeNull());
+  const buttons = dialog()!.querySelectorAll('button');
+  await act(async () => (confirm ? buttons[buttons.length - 1] : buttons[0]).click());
+}
+
+test('the role comes from the store, not from the copy in local storage', async () => {
+  const account = await addAccount({ username: 'rasoa', role: 'CASHIER', fullName: 'Rasoa Be' });
+  saveSessionUser({ ...account, role: 'OWNER', fullName: 'Falsifié' });
+  render(<App />);
+  await screen.findByText('Rasoa Be');
+  expect(sidebarLabels()).toEqual([
+    'Tableau de Bord',
+    'Configuration',
+    'Fournisseurs & Clients',
+    'Recette (Ouverture/Fermeture)',
+    'Vente Flash',
+    'Dettes',
+    'Mon profil',
+  ]);
+  // The stored copy is brought back in step with the account.
+  await waitFor(() =>
+    expect(JSON.parse(localStorage.getItem('grossiste-current-user')!).role).toBe('CASHIER'),
+  );
+});
+
+test('a role taken away in the store corrects the page; a deleted account signs out', async () => {
+  const owner = await addAccount({ username: 'patron', role: 'OWNER', fullName: 'Patron' });
+  saveSessionUser(owner);
+  const user = userEvent.setup();
+  render(<App />);
+  await user.click(await screen.findByRole('button', { name: 'Utilisateurs & Rôles' }));
+  await screen.findByText('page personnel');
+
+  await act(() => db.users.update(owner.id!, { role: 'CASHIER' }));
+  await screen.findByText('page dashboard');
+  expect(dialog()).toBeNull();
+
+  await act(() => db.users.delete(owner.id!));
+  await screen.findByRole('button', { name: "Entrer dans l'application" });
+  expect(localStorage.getItem('grossiste-current-user')).toBeNull();
+});
+
+test('a refused move says so and keeps the page', async () => {
+  saveSessionUser(await addAccount({ username: 'stock1', role: 'STOCK_MANAGER' }));
+  const user = userEvent.setup();
+  render(<App />);
+  await user.click(await screen.findByRole('button', { name: 'Produits' }));
+  await screen.findByText('page products');
+  await user.click(screen.getByRole('button', { name: 'Vente Flash' }));
+  await waitFor(() => expect(dialog()?.textContent).toContain('Accès non autorisé pour ce rôle.'));
+  expect(dialog()?.textContent).toContain('VELKARO');
+  await answer(true);
+  expect(screen.getByText('page products')).toBeInTheDocument();
+});
+
+test('sign-out asks first; yes forgets the user and the next sign-in starts on the dashboard', async () => {
+  saveSessionUser(await addAccount({ username: 'patron', role: 'OWNER' }));
+  const user = userEvent.setup();
+  render(<App />);
+  await user.click(await screen.findByRole('button', { name: 'Mon profil' }));
+  await screen.findByText('page profile');
+
+  await user.click(screen.getByRole('button', { name: 'Déconnexion' }));
+  expect(dialog()?.textContent).toContain('Voulez-vous vous déconnecter ?');
+  await answer(false);
+  expect(screen.getByText('page profile')).toBeInTheDocument();
+
+  await user.click(screen.getByRole('button', { name: 'Déconnexion' }));
+  await answer(true);
+  await screen.findByRole('button', { name: "Entrer dans l'application" });
+  expect(localStorage.getItem('grossiste-current-user')).toBeNull();
+
+  await user.type(screen.getByPlaceholderText("Nom d'utilisateur"), 'patron');
+  await user.type(screen.getByPlaceholderText('Mot de passe'), 'secret1{Enter}');
+  await screen.findByText('page dashboard', {}, { timeout: 5000 });
+}, 15_000);
+
+test('a stored colour paints the frame; an invalid one gives the default', async () => {
+  saveSessionUser(await addAccount({ username: 'patron', role: 'OWNER' }));
+  await db.config.add({ appBackgroundColor: '#ABCDEF' } as never);
+  const { container } = render(<App />);
+  const frame = await waitFor(() => {
+    const node = container.querySelector<HTMLElement>('[data-frame="signed-in"]');
+    expect(node).not.toBeNull();
+    return node!;
+  });
+  await waitFor(() => expect(frame.style.backgroundColor).toBe('rgb(171, 205, 239)'));
+  await act(() => db.config.toCollection().modify({ appBackgroundColor: '#abc' }));
+  await waitFor(() => expect(frame.style.backgroundColor).toBe('rgb(64, 224, 208)'));
+});
