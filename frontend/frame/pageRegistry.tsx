@@ -38,40 +38,20 @@ export function placeholder(label: string): PageComponent {
   return PlaceholderPage;
 }
 
+// prettier-ignore
 export const pageRegistry: Record<PageId, PageComponent> = {
   dashboard: placeholder('Tableau de Bord'),
   config: placeholder('Configuration'),
-  personnel: lazyPage(
-    () => import('../accounts/PersonnelPage'),
-    (m) => m.PersonnelPage,
-  ),
-  contacts: lazyPage(
-    () => import('../credits/ContactsPage'),
-    (m) => m.ContactsPage,
-  ),
-  products: lazyPage(
-    () => import('../catalogue/ProductsPage'),
-    (m) => m.ProductsPage,
-  ),
-  shift: lazyPage(
-    () => import('../sales/ShiftPage'),
-    (m) => m.ShiftPage,
-  ),
-  pos: lazyPage(
-    () => import('../sales/PosPage'),
-    (m) => m.PosPage,
-  ),
+  personnel: lazyPage(() => import('../accounts/PersonnelPage'), (m) => m.PersonnelPage),
+  contacts: lazyPage(() => import('../credits/ContactsPage'), (m) => m.ContactsPage),
+  products: lazyPage(() => import('../catalogue/ProductsPage'), (m) => m.ProductsPage),
+  shift: lazyPage(() => import('../sales/ShiftPage'), (m) => m.ShiftPage),
+  pos: lazyPage(() => import('../sales/PosPage'), (m) => m.PosPage),
   credits: placeholder('Dettes'),
   accounting: placeholder('Comptabilité'),
-  inventory: lazyPage(
-    () => import('../catalogue/InventoryPage'),
-    (m) => m.InventoryPage,
-  ),
+  inventory: lazyPage(() => import('../catalogue/InventoryPage'), (m) => m.InventoryPage),
   activity: placeholder('Journal d’activité'),
-  profile: lazyPage(
-    () => import('../accounts/ProfilePage'),
-    (m) => m.ProfilePage,
-  ),
+  profile: lazyPage(() => import('../accounts/ProfilePage'), (m) => m.ProfilePage),
 };
 
 /** The component of a page id; an unknown id shows the dashboard. */
