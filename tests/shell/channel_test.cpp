@@ -197,6 +197,18 @@ TEST_F(ChannelTest, ReadTextFileAnswersRawBytes) {
   EXPECT_EQ(call(request("plugin:fs|read_text_file",
                          {{"path", (dir_ / "elsewhere" / "b.json").string()}})),
             "ok:[]");
+  // A folder chosen with `recursive` opens everything below it; `multiple` answers a list.
+  std::filesystem::create_directories(dir_ / "chosen" / "sub");
+  test::write_text(dir_ / "chosen" / "sub" / "c.json", "{}");
+  platform_.open_answer = std::optional(std::vector{dir_ / "chosen"});
+  EXPECT_EQ(
+      call(request("plugin:dialog|open",
+                   {{"options", {{"directory", true}, {"recursive", true}, {"multiple", true}}}})),
+      "ok:" + json::array({(dir_ / "chosen").string()}).dump());
+  EXPECT_EQ(call(request("plugin:fs|read_text_file",
+                         {{"path", (dir_ / "chosen" / "sub" / "c.json").string()}})),
+            "ok:{}");
+
   test::write_text(dir_ / "dropped.txt", "d");
   channel_.add_dropped_path(dir_ / "dropped.txt");
   EXPECT_EQ(call(request("plugin:fs|read_file", {{"path", (dir_ / "dropped.txt").string()}})),
