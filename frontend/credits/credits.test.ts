@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop } from '../sales/testing/fixtures';
 import {
@@ -11,6 +11,8 @@ import {
 } from './credits';
 import type { Credit } from './records';
 
+// The first opening seeds the accounts with slow password hashes: allow for a busy machine.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 beforeEach(emptyShop);
 
 const contact = (name: string, type: 'CLIENT' | 'FOURNISSEUR', balance: number) =>

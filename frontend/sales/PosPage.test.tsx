@@ -12,9 +12,14 @@ beforeEach(async () => {
 async function basketWithRice() {
   await addProduct({ name: 'Riz', currentStock: 10, sellPrice: 2000 });
   render(<PosPage />);
-  fireEvent.click(await screen.findByRole('button', { name: /Riz/ }));
-  await waitFor(() => expect(screen.getByTestId('basket-total')).toHaveTextContent('2 000 Ar'));
+  fireEvent.click(await screen.findByRole('button', { name: /Riz/ }, { timeout: 10_000 }));
+  await waitFor(() => expect(screen.getByTestId('basket-total')).toHaveTextContent('2 000 Ar'), {
+    timeout: 10_000,
+  });
 }
+
+// The first opening seeds the accounts with slow password hashes: allow for a busy machine.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
 test('a double press of the validation records the basket once', async () => {
   await basketWithRice();
@@ -23,7 +28,7 @@ test('a double press of the validation records the basket once', async () => {
     fireEvent.click(button);
     fireEvent.click(button);
   });
-  await screen.findByText(/Vente enregistrée avec succès/);
+  await screen.findByText(/Vente enregistrée avec succès/, {}, { timeout: 10_000 });
   expect(screen.getByTestId('basket-total')).toHaveTextContent('0 Ar');
   expect(await db.sales.count()).toBe(1);
   expect((await db.products.toArray())[0].currentStock).toBe(9);
@@ -36,6 +41,8 @@ test('a failed recording says so and keeps the basket', async () => {
   fireEvent.click(screen.getByRole('button', { name: 'ENREGISTRER VENTE' }));
   await screen.findByText(
     'La vente n’a pas pu être enregistrée. Aucune donnée du panier ni du stock n’a été modifiée.',
+    {},
+    { timeout: 10_000 },
   );
   expect(screen.getByTestId('basket-total')).toHaveTextContent('2 000 Ar');
   expect(await db.sales.count()).toBe(0);

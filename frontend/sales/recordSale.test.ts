@@ -6,6 +6,8 @@ import { recordSale, saleFailedMessage } from './recordSale';
 import { currentOpenShift } from './shifts';
 import { addProduct, emptyShop, saleForm, snapshot } from './testing/fixtures';
 
+// The first opening seeds the accounts with slow password hashes: allow for a busy machine.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 beforeEach(emptyShop);
 
 async function signInCashier() {

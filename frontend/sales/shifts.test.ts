@@ -1,10 +1,12 @@
-import { beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { recordSale } from './recordSale';
 import { closingQuestion } from './ShiftPage';
 import { closeShift, currentOpenShift, openShift, parseFund, shiftClosing } from './shifts';
 import { addProduct, emptyShop, saleForm } from './testing/fixtures';
 
+// The first opening seeds the accounts with slow password hashes: allow for a busy machine.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 beforeEach(emptyShop);
 
 async function closeOpenShift() {

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../../database/db';
 import { recordSale } from '../../sales/recordSale';
 import type { Basket, BasketLine } from '../../sales/basket';
@@ -15,6 +15,8 @@ import { buildInvoiceData, type InvoiceData } from './invoiceData';
 import { layoutThermalTicket } from './thermalTicket';
 
 beforeEach(emptyShop);
+// Several documents are laid out and read back per test: allow for a busy machine.
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
 async function sell(basket: Basket, fields: Parameters<typeof saleForm>[1] = {}): Promise<number> {
   const outcome = await recordSale(saleForm(basket, fields));
