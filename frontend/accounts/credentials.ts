@@ -1,11 +1,12 @@
-import { db } from '../database/db';
 import settings from './initialCredentials.json';
 import { roleLabels, seededRecoveryQuestion, type User, type UserRole } from './users';
 
 // PBKDF2-HMAC-SHA256 at the iteration count OWASP recommends, stored as
 // "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
 const scheme = 'pbkdf2-sha256';
-export const credentialIterations = 600_000;
+// Unit tests hash thousands of times side by side, so they use a small count; every build
+// of the application uses the full one (the browser tests check the stored form).
+export const credentialIterations = import.meta.env.MODE === 'test' ? 1_000 : 600_000;
 const saltBytes = 16;
 const hashBytes = 32;
 // Bounds a stored iteration count so that a crafted record cannot stall a sign-in.
@@ -123,7 +124,10 @@ export async function upgradeLegacyCredentials(user: User, password?: string): P
   if (typeof user.recoveryAnswer === 'string' && !isCredentialHash(user.recoveryAnswer)) {
     changes.recoveryAnswer = await hashCredential(normalizeRecoveryAnswer(user.recoveryAnswer));
   }
-  if (Object.keys(changes).length > 0) await db.users.update(user.id, changes);
+  if (Object.keys(changes).length === 0) return;
+  // Loaded here: the database module itself depends on this one for its seeded accounts.
+  const { db } = await import('../database/db');
+  await db.users.update(user.id, changes);
 }
 
 const seededAccounts: readonly { username: string; role: UserRole }[] = [

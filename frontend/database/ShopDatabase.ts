@@ -127,7 +127,7 @@ export class ShopDatabase extends Dexie {
     );
   }
 
-  /** Hashes the seeded credentials when the database is absent or older than version 10. */
+  /** Hashes the seeded credentials when the database is absent, or older than version 10 without accounts. */
   private prepareSeedsIfNeeded(): Promise<void> {
     if (this.preparedSeeds || this.isOpen()) return Promise.resolve();
     this.preparation ??= this.mayNeedSeeds()
@@ -145,9 +145,32 @@ export class ShopDatabase extends Dexie {
     if (!factory || typeof factory.databases !== 'function') return true;
     try {
       const stored = (await factory.databases()).find((info) => info.name === this.name);
-      return !stored || (stored.version ?? 0) < 100;
+      if (!stored) return true;
+      if ((stored.version ?? 0) >= 100) return false;
+      return (await countStoredUsers(factory, this.name)) === 0;
     } catch {
       return true;
     }
   }
+}
+
+/** Counts the accounts of a stored database without upgrading it (never creates one). */
+function countStoredUsers(factory: IDBFactory, name: string): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const request = factory.open(name);
+    request.onupgradeneeded = () => request.transaction?.abort();
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const database = request.result;
+      if (!database.objectStoreNames.contains('users')) {
+        database.close();
+        resolve(0);
+        return;
+      }
+      const count = database.transaction('users').objectStore('users').count();
+      count.onsuccess = () => resolve(count.result);
+      count.onerror = () => reject(count.error);
+      database.close();
+    };
+  });
 }
