@@ -49,6 +49,25 @@ void GtkPlatform::attach_window(GtkWindow* window) {
 void GtkPlatform::note_button_press(const GdkEventButton& event) {
   last_press_ = Press{event.button, static_cast<gint>(event.x_root),
                       static_cast<gint>(event.y_root), event.time};
+  button_held_ = true;
+  drag_armed_ = false;
+}
+
+void GtkPlatform::note_button_release() {
+  button_held_ = false;
+  drag_armed_ = false;
+}
+
+bool GtkPlatform::continue_drag(double x_root, double y_root) {
+  if (!drag_armed_ || !window_ || !last_press_) return false;
+  gint threshold = 8;
+  g_object_get(gtk_settings_get_default(), "gtk-dnd-drag-threshold", &threshold, nullptr);
+  const double dx = x_root - last_press_->root_x, dy = y_root - last_press_->root_y;
+  if (dx * dx + dy * dy < static_cast<double>(threshold) * threshold) return false;
+  drag_armed_ = false;
+  gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button), last_press_->root_x,
+                             last_press_->root_y, last_press_->time);
+  return true;
 }
 
 void GtkPlatform::note_window_state(GdkWindowState state) {
@@ -135,9 +154,8 @@ void GtkPlatform::close() {
 }
 
 void GtkPlatform::start_dragging() {
-  if (!window_ || !last_press_) return;
-  gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button), last_press_->root_x,
-                             last_press_->root_y, last_press_->time);
+  // The press that led here may already be over (a plain click): then nothing moves.
+  if (window_ && last_press_ && button_held_) drag_armed_ = true;
 }
 
 platform::WindowState GtkPlatform::window_state() {

@@ -25,6 +25,10 @@ class GtkPlatform final : public platform::Platform {
   void attach_window(GtkWindow* window);
   // The last button press inside the window, from which a drag may start.
   void note_button_press(const GdkEventButton& event);
+  void note_button_release();
+  // A drag asked by the page starts once the pointer has really moved, so that a
+  // double click still reaches the page. True when the move has begun.
+  bool continue_drag(double x_root, double y_root);
   void note_window_state(GdkWindowState state);
 
   void run_on_main_thread(std::function<void()> task) override;
@@ -64,6 +68,8 @@ class GtkPlatform final : public platform::Platform {
   platform::AppFolders folders_;
   GtkWindow* window_ = nullptr;
   std::optional<Press> last_press_;
+  bool button_held_ = false;
+  bool drag_armed_ = false;
   bool maximized_ = false;
   bool minimized_ = false;
   // A maximise or restore asked of the window manager and not yet seen done.

@@ -251,6 +251,12 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
                      return static_cast<MainWindow*>(self)->on_button_press(event);
                    }),
                    this);
+  g_signal_connect(view_, "button-release-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventButton*, gpointer self) {
+                     static_cast<MainWindow*>(self)->platform_.note_button_release();
+                     return FALSE;
+                   }),
+                   this);
   g_signal_connect(view_, "motion-notify-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEventMotion* event, gpointer self) {
                      return static_cast<MainWindow*>(self)->on_motion(event);
@@ -390,6 +396,7 @@ gboolean MainWindow::on_button_press(GdkEventButton* event) {
 }
 
 gboolean MainWindow::on_motion(GdkEventMotion* event) {
+  if (platform_.continue_drag(event->x_root, event->y_root)) return TRUE;
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(view_));
   if (!gdk_window || gtk_window_is_maximized(window_) || (event->state & GDK_BUTTON1_MASK)) {
     return FALSE;

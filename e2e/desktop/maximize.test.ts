@@ -1,0 +1,76 @@
+// Maximising under a real window manager: the answer of is_maximized is the state the
+// window manager has actually reached.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { Display, Shell, makeUserFolders } from './harness';
+
+let display: Display;
+let windowManager: ChildProcess;
+let shell: Shell;
+let windowId: string;
+
+beforeAll(async () => {
+  display = await Display.start(1600, 1000);
+  windowManager = spawn('openbox', ['--sm-disable'], {
+    env: { ...process.env, DISPLAY: display.name },
+    stdio: 'ignore',
+  });
+  const deadline = Date.now() + 10_000;
+  while (!(await display.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK')).includes('window id')) {
+    if (Date.now() > deadline) throw new Error('the window manager did not start');
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  shell = await Shell.launch({ display, folders: makeUserFolders() });
+  await shell.waitForPage();
+  windowId = await shell.windowId(display);
+});
+
+afterAll(async () => {
+  shell?.dispose();
+  windowManager?.kill();
+  await display?.stop();
+});
+
+async function size(): Promise<[number, number]> {
+  const info = await display.x('xwininfo', '-id', windowId);
+  const field = (name: string) => Number(new RegExp(`${name}:\\s+(\\d+)`).exec(info)![1]);
+  return [field('Width'), field('Height')];
+}
+
+// The size follows the state change in a separate event: give it a moment.
+async function settledSize(expected: [number, number]): Promise<[number, number]> {
+  const deadline = Date.now() + 3_000;
+  let current = await size();
+  while (current.join() !== expected.join() && Date.now() < deadline) {
+    await new Promise((done) => setTimeout(done, 50));
+    current = await size();
+  }
+  return current;
+}
+
+const toggleThenAsk = `
+  const internals = window.__VELKARO_INTERNALS__;
+  await internals.invoke('plugin:window|toggle_maximize', { label: 'main' });
+  return internals.invoke('plugin:window|is_maximized', { label: 'main' });`;
+
+test('toggle_maximize then is_maximized answers the state the window manager reached', async () => {
+  expect(await size()).toEqual([1280, 820]);
+  await expect(shell.evaluate(toggleThenAsk)).resolves.toBe(true);
+  expect(await settledSize([1600, 1000])).toEqual([1600, 1000]);
+  await expect(shell.evaluate(toggleThenAsk)).resolves.toBe(false);
+  expect(await settledSize([1280, 820])).toEqual([1280, 820]);
+});
+
+test('a double click on the title bar maximises, a second one restores', async () => {
+  const info = await display.x('xwininfo', '-id', windowId);
+  const x = Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)![1]);
+  const y = Number(/Absolute upper-left Y:\s+(-?\d+)/.exec(info)![1]);
+  await display.x('xdotool', 'mousemove', String(x + 300), String(y + 12));
+  await display.x('xdotool', 'click', '--repeat', '2', '--delay', '80', '1');
+  expect(await settledSize([1600, 1000])).toEqual([1600, 1000]);
+  // Well apart from the first pair, or the page counts a triple click.
+  await new Promise((done) => setTimeout(done, 700));
+  await display.x('xdotool', 'mousemove', '300', '12');
+  await display.x('xdotool', 'click', '--repeat', '2', '--delay', '80', '1');
+  expect(await settledSize([1280, 820])).toEqual([1280, 820]);
+});
