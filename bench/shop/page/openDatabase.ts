@@ -1,0 +1,32 @@
+// Bench page: times the opening of the shop database through the application's own class,
+// and one password check at the application's hashing cost.
+import {
+  hashCredential,
+  verifyPassword,
+} from "../../../frontend/accounts/credentials";
+import { ShopDatabase } from "../../../frontend/database/ShopDatabase";
+
+async function openShopDatabase() {
+  const started = performance.now();
+  const db = new ShopDatabase();
+  await db.open();
+  const openMs = performance.now() - started;
+  const version = db.backendDB().version;
+  const counts: Record<string, number> = {};
+  for (const table of db.tables) counts[table.name] = await table.count();
+  db.close();
+  return { openMs, version, counts };
+}
+
+async function timePasswordCheck() {
+  const stored = await hashCredential("mot-de-passe");
+  const started = performance.now();
+  const ok = await verifyPassword("mot-de-passe", stored);
+  return {
+    checkMs: performance.now() - started,
+    ok,
+    form: stored.split("$").slice(0, 2).join("$"),
+  };
+}
+
+Object.assign(window, { openShopDatabase, timePasswordCheck });
