@@ -210,8 +210,10 @@ export class Shell {
 
   /** Waits until the page has drawn a couple of frames (before a screenshot). */
   async waitForPaint(): Promise<void> {
+    // A fresh profile's first frames can take seconds (the page seeds its database).
     await this.evaluate(
       'await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))',
+      60_000,
     );
     await new Promise((done) => setTimeout(done, 500));
   }
