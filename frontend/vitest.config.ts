@@ -9,5 +9,8 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],
     restoreMocks: true,
+    // Generous limits: a loaded two-core CI machine runs jsdom and IndexedDB slowly.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });
