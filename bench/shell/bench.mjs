@@ -1,0 +1,266 @@
+// Shell benchmark: start-up to first paint, memory once the first screen shows, executable
+// size, embedded against plain bytes, and command round trips per second; start-up is
+// compared, in the same run, with a plain WebKitGTK window loading the same front end from
+// disk. Prints figures only.
+// Usage: node bench/shell/bench.mjs [runs]   (needs build/velkaro and build/velkaro-test;
+// VELKARO_BUILD_DIR names another build folder)
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { connect } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { brotliCompressSync, constants } from 'node:zlib';
+
+const root = resolve(import.meta.dirname, '../..');
+const runs = Number(process.argv[2] ?? 3);
+const outDir = join(root, 'bench/out/shell');
+mkdirSync(outDir, { recursive: true });
+const buildDir = process.env.VELKARO_BUILD_DIR ?? join(root, 'build');
+const product = join(buildDir, 'velkaro');
+const testVariant = join(buildDir, 'velkaro-test');
+const dist = join(root, 'frontend/dist');
+for (const file of [product, testVariant, join(dist, 'index.html')]) {
+  if (!existsSync(file)) throw new Error(`${file} is missing: run scripts/build.sh test first`);
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const mib = (bytes) => (bytes / 1024 / 1024).toFixed(1) + ' MiB';
+const kib = (bytes) => (bytes / 1024).toFixed(0) + ' KiB';
+
+// Same first-paint probe in both programs.
+const firstPaintProbe = `
+  const deadline = Date.now() + 60000;
+  while (Date.now() < deadline) {
+    const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+    if (paint) return performance.timeOrigin + paint.startTime;
+    await new Promise((done) => setTimeout(done, 20));
+  }
+  return -1;`;
+
+async function startDisplay() {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const number = await new Promise((done) => {
+    let text = '';
+    server.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done(text.trim());
+    });
+  });
+  return { name: `:${number}`, stop: () => server.kill() };
+}
+
+function userFolders() {
+  const base = mkdtempSync(join(tmpdir(), 'velkaro-bench-'));
+  const folders = {};
+  for (const [name, sub] of [
+    ['HOME', 'home'],
+    ['XDG_DATA_HOME', 'data'],
+    ['XDG_CONFIG_HOME', 'config'],
+    ['XDG_CACHE_HOME', 'cache'],
+  ]) {
+    folders[name] = join(base, sub);
+    mkdirSync(folders[name], { recursive: true });
+  }
+  return folders;
+}
+
+// Resident memory of a process and everything it started (the web view's processes).
+function treeRss(pid) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const rss = (p) => {
+    try {
+      const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${p}/status`, 'utf8'));
+      return match ? Number(match[1]) * 1024 : 0;
+    } catch {
+      return 0;
+    }
+  };
+  let total = 0;
+  const queue = [pid];
+  while (queue.length) {
+    const current = queue.pop();
+    total += rss(current);
+    for (const [child, parent] of parents) if (parent === current) queue.push(child);
+  }
+  return { own: rss(pid), total };
+}
+
+function controlClient(socketPath) {
+  const socket = connect(socketPath);
+  let buffer = '';
+  let nextId = 1;
+  const waiting = new Map();
+  socket.on('data', (chunk) => {
+    buffer += chunk;
+    let end;
+    while ((end = buffer.indexOf('\n')) >= 0) {
+      const reply = JSON.parse(buffer.slice(0, end));
+      buffer = buffer.slice(end + 1);
+      waiting.get(reply.id)?.(reply);
+    }
+  });
+  return {
+    ready: new Promise((done) => socket.once('connect', done)),
+    evaluate(script) {
+      const id = nextId++;
+      return new Promise((done, fail) => {
+        waiting.set(id, (reply) => (reply.ok ? done(reply.value) : fail(new Error(reply.error))));
+        socket.write(JSON.stringify({ id, script }) + '\n');
+      });
+    },
+    close: () => socket.destroy(),
+  };
+}
+
+async function runShell(display, folders, measureCommands) {
+  const socketPath = join(mkdtempSync(join(tmpdir(), 'velkaro-bench-control-')), 'control.sock');
+  const started = Date.now();
+  const child = spawn(testVariant, [], {
+    env: { PATH: process.env.PATH, ...folders, DISPLAY: display.name, VELKARO_TEST_SOCKET: socketPath },
+    stdio: 'ignore',
+  });
+  while (!existsSync(socketPath)) await sleep(5);
+  const control = controlClient(socketPath);
+  await control.ready;
+  let firstPaint = -1;
+  for (let tries = 0; firstPaint < 0 && tries < 600; tries++) {
+    firstPaint = await control.evaluate(firstPaintProbe).catch(() => -1);
+    if (firstPaint < 0) await sleep(20);
+  }
+  await sleep(1500);
+  const memory = treeRss(child.pid);
+  let commands;
+  if (measureCommands) {
+    const sequential = await control.evaluate(`
+      const internals = window.__VELKARO_INTERNALS__;
+      const start = performance.now();
+      for (let i = 0; i < 2000; i++) await internals.invoke('plugin:app|version');
+      return 2000 / ((performance.now() - start) / 1000);`);
+    const concurrent = await control.evaluate(`
+      const internals = window.__VELKARO_INTERNALS__;
+      const start = performance.now();
+      for (let round = 0; round < 20; round++) {
+        await Promise.all(Array.from({ length: 100 }, () => internals.invoke('plugin:app|version')));
+      }
+      return 2000 / ((performance.now() - start) / 1000);`);
+    commands = { sequential, concurrent };
+  }
+  control.evaluate("window.__VELKARO_INTERNALS__.invoke('plugin:window|close', { label: 'main' })").catch(() => {});
+  await new Promise((done) => child.once('exit', done));
+  control.close();
+  return { firstPaint: firstPaint - started, memory, commands };
+}
+
+async function runPlain(display, folders, plainBinary) {
+  const started = Date.now();
+  const child = spawn(plainBinary, [join(dist, 'index.html')], {
+    env: { PATH: process.env.PATH, ...folders, DISPLAY: display.name },
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  let output = '';
+  child.stdout.on('data', (chunk) => (output += chunk));
+  let memory = { own: 0, total: 0 };
+  while (!/pid \d+/.test(output) && child.exitCode === null) await sleep(20);
+  await sleep(1000);
+  memory = treeRss(child.pid);
+  await new Promise((done) => child.once('exit', done));
+  const paint = /first-paint ([\d.]+)/.exec(output);
+  return { firstPaint: paint ? Number(paint[1]) - started : -1, memory };
+}
+
+function compilePlain() {
+  const binary = join(outDir, 'plain_webview');
+  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1'], { encoding: 'utf8' })
+    .trim()
+    .split(/\s+/);
+  execFileSync('cc', ['-O2', '-o', binary, join(import.meta.dirname, 'plain_webview.c'), ...flags]);
+  return binary;
+}
+
+function embeddedBytes() {
+  let plain = 0;
+  let compressed = 0;
+  let files = 0;
+  const walk = (dir) => {
+    for (const entry of readdirSync(dir, { withFileTypes: true })) {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) walk(path);
+      else {
+        const bytes = readFileSync(path);
+        plain += bytes.length;
+        compressed += brotliCompressSync(bytes, {
+          params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+        }).length;
+        files++;
+      }
+    }
+  };
+  walk(dist);
+  return { files, plain, compressed };
+}
+
+const display = await startDisplay();
+try {
+  const plainBinary = compilePlain();
+  const results = { shellCold: [], shellWarm: [], plainCold: [], plainWarm: [] };
+  let commands;
+  for (let run = 0; run < runs; run++) {
+    const shellFolders = userFolders();
+    results.shellCold.push(await runShell(display, shellFolders, false));
+    const warm = await runShell(display, shellFolders, run === 0);
+    commands ??= warm.commands;
+    results.shellWarm.push(warm);
+    const plainFolders = userFolders();
+    results.plainCold.push(await runPlain(display, plainFolders, plainBinary));
+    results.plainWarm.push(await runPlain(display, plainFolders, plainBinary));
+  }
+
+  const assets = embeddedBytes();
+  console.log(`VELKARO shell benchmark (${runs} runs each, medians; Xvfb, software rendering)`);
+  console.log('');
+  console.log('start to first paint                 cold profile   known profile');
+  const row = (label, cold, warm) =>
+    console.log(
+      `${label.padEnd(36)} ${String(Math.round(median(cold.map((r) => r.firstPaint)))).padStart(9)} ms ${String(
+        Math.round(median(warm.map((r) => r.firstPaint))),
+      ).padStart(12)} ms`,
+    );
+  row('velkaro (embedded front end)', results.shellCold, results.shellWarm);
+  row('plain WebKitGTK page from disk', results.plainCold, results.plainWarm);
+  console.log('');
+  const memoryRow = (label, list) =>
+    console.log(
+      `${label.padEnd(36)} ${mib(median(list.map((r) => r.memory.own))).padStart(10)} own, ${mib(
+        median(list.map((r) => r.memory.total)),
+      )} with the web view's processes`,
+    );
+  console.log('resident memory after the first screen');
+  memoryRow('velkaro', results.shellWarm);
+  memoryRow('plain WebKitGTK page', results.plainWarm);
+  console.log('');
+  console.log(`executable size                      ${kib(statSync(product).size)} (velkaro), ${kib(statSync(testVariant).size)} (test variant)`);
+  console.log(
+    `embedded front end                   ${assets.files} files, ${kib(assets.compressed)} Brotli for ${kib(
+      assets.plain,
+    )} plain (${((assets.compressed / assets.plain) * 100).toFixed(0)} %)`,
+  );
+  console.log(
+    `command round trips (plugin:app|version)  ${Math.round(commands.sequential)}/s one after another, ${Math.round(
+      commands.concurrent,
+    )}/s 100 at a time`,
+  );
+} finally {
+  display.stop();
+}
