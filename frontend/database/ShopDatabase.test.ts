@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   initialPasswords,
   isCredentialHash,
@@ -103,6 +103,16 @@ describe('a new database', () => {
     db.close();
     expect(users.map((u) => u.username)).toEqual(['gerant', 'caissier', 'stock']);
     expect(users.every((u) => isCredentialHash(u.password))).toBe(true);
+  });
+
+  it('is not created when the accounts cannot be hashed, and every operation reports it', async () => {
+    const name = uniqueName();
+    vi.spyOn(crypto.subtle, 'deriveBits').mockRejectedValue(new Error('hachage impossible'));
+    const db = new ShopDatabase({ name });
+    await expect(db.open()).rejects.toThrow();
+    await expect(db.users.count()).rejects.toThrow();
+    db.close();
+    expect((await indexedDB.databases()).some((d) => d.name === name)).toBe(false);
   });
 
   it('refuses a second account with a taken user name and writes nothing', async () => {

@@ -134,6 +134,8 @@ export class ShopDatabase extends Dexie {
       .then(async (needed) => {
         if (needed) this.preparedSeeds = await prepareSeedCredentials();
       })
+      // A failure here must still reach the opening, which then reports it to every caller.
+      .catch(() => undefined)
       .finally(() => {
         this.preparation = null;
       });
