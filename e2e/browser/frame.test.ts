@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { launchBrowser, openApp } from '../support/browser';
+import { appUrl, launchBrowser, openApp } from '../support/browser';
 import {
   answerDialog,
   dialogOverlay,
@@ -66,5 +66,63 @@ test('a preview colour paints the frame at once; an incomplete code changes noth
   expect(await frameColor()).toBe('rgb(64, 224, 208)');
   await announce('#112233');
   expect(await frameColor()).toBe('rgb(17, 34, 51)');
+  await context.close();
+});
+
+test('inside the shell the bridge drives the window and a refused action is told', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
+  // A stand-in for the object the shell injects before the page's scripts.
+  await context.addInitScript(() => {
+    const calls: unknown[] = [];
+    Object.assign(window, {
+      shellCalls: calls,
+      __VELKARO_INTERNALS__: {
+        metadata: { currentWindow: { label: 'main' } },
+        serializeKey: '__serialize__',
+        transformCallback: () => 0,
+        unregisterCallback: () => {},
+        runCallback: () => {},
+        invoke: async (command: string, args: unknown) => {
+          calls.push([command, args]);
+          if (command === 'plugin:window|is_maximized') return true;
+          if (command === 'plugin:window|close') {
+            throw 'Command plugin:window|close not allowed by ACL';
+          }
+          return null;
+        },
+      },
+    });
+  });
+  const page = await context.newPage();
+  await page.goto(appUrl());
+  await enterAs(page, 'caissier');
+  const bar = page.locator('[data-title-bar]');
+  await expect(bar.count()).resolves.toBe(1);
+  const frame = page.locator(signedInFrame);
+  expect(await frame.evaluate((node) => getComputedStyle(node).paddingTop)).toBe('32px');
+  expect(
+    await page.evaluate(() =>
+      (
+        window as unknown as { grossisteApp: { toggleMaximizeWindow(): Promise<boolean> } }
+      ).grossisteApp.toggleMaximizeWindow(),
+    ),
+  ).toBe(true);
+
+  await bar.getByRole('button', { name: 'Minimiser' }).click();
+  await bar.getByRole('button', { name: 'Fermer' }).click();
+  const message = await page.locator(dialogOverlay).textContent();
+  expect(message).toMatch(/^VELKAROAction de fenêtre impossible\./);
+  await answerDialog(page, true);
+  expect(
+    await page.evaluate(() => (window as unknown as { shellCalls: unknown[] }).shellCalls),
+  ).toEqual([
+    ['plugin:window|toggle_maximize', { label: 'main' }],
+    ['plugin:window|is_maximized', { label: 'main' }],
+    ['plugin:window|minimize', { label: 'main' }],
+    ['plugin:window|close', { label: 'main' }],
+  ]);
+  // The drag area is marked for the shell; the buttons never are.
+  await expect(bar.locator('[data-velkaro-drag-region="true"]').count()).resolves.toBe(2);
+  await expect(bar.locator('button[data-velkaro-drag-region="false"]').count()).resolves.toBe(3);
   await context.close();
 });

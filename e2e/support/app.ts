@@ -105,7 +105,7 @@ export async function completeFirstSignIn(page: Page, setup: SetupAnswers): Prom
   if (setup.question) await form.getByLabel('Question secrète').selectOption(setup.question);
   await form.getByLabel('Réponse secrète').fill(setup.answer);
   await form.getByLabel('Prénom').fill(setup.firstName);
-  await form.getByLabel('Nom', { exact: true }).fill(setup.lastName);
+  await form.getByRole('textbox', { name: 'Nom', exact: true }).fill(setup.lastName);
   if (setup.cin) await form.getByLabel('CIN').fill(setup.cin);
   if (setup.phone) await form.getByLabel('Téléphone').fill(setup.phone);
   await form.getByLabel('Adresse').fill(setup.address);

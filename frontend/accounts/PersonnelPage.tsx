@@ -178,11 +178,11 @@ export function PersonnelPage() {
                   </td>
                   <td className="px-4 py-3">
                     {user.profileComplete === true ? (
-                      <span className="rounded-full bg-green-100 px-2.5 py-1 text-[11px] font-bold text-green-800">
+                      <span className="rounded-full bg-green-100 px-2.5 py-1 text-[11px] font-bold whitespace-nowrap text-green-800">
                         Complet
                       </span>
                     ) : (
-                      <span className="rounded-full bg-amber-100 px-2.5 py-1 text-[11px] font-bold text-amber-800">
+                      <span className="rounded-full bg-amber-100 px-2.5 py-1 text-[11px] font-bold whitespace-nowrap text-amber-800">
                         En attente
                       </span>
                     )}

@@ -98,7 +98,7 @@ export function ErrorBox({ message }: { message: string }) {
 
 export function SectionTitle({ children }: { children: ReactNode }) {
   return (
-    <h3 className="mb-3 text-[11px] font-black tracking-[0.15em] text-slate-500 uppercase sm:col-span-2">
+    <h3 className="-mb-1 text-[11px] font-black tracking-[0.15em] text-slate-500 uppercase sm:col-span-2">
       {children}
     </h3>
   );

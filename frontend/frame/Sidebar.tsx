@@ -25,7 +25,7 @@ export function Sidebar({
       <div className="border-b border-[#6ee7b7] px-4 pt-5 pb-4">
         <h1 className="text-[1.125rem] leading-tight font-black tracking-tight">VELKARO</h1>
         <p className="mt-1 truncate text-[9px] font-bold tracking-[0.2em] text-[#065f46] uppercase">
-          Gestion des marchandises · VORN
+          Gestion des stocks · VORN
         </p>
       </div>
       <nav className="flex flex-1 flex-col gap-1 p-3" data-sidebar-nav aria-label="Navigation">
