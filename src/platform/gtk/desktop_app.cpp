@@ -18,8 +18,8 @@ platform::AppFolders folders_of(const services::ApplicationContext& context) {
 DesktopApp::DesktopApp(const lib::AppBuilder& builder, services::ApplicationContext context)
     : context_(std::move(context)),
       platform_(folders_of(context_)),
-      channel_(std::make_unique<channel::CommandChannel>(context_, platform_,
-                                                         builder.invoke_key())),
+      channel_(
+          std::make_unique<channel::CommandChannel>(context_, platform_, builder.invoke_key())),
       page_scripts_(builder.page_scripts(context_.main_window().label)) {}
 
 DesktopApp::~DesktopApp() = default;

@@ -235,8 +235,8 @@ std::expected<void, std::string> GtkPlatform::reveal_item_in_dir(
       [](GObject* source, GAsyncResult* result, gpointer data) {
         const std::unique_ptr<std::string> folder_uri(static_cast<std::string*>(data));
         GError* call_error = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result,
-                                                        &call_error);
+        GVariant* reply =
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &call_error);
         if (reply) {
           g_variant_unref(reply);
         } else {

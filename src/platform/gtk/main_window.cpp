@@ -52,14 +52,22 @@ std::optional<GdkWindowEdge> edge_at(double x, double y, int width, int height) 
 
 const char* cursor_name(GdkWindowEdge edge) {
   switch (edge) {
-    case GDK_WINDOW_EDGE_NORTH_WEST: return "nw-resize";
-    case GDK_WINDOW_EDGE_NORTH_EAST: return "ne-resize";
-    case GDK_WINDOW_EDGE_SOUTH_WEST: return "sw-resize";
-    case GDK_WINDOW_EDGE_SOUTH_EAST: return "se-resize";
-    case GDK_WINDOW_EDGE_NORTH: return "n-resize";
-    case GDK_WINDOW_EDGE_SOUTH: return "s-resize";
-    case GDK_WINDOW_EDGE_WEST: return "w-resize";
-    case GDK_WINDOW_EDGE_EAST: return "e-resize";
+    case GDK_WINDOW_EDGE_NORTH_WEST:
+      return "nw-resize";
+    case GDK_WINDOW_EDGE_NORTH_EAST:
+      return "ne-resize";
+    case GDK_WINDOW_EDGE_SOUTH_WEST:
+      return "sw-resize";
+    case GDK_WINDOW_EDGE_SOUTH_EAST:
+      return "se-resize";
+    case GDK_WINDOW_EDGE_NORTH:
+      return "n-resize";
+    case GDK_WINDOW_EDGE_SOUTH:
+      return "s-resize";
+    case GDK_WINDOW_EDGE_WEST:
+      return "w-resize";
+    case GDK_WINDOW_EDGE_EAST:
+      return "e-resize";
   }
   return "default";
 }
@@ -94,10 +102,9 @@ GdkPixbuf* window_icon(const services::WindowIcon& icon) {
     return nullptr;
   }
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                static_cast<int>(icon.width),
-                                                static_cast<int>(icon.height),
-                                                static_cast<int>(icon.width * 4));
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
   g_bytes_unref(bytes);
   return pixbuf;
 }
@@ -110,8 +117,8 @@ bool is_app_address(std::string_view uri) {
 #ifdef VELKARO_DEVELOPMENT_URL
   const std::string_view dev = kDevelopmentUrl;
   const auto origin_end = dev.find('/', dev.find("//") + 2);
-  if (uri.starts_with(dev.substr(0, origin_end == std::string_view::npos ? dev.size()
-                                                                         : origin_end + 1))) {
+  if (uri.starts_with(
+          dev.substr(0, origin_end == std::string_view::npos ? dev.size() : origin_end + 1))) {
     return true;
   }
 #endif
@@ -167,13 +174,13 @@ void MainWindow::build_window(const services::WindowSettings& settings) {
 
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }),
                    nullptr);
-  g_signal_connect(window_, "window-state-event",
-                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer self) {
-                     static_cast<MainWindow*>(self)->platform_.note_window_state(
-                         event->new_window_state);
-                     return FALSE;
-                   }),
-                   this);
+  g_signal_connect(
+      window_, "window-state-event",
+      G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer self) {
+        static_cast<MainWindow*>(self)->platform_.note_window_state(event->new_window_state);
+        return FALSE;
+      }),
+      this);
   g_signal_connect(window_, "configure-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* event, gpointer self) {
                      static_cast<MainWindow*>(self)->on_configure(event);
@@ -209,19 +216,19 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   for (const auto& source : page_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
   webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
-  g_signal_connect(content, (std::string("script-message-received::") + kMessageHandler).c_str(),
-                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message,
-                                  gpointer self) {
-                     static_cast<MainWindow*>(self)->on_script_message(message);
-                   }),
-                   this);
+  g_signal_connect(
+      content, (std::string("script-message-received::") + kMessageHandler).c_str(),
+      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
+        static_cast<MainWindow*>(self)->on_script_message(message);
+      }),
+      this);
 
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
@@ -229,9 +236,9 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
 #ifdef VELKARO_TEST_CONTROL
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 #endif
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                       "user-content-manager", content, "settings", settings,
-                                       nullptr));
+  view_ =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                   "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(content);
   g_object_unref(settings);
 
@@ -298,11 +305,9 @@ void MainWindow::answer_command(WebKitURISchemeRequest* request) {
   command.body = request_body(request);
   // Requests of this scheme come only from this view; WebKit may leave out the Origin
   // header of a same-origin request, so take it from the address the view shows.
-  const bool has_origin = std::any_of(command.headers.begin(), command.headers.end(),
-                                      [](const auto& header) {
-                                        return g_ascii_strcasecmp(header.first.c_str(),
-                                                                  "Origin") == 0;
-                                      });
+  const bool has_origin = std::any_of(
+      command.headers.begin(), command.headers.end(),
+      [](const auto& header) { return g_ascii_strcasecmp(header.first.c_str(), "Origin") == 0; });
   if (!has_origin && view_shows_app_origin()) {
     command.headers.emplace_back("Origin", std::string(assets::kPageOrigin));
   }
@@ -336,9 +341,10 @@ void MainWindow::on_script_message(WebKitJavascriptResult* message) {
   });
   channel_.handle_message(json, source, [this, view_holder](channel::FallbackReply reply) {
     platform_.run_on_main_thread([view_holder, reply = std::move(reply)] {
-      const std::string script = "window.__VELKARO_INTERNALS__ && window.__VELKARO_INTERNALS__"
-                                 ".runCallback(" +
-                                 std::to_string(reply.callback_id) + ", " + reply.json + ");";
+      const std::string script =
+          "window.__VELKARO_INTERNALS__ && window.__VELKARO_INTERNALS__"
+          ".runCallback(" +
+          std::to_string(reply.callback_id) + ", " + reply.json + ");";
       webkit_web_view_evaluate_javascript(view_holder.get(), script.c_str(), -1, nullptr, nullptr,
                                           nullptr, nullptr, nullptr);
     });

@@ -53,8 +53,8 @@ class MainWindow {
   const services::ApplicationContext& context_;
   GtkPlatform& platform_;
   channel::CommandChannel& channel_;
-  GtkWindow* window_ = nullptr;        // owned by GTK (a toplevel)
-  WebKitWebView* view_ = nullptr;      // owned by the window
+  GtkWindow* window_ = nullptr;              // owned by GTK (a toplevel)
+  WebKitWebView* view_ = nullptr;            // owned by the window
   WebKitWebContext* web_context_ = nullptr;  // our reference
   int min_width_ = 0, min_height_ = 0;
   GdkWindowEdge cursor_edge_ = GDK_WINDOW_EDGE_NORTH_WEST;

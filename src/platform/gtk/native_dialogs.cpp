@@ -73,9 +73,9 @@ class NativeDialogs final : public DialogBackend {
  public:
   void save(GtkWindow* parent, platform::SaveDialogOptions options,
             platform::SaveDialogDone done) override {
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        options.title ? options.title->c_str() : "Enregistrer", parent,
-        GTK_FILE_CHOOSER_ACTION_SAVE, "_Enregistrer", "_Annuler");
+    GtkFileChooserNative* chooser =
+        gtk_file_chooser_native_new(options.title ? options.title->c_str() : "Enregistrer", parent,
+                                    GTK_FILE_CHOOSER_ACTION_SAVE, "_Enregistrer", "_Annuler");
     auto* file_chooser = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(file_chooser, TRUE);
     gtk_file_chooser_set_create_folders(file_chooser, options.can_create_directories);
@@ -137,8 +137,8 @@ class NativeDialogs final : public DialogBackend {
     for (std::size_t i = 0; i < pending->labels.size(); ++i) {
       gtk_dialog_add_button(GTK_DIALOG(dialog), pending->labels[i].c_str(), static_cast<gint>(i));
     }
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response,
-                                                        gpointer data) {
+    g_signal_connect(dialog, "response",
+                     G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
                        std::unique_ptr<Pending> waiting(static_cast<Pending*>(data));
                        const auto& labels = waiting->labels;
                        // Closing the box counts as its last (cancelling) button.

@@ -104,8 +104,6 @@ class ScriptedDialogs final : public DialogBackend {
 
 }  // namespace
 
-std::unique_ptr<DialogBackend> make_dialog_backend() {
-  return std::make_unique<ScriptedDialogs>();
-}
+std::unique_ptr<DialogBackend> make_dialog_backend() { return std::make_unique<ScriptedDialogs>(); }
 
 }  // namespace velkaro::gtk

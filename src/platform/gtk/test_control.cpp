@@ -46,7 +46,7 @@ void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                         result, &error);
+                                                                          result, &error);
   nlohmann::json answer{{"id", pending->id}};
   if (!value) {
     answer["ok"] = false;

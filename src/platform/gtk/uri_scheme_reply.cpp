@@ -24,11 +24,16 @@ std::shared_ptr<WebKitURISchemeRequest> hold(WebKitURISchemeRequest* request) {
 
 std::string_view reason_phrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    default: return status >= 500 ? "Internal Server Error" : "";
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    default:
+      return status >= 500 ? "Internal Server Error" : "";
   }
 }
 
@@ -42,7 +47,7 @@ std::vector<std::pair<std::string, std::string>> request_headers(WebKitURIScheme
       soup_headers,
       [](const char* name, const char* value, gpointer data) {
         static_cast<std::vector<std::pair<std::string, std::string>>*>(data)->emplace_back(name,
-                                                                                          value);
+                                                                                           value);
       },
       &headers);
   return headers;
@@ -102,8 +107,8 @@ void answer_page_request_async(WebKitURISchemeRequest* request, const assets::As
   GTask* task = g_task_new(
       request, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer) {
-        std::unique_ptr<assets::HttpResponse> response(static_cast<assets::HttpResponse*>(
-            g_task_propagate_pointer(G_TASK(result), nullptr)));
+        std::unique_ptr<assets::HttpResponse> response(
+            static_cast<assets::HttpResponse*>(g_task_propagate_pointer(G_TASK(result), nullptr)));
         if (response) respond(WEBKIT_URI_SCHEME_REQUEST(source), *response);
       },
       nullptr);
@@ -115,9 +120,8 @@ void answer_page_request_async(WebKitURISchemeRequest* request, const assets::As
     const auto& page = *static_cast<const PageJob*>(data);
     auto response =
         std::make_unique<assets::HttpResponse>(assets::answer_page_request(*page.table, page.uri));
-    g_task_return_pointer(running, response.release(), [](gpointer owned) {
-      delete static_cast<assets::HttpResponse*>(owned);
-    });
+    g_task_return_pointer(running, response.release(),
+                          [](gpointer owned) { delete static_cast<assets::HttpResponse*>(owned); });
   });
   g_object_unref(task);
 }
