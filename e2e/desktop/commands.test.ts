@@ -177,8 +177,12 @@ describe('navigation', () => {
       const opened = window.open('https://example.org/');
       location.href = 'https://example.org/';
       await new Promise((done) => setTimeout(done, 1000));
-      return [opened === null, location.href.startsWith('velkaro://app/')];`);
-    expect(outcome).toEqual([true, true]);
+      const afterWeb = location.href.startsWith('velkaro://app/');
+      // What a file dropped on the window would do by default.
+      location.href = 'file:///etc/hostname';
+      await new Promise((done) => setTimeout(done, 1000));
+      return [opened === null, afterWeb, location.href.startsWith('velkaro://app/')];`);
+    expect(outcome).toEqual([true, true, true]);
   });
 });
 
