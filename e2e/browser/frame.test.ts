@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { appUrl, launchBrowser, openApp } from '../support/browser';
+import { appUrl, launchBrowser, openApp, screenshot } from '../support/browser';
 import {
   answerDialog,
   dialogOverlay,
@@ -98,6 +98,7 @@ test('inside the shell the bridge drives the window and a refused action is told
   await enterAs(page, 'caissier');
   const bar = page.locator('[data-title-bar]');
   await expect(bar.count()).resolves.toBe(1);
+  await screenshot(page, 'frame-in-shell');
   const frame = page.locator(signedInFrame);
   expect(await frame.evaluate((node) => getComputedStyle(node).paddingTop)).toBe('32px');
   expect(
