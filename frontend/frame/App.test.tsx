@@ -9,8 +9,8 @@ import { App } from './App';
 // Pages stand in by their id, so that the frame is tested on its own.
 vi.mock('./pageRegistry', () => ({
   pageComponent: (page: string) =>
-    function StandIn() {
-      return <p>page {page}</p>;
+    function StandIn(props: { backupOnly: boolean }) {
+      return <p data-backup-only={String(props.backupOnly)}>page {page}</p>;
     },
 }));
 
@@ -121,4 +121,18 @@ test('a stored colour paints the frame; an invalid one gives the default', async
   await waitFor(() => expect(frame.style.backgroundColor).toBe('rgb(171, 205, 239)'));
   await act(() => db.config.toCollection().modify({ appBackgroundColor: '#abc' }));
   await waitFor(() => expect(frame.style.backgroundColor).toBe('rgb(64, 224, 208)'));
+});
+
+test.each([
+  ['CASHIER', 'true'],
+  ['OWNER', 'false'],
+] as const)('a %s opening Configuration gets backupOnly %s', async (role, backupOnly) => {
+  saveSessionUser(await addAccount({ username: 'rasoa', role }));
+  const user = userEvent.setup();
+  render(<App />);
+  await screen.findByText('page dashboard');
+  await user.click(
+    within(screen.getByRole('banner')).getByRole('button', { name: 'Configuration' }),
+  );
+  expect(await screen.findByText('page config')).toHaveAttribute('data-backup-only', backupOnly);
 });
