@@ -21,20 +21,17 @@ namespace {
 constexpr const char* kMessageHandler = "velkaroIpc";
 constexpr int kResizeBorder = 6;  // pixels along each edge that resize the frameless window
 
-#ifdef VELKARO_DEVELOPMENT_URL
-constexpr std::string_view kDevelopmentUrl = VELKARO_DEVELOPMENT_URL;
-#endif
-
 std::string app_origin_prefix() { return std::string(assets::kPageOrigin) + "/"; }
 
-std::string start_address(const services::WindowSettings& settings) {
-#ifdef VELKARO_DEVELOPMENT_URL
-  (void)settings;
-  return std::string(kDevelopmentUrl);
-#else
-  return app_origin_prefix() + settings.url;
-#endif
+#ifdef VELKARO_DEVELOPMENT_BUILD
+// "http://127.0.0.1:3000/x" → "http://127.0.0.1:3000/".
+std::string origin_prefix(std::string_view address) {
+  const auto scheme_end = address.find("://");
+  if (scheme_end == std::string_view::npos) return std::string(address);
+  const auto path_start = address.find('/', scheme_end + 3);
+  return std::string(address.substr(0, path_start)) + "/";
 }
+#endif
 
 std::optional<GdkWindowEdge> edge_at(double x, double y, int width, int height) {
   const bool left = x < kResizeBorder, right = x >= width - kResizeBorder;
@@ -111,16 +108,19 @@ GdkPixbuf* window_icon(const services::WindowIcon& icon) {
 
 }  // namespace
 
-bool is_app_address(std::string_view uri) {
-  const std::string prefix = app_origin_prefix();
-  if (uri == assets::kPageOrigin || uri.starts_with(prefix)) return true;
-#ifdef VELKARO_DEVELOPMENT_URL
-  const std::string_view dev = kDevelopmentUrl;
-  const auto origin_end = dev.find('/', dev.find("//") + 2);
-  if (uri.starts_with(
-          dev.substr(0, origin_end == std::string_view::npos ? dev.size() : origin_end + 1))) {
-    return true;
-  }
+std::string MainWindow::start_address(const services::WindowSettings& settings) const {
+#ifdef VELKARO_DEVELOPMENT_BUILD
+  (void)settings;
+  return context_.config.development_url;
+#else
+  return app_origin_prefix() + settings.url;
+#endif
+}
+
+bool MainWindow::is_own_address(std::string_view uri) const {
+  if (uri == assets::kPageOrigin || uri.starts_with(app_origin_prefix())) return true;
+#ifdef VELKARO_DEVELOPMENT_BUILD
+  if (uri.starts_with(origin_prefix(context_.config.development_url))) return true;
 #endif
   return false;
 }
@@ -139,7 +139,7 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(
   gtk_container_add(GTK_CONTAINER(window->window_), GTK_WIDGET(window->view_));
   gtk_widget_show_all(GTK_WIDGET(window->window_));
   if (settings.focus) gtk_window_present(window->window_);
-  webkit_web_view_load_uri(window->view_, start_address(settings).c_str());
+  webkit_web_view_load_uri(window->view_, window->start_address(settings).c_str());
 #ifdef VELKARO_TEST_CONTROL
   start_test_control(window->view_);
 #endif
@@ -283,7 +283,7 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
 
 bool MainWindow::view_shows_app_origin() const {
   const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
-  return uri && is_app_address(uri);
+  return uri && is_own_address(uri);
 }
 
 void MainWindow::on_scheme_request(WebKitURISchemeRequest* request) {
@@ -359,7 +359,7 @@ gboolean MainWindow::on_decide_policy(WebKitPolicyDecision* decision,
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const std::string_view uri =
           webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (is_app_address(uri) || uri == "about:blank" || uri == "about:srcdoc") return FALSE;
+      if (is_own_address(uri) || uri == "about:blank" || uri == "about:srcdoc") return FALSE;
       // A document made in the page (the download fallback) is saved, not shown.
       if (uri.starts_with("blob:") || uri.starts_with("data:")) {
         webkit_policy_decision_download(decision);

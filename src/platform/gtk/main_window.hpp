@@ -38,6 +38,9 @@ class MainWindow {
 
   void build_window(const services::WindowSettings& settings);
   void build_web_view(const std::vector<std::string>& page_scripts);
+  std::string start_address(const services::WindowSettings& settings) const;
+  // The application's own origin (and, in development builds, the development server's).
+  bool is_own_address(std::string_view uri) const;
   bool view_shows_app_origin() const;
 
   void on_scheme_request(WebKitURISchemeRequest* request);
@@ -60,8 +63,5 @@ class MainWindow {
   GdkWindowEdge cursor_edge_ = GDK_WINDOW_EDGE_NORTH_WEST;
   bool cursor_on_edge_ = false;
 };
-
-// True for an address of the application's own origin.
-bool is_app_address(std::string_view uri);
 
 }  // namespace velkaro::gtk
