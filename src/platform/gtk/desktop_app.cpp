@@ -54,11 +54,13 @@ void DesktopApp::run() {
 }
 
 void DesktopApp::create_windows() {
-  for (const auto& settings : context_.config.windows) {
-    auto window = MainWindow::create(context_, settings, page_scripts_, platform_, *channel_);
-    if (!window) lib::fail_startup("Failed to setup app: " + window.error());
-    windows_.push_back(std::move(*window));
-  }
+  lib::guard_event_handler("Failed to setup app", [this] {
+    for (const auto& settings : context_.config.windows) {
+      auto window = MainWindow::create(context_, settings, page_scripts_, platform_, *channel_);
+      if (!window) lib::fail_startup("Failed to setup app: " + window.error());
+      windows_.push_back(std::move(*window));
+    }
+  });
 }
 
 }  // namespace velkaro::gtk

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "assets/asset_table.hpp"
+#include "lib/startup_failure.hpp"
 #include "platform/gtk/uri_scheme_reply.hpp"
 
 #ifdef VELKARO_TEST_CONTROL
@@ -202,7 +203,9 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
   webkit_web_context_register_uri_scheme(
       web_context_, scheme.c_str(),
       +[](WebKitURISchemeRequest* request, gpointer self) {
-        static_cast<MainWindow*>(self)->on_scheme_request(request);
+        lib::guard_event_handler("échec d'une requête de la page", [&] {
+          static_cast<MainWindow*>(self)->on_scheme_request(request);
+        });
       },
       this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
@@ -226,7 +229,9 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
   g_signal_connect(
       content, (std::string("script-message-received::") + kMessageHandler).c_str(),
       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
-        static_cast<MainWindow*>(self)->on_script_message(message);
+        lib::guard_event_handler("échec d'un message de la page", [&] {
+          static_cast<MainWindow*>(self)->on_script_message(message);
+        });
       }),
       this);
 
