@@ -1,6 +1,6 @@
 // The command channel of the real executable: round trips, refusals, both transports,
 // the save dialog followed by a file write, and the browser-download fallback.
-import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { Display, Shell, makeUserFolders } from './harness';
@@ -19,7 +19,11 @@ beforeAll(async () => {
   shell = await Shell.launch({
     display,
     folders,
-    dialogAnswers: ['cancel', join(elsewhere, 'Facture n°7.pdf')],
+    dialogAnswers: [
+      'cancel',
+      join(elsewhere, 'Facture n°7.pdf'),
+      join(elsewhere, 'sauvegarde.json'),
+    ],
   });
   await shell.waitForPage();
 });
@@ -168,6 +172,41 @@ describe('files', () => {
     expect(readFileSync(target, 'utf8')).toBe('%PDF-1.7 repli');
     // The page stays where it was.
     await expect(shell.evaluate('return location.href')).resolves.toMatch(/^velkaro:\/\/app\//);
+  });
+});
+
+describe('open and message dialogs', () => {
+  test('a file chosen in the open dialog can be read, the same file typed is not', async () => {
+    const path = join(elsewhere, 'sauvegarde.json');
+    writeFileSync(path, '{"version":11,"nom":"Épicerie"}');
+    const read = `
+      try {
+        const bytes = await window.__VELKARO_INTERNALS__.invoke('plugin:fs|read_text_file',
+          { path: ${JSON.stringify(path)} });
+        return new TextDecoder().decode(bytes);
+      } catch (e) { return 'refused: ' + (e instanceof Error ? e.message : e); }`;
+    await expect(shell.evaluate(read)).resolves.toBe(`refused: forbidden path: ${path}`);
+    const chosen = await shell.command('plugin:dialog|open', {
+      options: { multiple: false, filters: [{ name: 'Sauvegarde', extensions: ['json'] }] },
+    });
+    expect(chosen).toEqual({ ok: true, value: path });
+    await expect(shell.evaluate(read)).resolves.toBe('{"version":11,"nom":"Épicerie"}');
+  });
+
+  test("the page's message box goes to the shell's message dialog without waiting", async () => {
+    await expect(shell.evaluate("return window.alert('Stock insuffisant')")).resolves.toBeNull();
+    const deadline = Date.now() + 5_000;
+    let messages: { kind: string; message?: string; title?: string }[] = [];
+    while (messages.length === 0 && Date.now() < deadline) {
+      await new Promise((done) => setTimeout(done, 50));
+      if (!existsSync(shell.dialogLog)) continue;
+      messages = readFileSync(shell.dialogLog, 'utf8')
+        .trim()
+        .split('\n')
+        .map((line) => JSON.parse(line))
+        .filter((entry) => entry.kind === 'message');
+    }
+    expect(messages).toEqual([{ kind: 'message', message: 'Stock insuffisant', title: 'VELKARO' }]);
   });
 });
 
