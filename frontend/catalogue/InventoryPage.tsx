@@ -19,6 +19,7 @@ import {
   type ManualInventoryForm,
 } from './inventory';
 import { saveAutomaticInventoryPdf, saveManualInventoryPdf } from './inventorySheets';
+import { useProgressiveCount } from './progressiveList';
 import type { ManualInventory, Product } from './records';
 
 // Stable empty lists while the live queries have not answered yet.
@@ -50,6 +51,7 @@ export function InventoryPage() {
   const [historySearch, setHistorySearch] = useState('');
   const [form, setForm] = useState<ManualInventoryForm>(blankInventoryForm);
   const rows = useMemo(() => automaticInventoryRows(products, search), [products, search]);
+  const drawnRows = useProgressiveCount(rows);
   const shownInventories = useMemo(
     () => inventories.filter((inventory) => matchesInventorySearch(inventory, historySearch)),
     [inventories, historySearch],
@@ -144,7 +146,7 @@ export function InventoryPage() {
                   </td>
                 </tr>
               ) : (
-                rows.map((row) => (
+                rows.slice(0, drawnRows).map((row) => (
                   <tr key={row.id} className="border-b border-slate-100">
                     <td className={td}>{formatDateTime(row.date)}</td>
                     <td className={`${td} font-bold`}>{row.productName}</td>

@@ -1,6 +1,6 @@
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Plus, Search } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useState } from 'react';
 import type { User } from '../accounts/users';
 import { formatDateTime, formatMoney } from '../database/format';
 import { confirmDialog } from '../frame/dialogs';
@@ -8,6 +8,7 @@ import { ProductForm } from './ProductForm';
 import { PurchaseOrderDialog } from './PurchaseOrderDialog';
 import { StockUpdateDialog } from './StockUpdateDialog';
 import { matchesProductSearch, productTotals } from './productList';
+import { useProgressiveCount } from './progressiveList';
 import {
   allUsers,
   latestMovements,
@@ -52,14 +53,10 @@ export function ProductsPage() {
     () => products.filter((p) => matchesProductSearch(p, search)),
     [products, search],
   );
+  const drawn = useProgressiveCount(shown);
+  const editProduct = useCallback((product: Product) => setForm({ product }), []);
   const productById = useMemo(() => new Map(products.map((p) => [p.id, p])), [products]);
   const userById = useMemo(() => new Map(users.map((u) => [u.id, u])), [users]);
-
-  async function remove(product: Product) {
-    if (product.id === undefined) return;
-    if (!(await confirmDialog(`Supprimer le produit « ${product.name} » ?`))) return;
-    await deleteProduct(product);
-  }
 
   const figures: [string, string][] = [
     ['Références', String(products.length)],
@@ -152,13 +149,13 @@ export function ProductsPage() {
             </tr>
           </thead>
           <tbody>
-            {shown.map((product) => (
+            {shown.slice(0, drawn).map((product) => (
               <ProductRow
                 key={product.id}
                 product={product}
-                onStock={() => setStockProduct(product)}
-                onEdit={() => setForm({ product })}
-                onDelete={() => void remove(product)}
+                onStock={setStockProduct}
+                onEdit={editProduct}
+                onDelete={removeProduct}
               />
             ))}
           </tbody>
@@ -219,16 +216,24 @@ export function ProductsPage() {
   );
 }
 
-function ProductRow({
+async function removeProduct(product: Product): Promise<void> {
+  if (product.id === undefined) return;
+  if (!(await confirmDialog(`Supprimer le produit « ${product.name} » ?`))) return;
+  await deleteProduct(product);
+}
+
+// Rows are drawn a slice at a time: memoised so that drawing the next slice leaves the
+// rows already drawn alone.
+const ProductRow = memo(function ProductRow({
   product,
   onStock,
   onEdit,
   onDelete,
 }: {
   product: Product;
-  onStock: () => void;
-  onEdit: () => void;
-  onDelete: () => void;
+  onStock: (product: Product) => void;
+  onEdit: (product: Product) => void;
+  onDelete: (product: Product) => Promise<void>;
 }) {
   const unit = productDisplayUnit(product);
   const profit = product.sellPrice - product.buyPrice;
@@ -264,21 +269,21 @@ function ProductRow({
         <div className="flex flex-col gap-1">
           <button
             type="button"
-            onClick={onStock}
+            onClick={() => onStock(product)}
             className="rounded-lg bg-emerald-600 px-3 py-1 text-xs font-bold text-white hover:bg-emerald-700"
           >
             AJOUT / CORRECTION STOCK
           </button>
           <button
             type="button"
-            onClick={onEdit}
+            onClick={() => onEdit(product)}
             className="rounded-lg bg-blue-600 px-3 py-1 text-xs font-bold text-white hover:bg-blue-700"
           >
             MODIFIER
           </button>
           <button
             type="button"
-            onClick={onDelete}
+            onClick={() => void onDelete(product)}
             className="rounded-lg bg-red-600 px-3 py-1 text-xs font-bold text-white hover:bg-red-700"
           >
             SUPPRIMER
@@ -287,7 +292,7 @@ function ProductRow({
       </td>
     </tr>
   );
-}
+});
 
 function MovementTable({
   movements,

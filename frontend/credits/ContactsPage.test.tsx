@@ -1,5 +1,5 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { db } from '../database/db';
 import { ContactsPage } from './ContactsPage';
 
@@ -9,6 +9,8 @@ async function answer(button: 'OK' | 'Annuler') {
   await waitFor(() => expect(overlay()).not.toBeNull());
   fireEvent.click(within(overlay()!).getByRole('button', { name: button }));
 }
+
+afterEach(cleanup);
 
 beforeEach(async () => {
   await db.contacts.clear();
