@@ -37,6 +37,10 @@ void apply_default_path(GtkFileChooser* chooser, const std::string& default_path
   }
   if (path.has_parent_path() && std::filesystem::is_directory(path.parent_path(), error)) {
     gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
+  } else {
+    // A bare file name: start in the user's documents rather than the program's folder.
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    gtk_file_chooser_set_current_folder(chooser, documents ? documents : g_get_home_dir());
   }
   if (saving && path.has_filename()) {
     gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
