@@ -1,0 +1,79 @@
+// Dropping a file on the window, with a real drag from another program: the page is not
+// navigated away, and the dropped file joins the file scope.
+import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { Display, Shell, makeUserFolders } from './harness';
+
+let display: Display;
+let shell: Shell;
+let source: ChildProcess | undefined;
+let dragSource: string;
+let folders: Record<string, string>;
+
+beforeAll(async () => {
+  dragSource = join(mkdtempSync(join(tmpdir(), 'velkaro-drag-')), 'drag_source');
+  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'], {
+    encoding: 'utf8',
+  });
+  execFileSync('cc', [
+    '-o',
+    dragSource,
+    join(import.meta.dirname, 'drag_source.c'),
+    ...flags.trim().split(/\s+/),
+  ]);
+  display = await Display.start(1600, 1000);
+  folders = makeUserFolders();
+  shell = await Shell.launch({ display, folders });
+  await shell.waitForPage();
+});
+
+afterAll(async () => {
+  source?.kill();
+  shell?.dispose();
+  await display?.stop();
+});
+
+test('a dropped file can be read by the page; the page stays on its own origin', async () => {
+  const file = join(folders.HOME, 'sauvegarde déposée.json');
+  writeFileSync(file, '{"version":11}');
+  const read = `
+    try {
+      const bytes = await window.__VELKARO_INTERNALS__.invoke('plugin:fs|read_text_file',
+        { path: ${JSON.stringify(file)} });
+      return new TextDecoder().decode(bytes);
+    } catch (e) { return 'refused'; }`;
+  await expect(shell.evaluate(read)).resolves.toBe('refused');
+
+  // The helper window sits in the top-left corner, clear of the centred main window.
+  source = spawn(dragSource, [file], {
+    env: { ...process.env, DISPLAY: display.name },
+    stdio: 'ignore',
+  });
+  await display.x('xdotool', 'search', '--sync', '--name', '^drag-source$');
+  await display.x('xdotool', 'mousemove', '40', '20');
+  await display.x('xdotool', 'mousedown', '1');
+  for (const [x, y] of [
+    [60, 40],
+    [200, 200],
+    [400, 300],
+    [600, 400],
+    [640, 420],
+  ]) {
+    await display.x('xdotool', 'mousemove', String(x), String(y));
+    await new Promise((done) => setTimeout(done, 150));
+  }
+  await display.x('xdotool', 'mouseup', '1');
+
+  const deadline = Date.now() + 5_000;
+  let content = 'refused';
+  while (content === 'refused' && Date.now() < deadline) {
+    await new Promise((done) => setTimeout(done, 100));
+    content = await shell.evaluate<string>(read);
+  }
+  expect(content).toBe('{"version":11}');
+  await new Promise((done) => setTimeout(done, 1_000));
+  await expect(shell.evaluate('return location.href')).resolves.toBe('velkaro://app/index.html');
+});
