@@ -51,7 +51,7 @@ export function InventoryPage() {
   const [historySearch, setHistorySearch] = useState('');
   const [form, setForm] = useState<ManualInventoryForm>(blankInventoryForm);
   const rows = useMemo(() => automaticInventoryRows(products, search), [products, search]);
-  const drawnRows = useProgressiveCount(rows);
+  const drawnRows = useProgressiveCount(rows.length, search);
   const shownInventories = useMemo(
     () => inventories.filter((inventory) => matchesInventorySearch(inventory, historySearch)),
     [inventories, historySearch],

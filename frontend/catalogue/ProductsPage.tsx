@@ -53,7 +53,7 @@ export function ProductsPage() {
     () => products.filter((p) => matchesProductSearch(p, search)),
     [products, search],
   );
-  const drawn = useProgressiveCount(shown);
+  const drawn = useProgressiveCount(shown.length, search);
   const editProduct = useCallback((product: Product) => setForm({ product }), []);
   const productById = useMemo(() => new Map(products.map((p) => [p.id, p])), [products]);
   const userById = useMemo(() => new Map(users.map((u) => [u.id, u])), [users]);
