@@ -21,7 +21,7 @@ import {
   type Basket,
 } from './basket';
 import { BasketPanel, type BasketActions } from './BasketPanel';
-import { recordSale } from './recordSale';
+import { recordSale, type RecordedSale } from './recordSale';
 import type { SaleItem } from './records';
 import { SalesHistory, SelectedSale } from './SaleViews';
 import { byId, latestSales } from './salesHistory';
@@ -118,12 +118,13 @@ function ProductGrid({
 }
 
 export function PosPage() {
+  // The history is subscribed first: after a sale its short read runs before the catalogue's.
+  const sales = useLiveQuery(() => latestSales(), []);
   const products = useLiveQuery(() => db.products.orderBy('name').toArray(), []);
   const customers = useLiveQuery(
     () => db.contacts.where('type').equals(ContactType.CUSTOMER).toArray(),
     [],
   );
-  const sales = useLiveQuery(() => latestSales(), []);
   const users = useLiveQuery(() => db.users.toArray(), []);
 
   const [search, setSearch] = useState('');
@@ -143,11 +144,17 @@ export function PosPage() {
   const [recording, setRecording] = useState(false);
   const recordingRef = useRef(false);
 
-  const selectedItems = useLiveQuery(
-    (): Promise<SaleItem[]> =>
-      selectedSaleId === undefined
-        ? Promise.resolve([])
-        : db.saleItems.where('saleId').equals(selectedSaleId).toArray(),
+  // The sale just stored, shown at once while the live queries catch up with it.
+  const [recorded, setRecorded] = useState<RecordedSale>();
+
+  const selectedLines = useLiveQuery(
+    async (): Promise<{ saleId?: number; items: SaleItem[] }> => ({
+      saleId: selectedSaleId,
+      items:
+        selectedSaleId === undefined
+          ? []
+          : await db.saleItems.where('saleId').equals(selectedSaleId).toArray(),
+    }),
     [selectedSaleId],
   );
 
@@ -162,7 +169,10 @@ export function PosPage() {
     );
   }, [products, search]);
 
-  const selectedSale = sales?.find((sale) => sale.id === selectedSaleId);
+  const justStored = recorded?.sale.id === selectedSaleId ? recorded : undefined;
+  const selectedSale = sales?.find((sale) => sale.id === selectedSaleId) ?? justStored?.sale;
+  const selectedItems =
+    selectedLines?.saleId === selectedSaleId ? selectedLines?.items : justStored?.items;
 
   const addProduct = (product: Product) => {
     const result = addProductToBasket(basket, product);
@@ -199,22 +209,27 @@ export function PosPage() {
     recordingRef.current = true;
     setRecording(true);
     try {
-      const outcome = await recordSale({
-        basket,
-        customerId: customerChoice === '' ? undefined : Number(customerChoice),
-        walkInName,
-        walkInPhone,
-        walkInAddress,
-        paymentMethod,
-        paymentRef,
-        isCredit,
-        dueDay,
-      });
-      if (outcome.kind === 'recorded') {
-        setSelectedSaleId(outcome.saleId);
-        setJustRecordedId(outcome.saleId);
+      const showSale = (stored: RecordedSale) => {
+        setRecorded(stored);
+        setSelectedSaleId(stored.sale.id);
+        setJustRecordedId(stored.sale.id);
         clearForm();
-      } else if (outcome.kind !== 'noShift') {
+      };
+      const outcome = await recordSale(
+        {
+          basket,
+          customerId: customerChoice === '' ? undefined : Number(customerChoice),
+          walkInName,
+          walkInPhone,
+          walkInAddress,
+          paymentMethod,
+          paymentRef,
+          isCredit,
+          dueDay,
+        },
+        showSale,
+      );
+      if (outcome.kind !== 'recorded' && outcome.kind !== 'noShift') {
         await alertDialog(outcome.message);
       }
     } finally {

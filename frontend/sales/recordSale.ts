@@ -18,7 +18,7 @@ import {
   roundQuantity,
   type Basket,
 } from './basket';
-import type { Sale } from './records';
+import type { Sale, SaleItem } from './records';
 import { openShiftForSale } from './shifts';
 
 export interface SaleForm {
@@ -129,21 +129,22 @@ async function sellLine(
   quantity: number,
   userId: number | undefined,
   now: Date,
-): Promise<void> {
+): Promise<SaleItem> {
   const product: Product | undefined = await db.products.get(productId);
   if (!product) throw new Error('Produit introuvable');
   const previousStock = Number(product.currentStock);
   const newStock = roundQuantity(previousStock - quantity);
   // The checks ran before the transaction; a sale recorded meanwhile may have taken the stock.
   if (newStock < -quantityTolerance) throw new Error(stockShortMessage(product.name));
-  await db.saleItems.add({
+  const item: SaleItem = {
     saleId,
     productId,
     quantity,
     priceAtSale: product.sellPrice,
     costAtSale: product.buyPrice,
     profitAtSale: quantity * (product.sellPrice - product.buyPrice),
-  });
+  };
+  item.id = await db.saleItems.add(item);
   await db.products.update(productId, { currentStock: newStock, lastUpdated: now });
   await db.stockMovements.add({
     productId,
@@ -157,10 +158,17 @@ async function sellLine(
     sellPriceAtTime: product.sellPrice,
     comment: `Vente flash #${saleId}`,
   });
+  return item;
 }
 
-/** The one transaction of a sale; returns the new sale's id. */
-function writeSale(form: SaleForm, shiftId: number): Promise<number> {
+/** A sale as stored, with its lines. */
+export interface RecordedSale {
+  sale: Sale & { id: number };
+  items: SaleItem[];
+}
+
+/** The one transaction of a sale; returns what it stored. */
+function writeSale(form: SaleForm, shiftId: number): Promise<RecordedSale> {
   return db.transaction(
     'rw',
     [
@@ -180,8 +188,9 @@ function writeSale(form: SaleForm, shiftId: number): Promise<number> {
 
       const sale = saleRecord(form, shiftId, now, customerId);
       const saleId = await db.sales.add(sale);
+      const items: SaleItem[] = [];
       for (const line of form.basket) {
-        await sellLine(saleId, line.product.id!, line.qty, userId, now);
+        items.push(await sellLine(saleId, line.product.id!, line.qty, userId, now));
       }
 
       if (form.isCredit && customerId !== undefined) {
@@ -207,7 +216,7 @@ function writeSale(form: SaleForm, shiftId: number): Promise<number> {
       } else {
         await db.financialTransactions.add(saleIncomeEntry(saleId, sale.totalAmount, shiftId, now));
       }
-      return saleId;
+      return { sale: { ...sale, id: saleId }, items };
     },
   );
 }
@@ -219,22 +228,28 @@ export function saleLogDescription(isCredit: boolean, totalAmount: number): stri
 /**
  * Records the sale described by the form. Refusals and failures come back with the message
  * the screen shows; a shift opened for the sale stays open even when the sale fails.
+ * `onStored` runs as soon as the sale is stored, before the activity log is written, so that
+ * the screen shows the new sale without waiting for the log.
  */
-export async function recordSale(form: SaleForm): Promise<SaleOutcome> {
+export async function recordSale(
+  form: SaleForm,
+  onStored?: (recorded: RecordedSale) => void,
+): Promise<SaleOutcome> {
   const refusal = await checkSale(form);
   if (refusal) return { kind: 'refused', message: refusal };
 
   const shift = await openShiftForSale();
   if (shift?.id === undefined) return { kind: 'noShift' };
 
-  let saleId: number;
+  let recorded: RecordedSale;
   try {
-    saleId = await writeSale(form, shift.id);
+    recorded = await writeSale(form, shift.id);
   } catch (error) {
     console.error('Enregistrement de la vente impossible', error);
     return { kind: 'failed', message: saleFailedMessage };
   }
 
+  onStored?.(recorded);
   // The sale is stored: a failed log entry must not leave the basket ready to be sold again.
   try {
     await logActivity(
@@ -245,7 +260,7 @@ export async function recordSale(form: SaleForm): Promise<SaleOutcome> {
   } catch (error) {
     console.error('Journal d’activité : la vente n’a pas pu être notée', error);
   }
-  return { kind: 'recorded', saleId };
+  return { kind: 'recorded', saleId: recorded.sale.id };
 }
 
 export const defaultPaymentMethod = PaymentMethod.CASH;
