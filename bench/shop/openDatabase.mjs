@@ -47,10 +47,15 @@ await rm(workProfile, { recursive: true, force: true });
 await cp(fixtureProfile, workProfile, { recursive: true });
 
 const openShop = () => window.openShopDatabase();
-const upgraded = await inBenchPage(workProfile, benchDir, openShop);
-console.log(
-  `open schema version 6 → 11 (steps 7 to 11): ${upgraded.openMs.toFixed(0)} ms, IndexedDB version ${upgraded.version}`,
+const upgraded = await inBenchPage(workProfile, benchDir, () =>
+  window.openShopDatabaseTimingSteps(),
 );
+console.log(
+  `open schema version 6 → 11 (steps 7 to 11): ${upgraded.openMs.toFixed(0)} ms`,
+);
+for (const [version, ms] of Object.entries(upgraded.stepMs)) {
+  console.log(`  step ${version.padEnd(3)} ${ms.toFixed(0).padStart(8)} ms`);
+}
 const current = await inBenchPage(workProfile, benchDir, openShop);
 console.log(
   `open current database (version 11):        ${current.openMs.toFixed(0)} ms, IndexedDB version ${current.version}`,

@@ -4,7 +4,11 @@ import {
   hashCredential,
   verifyPassword,
 } from "../../../frontend/accounts/credentials";
-import { ShopDatabase } from "../../../frontend/database/ShopDatabase";
+import {
+  ShopDatabase,
+  upgradeSteps,
+  type UpgradeStep,
+} from "../../../frontend/database/ShopDatabase";
 
 async function openShopDatabase() {
   const started = performance.now();
@@ -30,3 +34,24 @@ async function timePasswordCheck() {
 }
 
 Object.assign(window, { openShopDatabase, timePasswordCheck });
+
+/** Opens with every upgrade step timed (ms per schema version); the rest of the time is layout work. */
+async function openShopDatabaseTimingSteps() {
+  const stepMs: Record<number, number> = {};
+  const steps: Record<number, UpgradeStep> = {};
+  for (const [version, step] of Object.entries(upgradeSteps)) {
+    steps[Number(version)] = async (tx, seeds) => {
+      const started = performance.now();
+      await step(tx, seeds);
+      stepMs[Number(version)] = performance.now() - started;
+    };
+  }
+  const started = performance.now();
+  const db = new ShopDatabase({ steps });
+  await db.open();
+  const openMs = performance.now() - started;
+  db.close();
+  return { openMs, stepMs };
+}
+
+Object.assign(window, { openShopDatabaseTimingSteps });
