@@ -15,11 +15,17 @@ step "Front end: lint and type check"
 step "Build (front end, shell, C++ tests)"
 "$root/scripts/build.sh" test
 
+reports="$root/build/test-reports"
+mkdir -p "$reports"
+
 step "C++ unit tests"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$(nproc)" --output-junit "$reports/ctest.xml"
 
 step "Front-end unit and integration tests"
-(cd frontend && npx vitest run)
+(cd frontend && npx vitest run --reporter=default --reporter=json --outputFile.json="$reports/frontend.json")
 
 step "End-to-end tests (Chromium, then the desktop executable under Xvfb)"
-(cd e2e && npx vitest run)
+(cd e2e && npx vitest run --reporter=default --reporter=json --outputFile.json="$reports/e2e.json")
+
+step "Summary"
+node "$root/scripts/summarize-tests.mjs" "$reports"
