@@ -74,3 +74,24 @@ test('a double click on the title bar maximises, a second one restores', async (
   await display.x('xdotool', 'click', '--repeat', '2', '--delay', '80', '1');
   expect(await settledSize([1280, 820])).toEqual([1280, 820]);
 });
+
+test("the title bar's own buttons maximise, restore and close the window", async () => {
+  const click = async (label: string) => {
+    const info = await display.x('xwininfo', '-id', windowId);
+    const x = Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)![1]);
+    const y = Number(/Absolute upper-left Y:\s+(-?\d+)/.exec(info)![1]);
+    const [cx, cy] = await shell.evaluate<number[]>(`
+      const box = document.querySelector('[aria-label=${JSON.stringify(label)}]').getBoundingClientRect();
+      return [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];`);
+    await display.x('xdotool', 'mousemove', String(x + cx), String(y + cy));
+    await display.x('xdotool', 'click', '1');
+  };
+  await click('Agrandir / Restaurer');
+  expect(await settledSize([1600, 1000])).toEqual([1600, 1000]);
+  await new Promise((done) => setTimeout(done, 700));
+  await click('Agrandir / Restaurer');
+  expect(await settledSize([1280, 820])).toEqual([1280, 820]);
+  await new Promise((done) => setTimeout(done, 700));
+  await click('Fermer');
+  await expect(shell.exited).resolves.toBe(0);
+});
