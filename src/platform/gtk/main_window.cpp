@@ -344,8 +344,10 @@ void MainWindow::on_script_message(WebKitJavascriptResult* message) {
         },
         v);
   });
-  channel_.handle_message(json, source, [this, view_holder](channel::FallbackReply reply) {
-    platform_.run_on_main_thread([view_holder, reply = std::move(reply)] {
+  // The platform outlives the channel's workers; this window may not.
+  platform::Platform& platform = platform_;
+  channel_.handle_message(json, source, [&platform, view_holder](channel::FallbackReply reply) {
+    platform.run_on_main_thread([view_holder, reply = std::move(reply)] {
       const std::string script =
           "window.__VELKARO_INTERNALS__ && window.__VELKARO_INTERNALS__"
           ".runCallback(" +
