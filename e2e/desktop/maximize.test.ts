@@ -75,7 +75,7 @@ test('a double click on the title bar maximises, a second one restores', async (
   expect(await settledSize([1280, 820])).toEqual([1280, 820]);
 });
 
-test("the title bar's own buttons maximise, restore and close the window", async () => {
+test("the title bar's own buttons maximise, restore, minimise and close the window", async () => {
   const click = async (label: string) => {
     const info = await display.x('xwininfo', '-id', windowId);
     const x = Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)![1]);
@@ -92,6 +92,16 @@ test("the title bar's own buttons maximise, restore and close the window", async
   await click('Agrandir / Restaurer');
   expect(await settledSize([1280, 820])).toEqual([1280, 820]);
   await new Promise((done) => setTimeout(done, 700));
+  await click('Minimiser');
+  const deadline = Date.now() + 3_000;
+  let state = '';
+  while (!state.includes('Iconic') && Date.now() < deadline) {
+    await new Promise((done) => setTimeout(done, 50));
+    state = await display.x('xprop', '-id', windowId, 'WM_STATE');
+  }
+  expect(state).toMatch(/window state: Iconic/);
+  await display.x('xdotool', 'windowactivate', '--sync', windowId);
+  await new Promise((done) => setTimeout(done, 500));
   await click('Fermer');
   await expect(shell.exited).resolves.toBe(0);
 });
