@@ -25,6 +25,25 @@ bool iequals(std::string_view a, std::string_view b) {
   });
 }
 
+// Copying or printing a JSON value recurses once per level of nesting, so values
+// from the page are cut off far below what a thread's stack can hold.
+constexpr int kMaxJsonDepth = 128;
+
+// Parses JSON text from the page; values nested deeper than kMaxJsonDepth are never
+// built and `too_deep` is set. Syntax errors give a discarded value.
+template <typename Text>
+json parse_bounded(const Text& text, bool& too_deep) {
+  too_deep = false;
+  return json::parse(
+      text.begin(), text.end(),
+      [&too_deep](int depth, json::parse_event_t, json&) {
+        if (depth <= kMaxJsonDepth) return true;
+        too_deep = true;
+        return false;
+      },
+      false);
+}
+
 std::string dump(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -165,8 +184,9 @@ void CommandChannel::handle(CommandRequest request, ReplyFn reply) {
   const auto content_type = request.header("Content-Type");
   if (content_type.starts_with("application/json")) {
     if (!request.body.empty()) {
-      call.args = json::parse(request.body.begin(), request.body.end(), nullptr, false);
-      if (call.args.is_discarded()) {
+      bool too_deep = false;
+      call.args = parse_bounded(request.body, too_deep);
+      if (call.args.is_discarded() || too_deep) {
         call.args = nullptr;
         argument_error = "invalid JSON body";
       }
@@ -184,7 +204,8 @@ void CommandChannel::handle(CommandRequest request, ReplyFn reply) {
 
 void CommandChannel::handle_message(std::string_view message_json, MessageSource source,
                                     FallbackReplyFn reply) {
-  const auto message = json::parse(message_json, nullptr, false);
+  bool too_deep = false;
+  const auto message = parse_bounded(message_json, too_deep);
   const auto id = [&](const char* field) -> std::optional<std::uint32_t> {
     if (!message.is_object() || !message.contains(field)) return std::nullopt;
     const auto& v = message[field];
@@ -229,7 +250,8 @@ void CommandChannel::handle_message(std::string_view message_json, MessageSource
           return reply({ok_id, true, dump(json(bytes->data))});
         }
         reply({ok_id, true, dump(std::get<json>(*outcome))});
-      });
+      },
+      too_deep ? "invalid JSON message" : "");
 }
 
 void CommandChannel::add_dropped_path(const std::filesystem::path& path) {

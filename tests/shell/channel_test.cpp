@@ -294,5 +294,32 @@ TEST_F(ChannelTest, FallbackMessagesPassTheSameChecks) {
   EXPECT_EQ(post(read), "7 ok [104,105]");
 }
 
+TEST_F(ChannelTest, DeeplyNestedJsonIsRefusedWithoutExhaustingTheStack) {
+  // Copying or printing such a value recurses once per level.
+  const std::size_t depth = 1'000'000;
+  const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+
+  auto message = request("plugin:dialog|message");
+  const std::string body = R"({"message":)" + nested + "}";
+  message.body.assign(body.begin(), body.end());
+  EXPECT_EQ(call(std::move(message)), "error:invalid JSON body");
+
+  auto promise = std::make_shared<std::promise<FallbackReply>>();
+  auto future = promise->get_future();
+  channel_.handle_message(R"({"cmd":"plugin:dialog|message","callback":7,"error":8,"invokeKey":")" +
+                              kKey + R"(","payload":{"message":)" + nested + "}}",
+                          MessageSource{"velkaro://app"},
+                          [promise](FallbackReply r) { promise->set_value(std::move(r)); });
+  ASSERT_EQ(future.wait_for(5s), std::future_status::ready);
+  const auto reply = future.get();
+  EXPECT_EQ(reply.callback_id, 8u);
+  EXPECT_FALSE(reply.ok);
+
+  // Ordinary nesting still passes.
+  EXPECT_EQ(call(request("plugin:dialog|message", {{"message", json::array({{{1}}})}})),
+            "ok:\"Ok\"");
+  EXPECT_EQ(platform_.last_message()->message, "[[[1]]]");
+}
+
 }  // namespace
 }  // namespace velkaro::channel
