@@ -1,7 +1,8 @@
 // Prints the time to open a shop database of three years through the application's class:
 // first a schema-version-6 database (every upgrade step from 7 to 11 runs), then the same
 // database again, now current. Usage: node bench/shop/openDatabase.mjs [scale]
-import { cp, mkdir, rm } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import { cp, mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import { resolve } from "node:path";
 import { launchProfile } from "./browser.mjs";
 import { buildBenchPage } from "./buildPage.mjs";
@@ -31,14 +32,25 @@ async function inBenchPage(profileDir, benchDir, action) {
 await mkdir(outDir, { recursive: true });
 const benchDir = await buildBenchPage();
 
-const generated = await buildShop({
-  profileDir: fixtureProfile,
-  schemaVersion: 6,
-  scale,
-});
-console.log(
-  `shop generated at schema version 6 in ${generated.seconds.toFixed(1)} s`,
-);
+// BENCH_REUSE=1 measures again on the version-6 shop of an earlier run with the same scale and
+// BENCH_PORT (IndexedDB belongs to the origin); the fixture itself is never upgraded.
+const marker = resolve(fixtureProfile, "velkaro-bench-shop.json");
+const reuse = process.env.BENCH_REUSE === "1" && existsSync(marker);
+let generated;
+if (reuse) {
+  generated = JSON.parse(await readFile(marker, "utf8"));
+  console.log(`shop reused at schema version 6 (scale ${scale})`);
+} else {
+  generated = await buildShop({
+    profileDir: fixtureProfile,
+    schemaVersion: 6,
+    scale,
+  });
+  await writeFile(marker, JSON.stringify(generated));
+  console.log(
+    `shop generated at schema version 6 in ${generated.seconds.toFixed(1)} s`,
+  );
+}
 for (const [store, count] of Object.entries(generated.counts)) {
   console.log(`  ${store.padEnd(22)} ${String(count).padStart(9)}`);
 }

@@ -6,7 +6,8 @@ import {
   verifyRecoveryAnswer,
   initialRecoveryAnswers,
 } from '../accounts/credentials';
-import { ShopDatabase, type UpgradeStep } from './ShopDatabase';
+import { completeEachRecord, ShopDatabase, type UpgradeStep } from './ShopDatabase';
+import { completeSale } from './upgradeSteps';
 import { storeNames } from './schema';
 import { createRawDatabase, layoutOfVersion, readRawDatabase } from './testing/rawDatabase';
 
@@ -264,6 +265,35 @@ describe('a database of an older version', () => {
         1, 5, 2, 3, 4,
       ]);
       reopened.close();
+    },
+  );
+
+  it.each([4, 5])(
+    'completes each of %i sales once across chunks of two, in key order',
+    async (count) => {
+      const name = uniqueName();
+      const sales = Array.from({ length: count }, (_, i) =>
+        i % 2 === 0 ? {} : { isSpecialCustomerProfit: true },
+      );
+      await createRawDatabase(name, 60, layoutOfVersion(6), { sales });
+      const seen: unknown[] = [];
+      const step: UpgradeStep = (tx) =>
+        completeEachRecord(
+          tx.table('sales'),
+          (sale) => {
+            seen.push(sale.id);
+            return completeSale(sale);
+          },
+          2,
+        );
+      const db = new ShopDatabase({ name, steps: { 7: step } });
+      await db.open();
+      db.close();
+      expect(seen).toEqual(Array.from({ length: count }, (_, i) => i + 1));
+      const raw = await readRawDatabase(name);
+      expect(raw.records.sales).toEqual(
+        sales.map((_, i) => ({ id: i + 1, isSpecialCustomerProfit: i % 2 !== 0 })),
+      );
     },
   );
 

@@ -28,32 +28,52 @@ export interface SeedSource {
   accounts(createdAt: Date): User[] | Promise<User[]>;
 }
 
-// Upgrade steps touch every record of a store once; larger chunks keep big stores quick.
-const modifyChunkSize = 2000;
+type StoredRecord = Record<string, unknown>;
+
+// Records read per round trip by an upgrade step: large enough that a store of hundreds of
+// thousands of records takes few round trips, small enough to stay light in memory.
+export const upgradeChunkSize = 5000;
+
+/**
+ * Runs `complete` once over every record of a store, in key order, inside the running upgrade
+ * transaction: reads a chunk at a time and writes back the records it changed in one bulk put.
+ */
+export async function completeEachRecord(
+  table: Table<StoredRecord, number>,
+  complete: (record: StoredRecord) => boolean,
+  chunkSize = upgradeChunkSize,
+): Promise<void> {
+  let chunk = await table.orderBy(':id').limit(chunkSize).toArray();
+  while (chunk.length > 0) {
+    const changed = chunk.filter((record) => complete(record));
+    if (changed.length > 0) await table.bulkPut(changed);
+    if (chunk.length < chunkSize) return;
+    const lastKey = chunk[chunk.length - 1].id as number;
+    chunk = await table.where(':id').above(lastKey).limit(chunkSize).toArray();
+  }
+}
 
 export const upgradeSteps: Readonly<Record<number, UpgradeStep>> = {
-  6: (tx) => tx.table('credits').toCollection().modify(completeCredit),
-  7: (tx) => tx.table('sales').toCollection().modify(completeSale),
+  6: (tx) => completeEachRecord(tx.table('credits'), completeCredit),
+  7: (tx) => completeEachRecord(tx.table('sales'), completeSale),
   8: (tx) => {
     const now = new Date();
-    return tx
-      .table('products')
-      .toCollection()
-      .modify((product) => completeProductEntryDate(product, now));
+    return completeEachRecord(tx.table('products'), (product) =>
+      completeProductEntryDate(product, now),
+    );
   },
   9: (tx) => {
     const now = new Date();
-    return tx
-      .table('manualInventories')
-      .toCollection()
-      .modify((inventory) => completeManualInventory(inventory, now));
+    return completeEachRecord(tx.table('manualInventories'), (inventory) =>
+      completeManualInventory(inventory, now),
+    );
   },
   10: async (tx, seeds) => {
     const users = tx.table('users');
     if ((await users.count()) > 0) return;
     await users.bulkAdd(await seeds.accounts(new Date()));
   },
-  11: (tx) => tx.table('products').toCollection().modify(completeProductType),
+  11: (tx) => completeEachRecord(tx.table('products'), completeProductType),
 };
 
 export interface ShopDatabaseOptions {
@@ -94,7 +114,6 @@ export class ShopDatabase extends Dexie {
     const factory = options.indexedDB ?? globalThis.indexedDB;
     super(options.name ?? databaseName, {
       chromeTransactionDurability: 'strict',
-      modifyChunkSize,
       ...(options.indexedDB ? { indexedDB: options.indexedDB, IDBKeyRange } : {}),
     });
     this.factory = factory;
