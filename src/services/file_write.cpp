@@ -39,6 +39,12 @@ std::string os_error(std::string_view what, const std::filesystem::path& path, i
   return std::string(what) + " " + path.string() + " : " + std::strerror(err);
 }
 
+// Pipes and devices are no files to save to or restore from: opening a pipe would
+// wait for its other end, and a device may never reach its end.
+std::string not_a_file(std::string_view what, const std::filesystem::path& path) {
+  return std::string(what) + " " + path.string() + " : ce n'est pas un fichier ordinaire";
+}
+
 bool write_all(int fd, std::span<const std::uint8_t> data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -56,11 +62,18 @@ std::expected<void, std::string> append_to(const std::filesystem::path& path,
                                            const FileWriteOptions& options) {
   // The path arrives with its links resolved; a link still in its last part points
   // nowhere yet, and following it would create a file outside the checked place.
-  int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    return std::unexpected(not_a_file("impossible d'écrire", path));
+  }
+  int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   if (options.create || options.create_new) flags |= O_CREAT;
   if (options.create_new) flags |= O_EXCL;
   Fd fd(::open(path.c_str(), flags, options.mode.value_or(0666) & 07777));
   if (fd.get() < 0) return std::unexpected(os_error("impossible d'ouvrir", path, errno));
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return std::unexpected(not_a_file("impossible d'écrire", path));
+  }
   if (!write_all(fd.get(), data) || ::fsync(fd.get()) != 0) {
     return std::unexpected(os_error("impossible d'écrire", path, errno));
   }
@@ -119,6 +132,9 @@ std::expected<void, std::string> write_file(const std::filesystem::path& path,
   if (exists && S_ISDIR(existing.st_mode)) {
     return std::unexpected(os_error("impossible d'écrire", path, EISDIR));
   }
+  if (exists && !S_ISREG(existing.st_mode)) {
+    return std::unexpected(not_a_file("impossible d'écrire", path));
+  }
   if (exists && options.create_new)
     return std::unexpected(os_error("impossible de créer", path, EEXIST));
   if (!exists && !options.create && !options.create_new) {
@@ -154,12 +170,17 @@ std::expected<void, std::string> write_file(const std::filesystem::path& path,
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (fd.get() < 0) return std::unexpected(os_error("impossible de lire", path, errno));
   struct stat info {};
+  // Checked before opening too: opening some devices has effects of its own.
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    return std::unexpected(not_a_file("impossible de lire", path));
+  }
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (fd.get() < 0) return std::unexpected(os_error("impossible de lire", path, errno));
   if (::fstat(fd.get(), &info) != 0)
     return std::unexpected(os_error("impossible de lire", path, errno));
   if (S_ISDIR(info.st_mode)) return std::unexpected(os_error("impossible de lire", path, EISDIR));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(not_a_file("impossible de lire", path));
   std::vector<std::uint8_t> out;
   out.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];

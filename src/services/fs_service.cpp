@@ -29,6 +29,9 @@ class FsService final : public Service {
       done(run(call));
     } catch (const json::exception& e) {
       done(fail("invalid arguments for fs " + call.command + ": " + e.what()));
+    } catch (const std::exception& e) {
+      // A file too large for memory, for one: told to the page, not the end of the process.
+      done(fail("fs " + call.command + " : " + e.what()));
     }
   }
 

@@ -1,9 +1,13 @@
 #include "services/file_write.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "test_support.hpp"
 
@@ -126,6 +130,30 @@ TEST_F(FileWriteTest, ReadFileReturnsTheBytes) {
   EXPECT_EQ(read_file(dir_ / "bin"), bytes(content));
   EXPECT_FALSE(read_file(dir_ / "absent"));
   EXPECT_FALSE(read_file(dir_.path()));
+}
+
+TEST_F(FileWriteTest, PipesAndDevicesAreRefusedNotWaitedOn) {
+  const auto pipe = dir_ / "tube";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Were the pipe opened for real, the call would wait for its other end: this
+  // thread comes as that end after a while, so such a wait fails the test
+  // instead of hanging it.
+  std::jthread other_end([&pipe] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+      const int fd = ::open(pipe.c_str(), flags);
+      if (fd >= 0) ::close(fd);
+    }
+  });
+  const auto read = read_file(pipe);
+  ASSERT_FALSE(read);
+  EXPECT_NE(read.error().find("pas un fichier ordinaire"), std::string::npos) << read.error();
+  EXPECT_FALSE(write_file(pipe, bytes("x"), {.append = true}));
+  EXPECT_FALSE(write_file(pipe, bytes("x"), {}));
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+  EXPECT_FALSE(read_file("/dev/null"));
+  EXPECT_FALSE(read_file("/dev/zero"));
 }
 
 }  // namespace
