@@ -80,19 +80,21 @@ std::expected<void, std::string> append_to(const std::filesystem::path& path,
   return {};
 }
 
-// A fresh file beside `target`, created with mode 0666 so the umask applies.
+// A fresh file beside `target`, created with `mode` less the umask.
 std::expected<std::filesystem::path, std::string> create_temp_beside(
-    const std::filesystem::path& target, Fd& out) {
+    const std::filesystem::path& target, mode_t mode, Fd& out) {
+  // Short enough that the temporary name stays within the 255 bytes of a file name.
+  constexpr std::size_t kNameKept = 200;
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::uint64_t salt = 0;
     if (getrandom(&salt, sizeof salt, 0) != static_cast<ssize_t>(sizeof salt)) salt += attempt;
     auto temp = target;
     std::string name = ".";
-    name += target.filename().string();
+    name += target.filename().string().substr(0, kNameKept);
     name += ".tmp-";
     name += std::to_string(salt % 1000000000);
     temp.replace_filename(name);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       out = Fd(fd);
       return temp;
@@ -141,8 +143,13 @@ std::expected<void, std::string> write_file(const std::filesystem::path& path,
     return std::unexpected(os_error("impossible d'écrire", path, ENOENT));
   }
 
+  // The new contents are written before the final mode is set: until then the
+  // temporary file must be no more open than the file it replaces or the mode asked.
+  mode_t temp_mode = 0666;
+  if (exists) temp_mode &= existing.st_mode;
+  if (options.mode) temp_mode &= *options.mode;
   Fd fd(-1);
-  auto temp = create_temp_beside(path, fd);
+  auto temp = create_temp_beside(path, temp_mode, fd);
   if (!temp) return std::unexpected(temp.error());
   const auto discard = [&](int err) {
     ::unlink(temp->c_str());

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "test_support.hpp"
@@ -94,6 +96,42 @@ TEST_F(FileWriteTest, ModeIsAppliedOrKept) {
   EXPECT_EQ(mode_of(file), 0600u);
   ASSERT_TRUE(write_file(file, bytes("c"), {.mode = 0640}));
   EXPECT_EQ(mode_of(file), 0640u);
+}
+
+TEST_F(FileWriteTest, NewContentsAreNeverMoreOpenThanTheFileTheyReplace) {
+  const auto file = dir_ / "sauvegarde.json";
+  ASSERT_TRUE(write_file(file, bytes("ancien"), {.mode = 0600}));
+  // The temporary file is looked at as soon as it appears, while the (large) new
+  // contents go into it.
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir_.path().c_str(), IN_CREATE), 0);
+  std::optional<mode_t> seen;
+  std::jthread watcher([&] {
+    alignas(inotify_event) char buffer[4096];
+    if (::read(watch, buffer, sizeof buffer) <= 0) return;
+    const auto* event = reinterpret_cast<const inotify_event*>(buffer);
+    struct stat info {};
+    if (event->len > 0 && ::stat((dir_.path() / event->name).c_str(), &info) == 0) {
+      seen = info.st_mode & 07777;
+    }
+  });
+  ASSERT_TRUE(write_file(file, std::vector<std::uint8_t>(64 << 20, 'x'), {}));
+  watcher.join();
+  ::close(watch);
+  EXPECT_EQ(mode_of(file), 0600u);
+  if (!seen) GTEST_SKIP() << "the temporary file was gone before it could be looked at";
+  EXPECT_EQ(*seen & 077, 0u) << std::oct << *seen;
+}
+
+TEST_F(FileWriteTest, LongestFileNamesCanBeWritten) {
+  const auto file = dir_ / (std::string(251, 'f') + ".pdf");  // 255 bytes, the most allowed
+  ASSERT_TRUE(write_file(file, bytes("v1"), {}));
+  ASSERT_TRUE(write_file(file, bytes("v2"), {}));
+  ASSERT_TRUE(
+      write_file(dir_ / (std::string(251, 'n') + ".pdf"), bytes("n"), {.create_new = true}));
+  EXPECT_EQ(test::read_text(file), "v2");
+  EXPECT_EQ(names().size(), 2u);
 }
 
 TEST_F(FileWriteTest, FailuresLeaveTheOldContents) {
