@@ -111,23 +111,45 @@ try {
     }
   }
 
+  /** Time measured in the page: from the press of the validation to the new sale on screen. */
   async function timeSale(lines) {
     await fillBasket(lines);
-    const before = (await heading.count()) ? await heading.textContent() : "";
-    const started = performance.now();
+    await page.evaluate(() => {
+      const button = [...document.querySelectorAll("button")].find(
+        (candidate) => candidate.textContent === "ENREGISTRER VENTE",
+      );
+      const title = () =>
+        [...document.querySelectorAll("h2")].find((h) =>
+          /^Vente #\d+$/.test(h.textContent),
+        )?.textContent;
+      const before = title();
+      window.__saleShown = new Promise((done) => {
+        button.addEventListener(
+          "click",
+          () => {
+            const pressed = performance.now();
+            const check = () => {
+              const total = document.querySelector(
+                '[data-testid="basket-total"]',
+              )?.textContent;
+              if (title() && title() !== before && total === "0 Ar") {
+                observer.disconnect();
+                done(performance.now() - pressed);
+              }
+            };
+            const observer = new MutationObserver(check);
+            observer.observe(document.body, {
+              childList: true,
+              subtree: true,
+              characterData: true,
+            });
+          },
+          { once: true, capture: true },
+        );
+      });
+    });
     await page.getByRole("button", { name: "ENREGISTRER VENTE" }).click();
-    await page.waitForFunction((previous) => {
-      const title = [...document.querySelectorAll("h2")].find((h) =>
-        /^Vente #\d+$/.test(h.textContent),
-      );
-      return (
-        title &&
-        title.textContent !== previous &&
-        document.querySelector('[data-testid="basket-total"]')?.textContent ===
-          "0 Ar"
-      );
-    }, before);
-    return performance.now() - started;
+    return page.evaluate(() => window.__saleShown);
   }
 
   async function timeInvoice(button) {
@@ -202,8 +224,14 @@ try {
     "  (page changes include the frame's 0.2 s exit and entry animations)",
   );
   show("sales history: 80 latest sales shown", times.history);
-  show("recording a sale of 1 line, until it is shown", times.sale1);
-  show("recording a sale of 20 lines, until it is shown", times.sale20);
+  show(
+    "recording a sale of 1 line: press to sale shown, in the page",
+    times.sale1,
+  );
+  show(
+    "recording a sale of 20 lines: press to sale shown, in the page",
+    times.sale20,
+  );
   show("A4 invoice of the 20-line sale, until the download", times.A4);
   show("58 mm ticket of the 20-line sale, until the download", times.T58);
   show("80 mm ticket of the 20-line sale, until the download", times.T80);

@@ -32,6 +32,18 @@ test('a double press of the validation records the basket once', async () => {
   expect(screen.getByTestId('basket-total')).toHaveTextContent('0 Ar');
   expect(await db.sales.count()).toBe(1);
   expect((await db.products.toArray())[0].currentStock).toBe(9);
+  // The card shows the stock the sale left.
+  expect(screen.getByRole('button', { name: /Riz/ })).toHaveTextContent('9 KG');
+});
+
+test('the product grid follows products added and removed elsewhere', async () => {
+  await basketWithRice();
+  const oil = await addProduct({ name: 'Huile', otherUnit: 'LITRE' });
+  expect(await screen.findByRole('button', { name: /Huile/ }, { timeout: 10_000 })).toBeVisible();
+  await db.products.delete(oil.id!);
+  await waitFor(() => expect(screen.queryByRole('button', { name: /Huile/ })).toBeNull(), {
+    timeout: 10_000,
+  });
 });
 
 test('a failed recording says so and keeps the basket', async () => {

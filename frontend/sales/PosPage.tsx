@@ -25,6 +25,7 @@ import { recordSale, type RecordedSale } from './recordSale';
 import type { SaleItem } from './records';
 import { SalesHistory, SelectedSale } from './SaleViews';
 import { byId, latestSales } from './salesHistory';
+import { useSaleCatalogue } from './useSaleCatalogue';
 
 export const invoiceFailedMessage =
   'La facture n’a pas pu être générée. Vérifiez les informations de la vente puis réessayez.';
@@ -118,9 +119,8 @@ function ProductGrid({
 }
 
 export function PosPage() {
-  // The history is subscribed first: after a sale its short read runs before the catalogue's.
   const sales = useLiveQuery(() => latestSales(), []);
-  const products = useLiveQuery(() => db.products.orderBy('name').toArray(), []);
+  const { products, applySold } = useSaleCatalogue();
   const customers = useLiveQuery(
     () => db.contacts.where('type').equals(ContactType.CUSTOMER).toArray(),
     [],
@@ -211,6 +211,7 @@ export function PosPage() {
     try {
       const showSale = (stored: RecordedSale) => {
         setRecorded(stored);
+        applySold(stored.products);
         setSelectedSaleId(stored.sale.id);
         setJustRecordedId(stored.sale.id);
         clearForm();

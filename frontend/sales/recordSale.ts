@@ -129,7 +129,7 @@ async function sellLine(
   quantity: number,
   userId: number | undefined,
   now: Date,
-): Promise<SaleItem> {
+): Promise<{ item: SaleItem; product: Product }> {
   const product: Product | undefined = await db.products.get(productId);
   if (!product) throw new Error('Produit introuvable');
   const previousStock = Number(product.currentStock);
@@ -158,13 +158,15 @@ async function sellLine(
     sellPriceAtTime: product.sellPrice,
     comment: `Vente flash #${saleId}`,
   });
-  return item;
+  return { item, product: { ...product, currentStock: newStock, lastUpdated: now } };
 }
 
 /** A sale as stored, with its lines. */
 export interface RecordedSale {
   sale: Sale & { id: number };
   items: SaleItem[];
+  /** The sold products as the sale left them. */
+  products: Product[];
 }
 
 /** The one transaction of a sale; returns what it stored. */
@@ -189,8 +191,11 @@ function writeSale(form: SaleForm, shiftId: number): Promise<RecordedSale> {
       const sale = saleRecord(form, shiftId, now, customerId);
       const saleId = await db.sales.add(sale);
       const items: SaleItem[] = [];
+      const products: Product[] = [];
       for (const line of form.basket) {
-        items.push(await sellLine(saleId, line.product.id!, line.qty, userId, now));
+        const sold = await sellLine(saleId, line.product.id!, line.qty, userId, now);
+        items.push(sold.item);
+        products.push(sold.product);
       }
 
       if (form.isCredit && customerId !== undefined) {
@@ -216,7 +221,7 @@ function writeSale(form: SaleForm, shiftId: number): Promise<RecordedSale> {
       } else {
         await db.financialTransactions.add(saleIncomeEntry(saleId, sale.totalAmount, shiftId, now));
       }
-      return { sale: { ...sale, id: saleId }, items };
+      return { sale: { ...sale, id: saleId }, items, products };
     },
   );
 }
