@@ -21,6 +21,13 @@ std::string without_trailing_slash(std::string text) {
   return text;
 }
 
+std::string ascii_lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 // Folder paths are normalised like request paths, so that both sides agree.
 std::string folder_glob(const std::filesystem::path& folder) {
   std::error_code ec;
@@ -62,7 +69,9 @@ std::expected<std::filesystem::path, std::string> normalize_path(std::string_vie
 
 FileScope::FileScope(const ScopeRules& rules, const platform::AppFolders& folders) {
   for (const auto& entry : rules.allow) allow_.push_back(substitute(entry, folders));
-  for (const auto& entry : rules.deny) deny_.push_back(substitute(entry, folders));
+  // Deny entries ignore case: on a file system that does, "WebView" is the same
+  // folder as "webview". Refusing a few more spellings elsewhere costs nothing.
+  for (const auto& entry : rules.deny) deny_.push_back(ascii_lower(substitute(entry, folders)));
 }
 
 bool FileScope::matches_any(const std::vector<std::string>& globs, const std::string& path) {
@@ -74,7 +83,7 @@ bool FileScope::matches_any(const std::vector<std::string>& globs, const std::st
 
 bool FileScope::allows(const std::filesystem::path& normalized) const {
   const std::string text = normalized.string();
-  if (matches_any(deny_, text)) return false;
+  if (matches_any(deny_, ascii_lower(text))) return false;
   if (matches_any(allow_, text)) return true;
   std::shared_lock lock(mutex_);
   return matches_any(added_, text);

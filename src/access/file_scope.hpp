@@ -25,7 +25,8 @@ class FileScope {
   // $APPCACHE or $APPLOG, replaced by the folders given.
   FileScope(const ScopeRules& rules, const platform::AppFolders& folders);
 
-  // Allowed when an allow entry or a run-time addition matches and no deny entry does.
+  // Allowed when an allow entry or a run-time addition matches and no deny entry
+  // does; deny entries are matched without regard to case.
   bool allows(const std::filesystem::path& normalized) const;
 
   // Normalises and checks a path from the page: the normalised path, or
@@ -39,7 +40,8 @@ class FileScope {
  private:
   static bool matches_any(const std::vector<std::string>& globs, const std::string& path);
 
-  // Globs with the folders substituted (glob characters inside folder names escaped).
+  // Globs with the folders substituted (glob characters inside folder names escaped);
+  // deny globs in lower case.
   std::vector<std::string> allow_, deny_;
   mutable std::shared_mutex mutex_;
   std::vector<std::string> added_;  // guarded by mutex_

@@ -130,6 +130,9 @@ TEST_F(FileScopeTest, NoSpellingEscapesTheScope) {
   EXPECT_FALSE(allowed(folders_.local_data.string() + "/./webview/../webview/IndexedDB"));
   EXPECT_FALSE(allowed(folders_.local_data.string() + "//webview///x"));
   EXPECT_TRUE(allowed(config + "/sub/../file.txt"));
+  // On a file system that ignores case these name the web view's data too.
+  EXPECT_FALSE(allowed(folders_.local_data / "WebView" / "IndexedDB"));
+  EXPECT_FALSE(allowed(folders_.local_data / "WEBVIEW"));
 
   // A link inside an allowed folder that points out of the scope is followed.
   std::filesystem::create_directory_symlink(dir_ / "elsewhere", folders_.config / "link");
