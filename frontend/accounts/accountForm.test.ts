@@ -196,6 +196,17 @@ test('editing a seeded account: first question preselected, empty answer keeps t
   );
 });
 
+test('saving an account deleted while its form was open is refused and writes nothing', async () => {
+  const gone = await addAccount({ username: 'rasoa' });
+  await deleteAccount(gone, 1, yes);
+  const form = { ...initialAccountForm(gone), firstName: 'R', lastName: 'S', address: 'A' };
+  await expect(saveAccount(gone, form, 1, yes)).resolves.toEqual({
+    status: 'refused',
+    message: "Ce compte n'existe plus : aucune modification n'a été enregistrée.",
+  });
+  expect(await db.users.count()).toBe(0);
+});
+
 test('delete: the last owner is refused; otherwise asks, then removes', async () => {
   const owner = await addAccount({ username: 'patron', role: 'OWNER' });
   await expect(deleteAccount(owner, 1, yes)).resolves.toEqual({

@@ -3,7 +3,7 @@ import { db } from '../database/db';
 import { hashCredential, normalizeRecoveryAnswer } from './credentials';
 import { initialQuestion } from './firstSignIn';
 import { findAccount, minPasswordLength } from './signIn';
-import type { User, UserRole } from './users';
+import { accountGoneMessage, type User, type UserRole } from './users';
 
 export const maxOwnerAccounts = 2;
 
@@ -18,6 +18,7 @@ export const accountMessages = {
   confirmEdit: 'Confirmer la modification ?',
   confirmCreate: 'Confirmer la création de ce compte ?',
   saved: 'Compte enregistré avec succès.',
+  accountGone: accountGoneMessage,
   lastOwnerDeleted: 'Impossible de supprimer le dernier compte Gérant.',
 } as const;
 
@@ -131,7 +132,9 @@ export async function saveAccount(
     updatedAt: new Date(),
   };
   if (answer) changes.recoveryAnswer = await hashCredential(normalizeRecoveryAnswer(form.answer));
-  await db.users.update(existing.id!, changes);
+  // The account may have been deleted while the form was open: nothing is saved then.
+  const updated = existing.id === undefined ? 0 : await db.users.update(existing.id, changes);
+  if (updated === 0) return refuse(accountMessages.accountGone);
   return { status: 'saved' };
 }
 

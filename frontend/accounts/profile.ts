@@ -4,7 +4,7 @@ import { logActivity } from '../database/activityLog';
 import { hashCredential, verifyPassword } from './credentials';
 import { saveSessionUser, toSessionUser, type SessionUser } from './session';
 import { minPasswordLength } from './signIn';
-import type { Sex, User } from './users';
+import { accountGoneMessage, type Sex, type User } from './users';
 
 export const profileMessages = {
   required: 'Le nom, le prénom, le sexe, le CIN, le téléphone 1 et l’adresse sont obligatoires.',
@@ -14,7 +14,7 @@ export const profileMessages = {
   confirmationDiffers: 'La confirmation du nouveau mot de passe ne correspond pas.',
   sameAsCurrent: 'Le nouveau mot de passe doit être différent du mot de passe actuel.',
   passwordChanged: 'Mot de passe modifié avec succès.',
-  accountGone: "Ce compte n'existe plus : aucune modification n'a été enregistrée.",
+  accountGone: accountGoneMessage,
 } as const;
 
 type DateValue = Date | string | undefined;

@@ -100,5 +100,9 @@ export const recoveryQuestions: readonly string[] = [
 
 export const defaultRecoveryQuestion = recoveryQuestions[0];
 
+/** Told when a form saves an account that was deleted while the form was open. */
+export const accountGoneMessage =
+  "Ce compte n'existe plus : aucune modification n'a été enregistrée.";
+
 /** Question carried by the seeded accounts until their first sign-in. */
 export const seededRecoveryQuestion = 'Code de récupération';
