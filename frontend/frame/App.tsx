@@ -10,23 +10,16 @@ import {
   type SessionUser,
 } from '../accounts/session';
 import type { PageId } from '../accounts/users';
-import { readShopConfig } from '../settings/shopConfig';
+import { effectiveBackgroundColor, isValidColorCode, readShopConfig } from '../settings/shopConfig';
 import { hasDesktopBridge } from './desktopBridge';
 import { alertDialog, confirmDialog } from './dialogs';
 import { AppFooter } from './AppFooter';
 import { AppHeader } from './AppHeader';
-import {
-  allowedPagesFor,
-  backgroundColor,
-  correctedPage,
-  mayOpen,
-  refusedPageMessage,
-} from './navigationRules';
+import { allowedPagesFor, correctedPage, mayOpen, refusedPageMessage } from './navigationRules';
 import { pageComponent } from './pageRegistry';
 import { Sidebar } from './Sidebar';
 import { TitleBar, titleBarHeight } from './TitleBar';
 import { useSignedInAccount } from './signedInAccount';
-import { isValidColorCode } from '../settings/shopConfig';
 
 export const backgroundPreviewEvent = 'tiraso-background-preview';
 export const signOutQuestion = 'Voulez-vous vous déconnecter ?';
@@ -101,7 +94,7 @@ export function App() {
     );
   }
 
-  const color = backgroundColor(preview, config?.appBackgroundColor);
+  const color = effectiveBackgroundColor(preview, config);
   const Page = pageComponent(shownPage);
   return (
     <>

@@ -1,20 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { allowedPagesFor, backgroundColor, correctedPage, mayOpen } from './navigationRules';
+import { allowedPagesFor, correctedPage, mayOpen } from './navigationRules';
 import { visibleNavigationItems } from './navigation';
-
-describe('background colour', () => {
-  test.each([
-    [undefined, '#ABCDEF', '#ABCDEF'],
-    [undefined, '#abc', '#40e0d0'],
-    [undefined, 'red', '#40e0d0'],
-    [undefined, '40e0d0', '#40e0d0'],
-    [undefined, '#40e0d0ff', '#40e0d0'],
-    [undefined, undefined, '#40e0d0'],
-    ['#112233', '#ABCDEF', '#112233'],
-  ])('preview %s, stored %s → %s', (preview, stored, expected) => {
-    expect(backgroundColor(preview, stored)).toBe(expected);
-  });
-});
 
 describe('role guard', () => {
   test('sidebar entries of each role, in order', () => {

@@ -1,6 +1,5 @@
-// Which page the frame shows: the role guard, the correction rule and the background colour.
+// Which page the frame shows: the role guard and the correction rule.
 import { allowedPagesByRole, type PageId, type UserRole } from '../accounts/users';
-import { defaultBackgroundColor, isValidColorCode } from '../settings/shopConfig';
 
 export const refusedPageMessage = 'Accès non autorisé pour ce rôle.';
 
@@ -23,12 +22,4 @@ export function correctedPage(
 ): PageId {
   if (!signedIn || allowed.includes(current)) return current;
   return allowed[0] ?? 'dashboard';
-}
-
-/** The preview colour, else the stored one, when it is a valid code; else the default. */
-export function backgroundColor(preview: string | undefined, stored: string | undefined): string {
-  const candidate = preview ?? stored;
-  return candidate !== undefined && isValidColorCode(candidate)
-    ? candidate
-    : defaultBackgroundColor;
 }

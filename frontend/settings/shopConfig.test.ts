@@ -36,6 +36,19 @@ describe('colour codes', () => {
     expect(isValidColorCode(code)).toBe(valid);
   });
 
+  it.each([
+    [undefined, '#ABCDEF', '#ABCDEF'],
+    [undefined, '#abc', '#40e0d0'],
+    [undefined, 'red', '#40e0d0'],
+    [undefined, '40e0d0', '#40e0d0'],
+    [undefined, '#40e0d0ff', '#40e0d0'],
+    [undefined, undefined, '#40e0d0'],
+    ['#112233', '#ABCDEF', '#112233'],
+  ])('preview %s, stored %s → %s', (preview, stored, expected) => {
+    const record = stored === undefined ? undefined : config({ appBackgroundColor: stored });
+    expect(effectiveBackgroundColor(preview, record)).toBe(expected);
+  });
+
   it('takes the preview, else the stored code, else the default', () => {
     expect(effectiveBackgroundColor('#123456', config({ appBackgroundColor: '#ABCDEF' }))).toBe(
       '#123456',
