@@ -1,16 +1,20 @@
-import { useId, useState, type FormEvent } from 'react';
+import { useId, useState } from 'react';
 import { Save, UserPlus, UserRoundPen } from 'lucide-react';
 import { confirmDialog } from '../frame/dialogs';
-import { initialAccountForm, saveAccount, type AccountFormValues } from './accountForm';
+import { initialAccountForm, saveAccount } from './accountForm';
 import {
   ErrorBox,
   FieldLabel,
+  FormSection,
   inputClass,
-  PasswordField,
-  SectionTitle,
+  NewPasswordFields,
+  PersonalInformationSection,
+  RecoveryQuestionField,
   TextField,
+  submitHandler,
+  useFormValues,
 } from './formParts';
-import { recoveryQuestions, roleLabels, userRoles, type User, type UserRole } from './users';
+import { roleLabels, userRoles, type User } from './users';
 
 export interface AccountFormProps {
   existing?: User;
@@ -20,26 +24,18 @@ export interface AccountFormProps {
 }
 
 export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountFormProps) {
-  const [form, setForm] = useState<AccountFormValues>(() => initialAccountForm(existing));
+  const [form, set] = useFormValues(() => initialAccountForm(existing));
   const [error, setError] = useState('');
   const roleId = useId();
-  const questionId = useId();
   const creating = existing === undefined;
-  const set = (field: keyof AccountFormValues) => (value: string) =>
-    setForm((current) => ({ ...current, [field]: value }));
 
-  const save = async (event: FormEvent) => {
-    event.preventDefault();
-    try {
-      const outcome = await saveAccount(existing, form, ownerCount, (question) =>
-        confirmDialog(question),
-      );
-      if (outcome.status === 'refused') setError(outcome.message);
-      else if (outcome.status === 'saved') onSave();
-    } catch (failure) {
-      console.error(failure);
-    }
-  };
+  const save = submitHandler(async () => {
+    const outcome = await saveAccount(existing, form, ownerCount, (question) =>
+      confirmDialog(question),
+    );
+    if (outcome.status === 'refused') setError(outcome.message);
+    else if (outcome.status === 'saved') onSave();
+  });
 
   return (
     <form
@@ -53,8 +49,7 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
         {creating ? 'Nouveau compte' : 'Modifier le compte'}
       </h2>
 
-      <section className="grid gap-4 sm:grid-cols-2">
-        <SectionTitle>Identifiants</SectionTitle>
+      <FormSection title="Identifiants" first>
         <TextField
           label="Nom d'utilisateur"
           required
@@ -68,7 +63,7 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
             id={roleId}
             className={inputClass}
             value={form.role}
-            onChange={(event) => set('role')(event.target.value as UserRole)}
+            onChange={(event) => set('role')(event.target.value)}
           >
             {userRoles.map((role) => (
               <option key={role} value={role}>
@@ -78,86 +73,41 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
           </select>
         </div>
         {creating ? (
-          <>
-            <PasswordField
-              label="Mot de passe initial"
-              required
-              withEye
-              placeholder="Min. 4 caractères"
-              autoComplete="new-password"
-              value={form.password}
-              onChange={set('password')}
-            />
-            <TextField
-              label="Confirmer"
-              required
-              type="password"
-              placeholder="Répéter"
-              autoComplete="new-password"
-              value={form.confirmation}
-              onChange={set('confirmation')}
-            />
-          </>
+          <NewPasswordFields
+            passwordLabel="Mot de passe initial"
+            confirmationLabel="Confirmer"
+            confirmationPlaceholder="Répéter"
+            password={form.password}
+            confirmation={form.confirmation}
+            onPassword={set('password')}
+            onConfirmation={set('confirmation')}
+          />
         ) : (
           <p className="rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm font-semibold text-amber-800 sm:col-span-2">
             Le mot de passe ne peut être modifié que par l'utilisateur lui-même à sa prochaine
             connexion.
           </p>
         )}
-      </section>
+      </FormSection>
 
-      <section className="mt-6 grid gap-4 sm:grid-cols-2">
-        <SectionTitle>Informations personnelles</SectionTitle>
-        <TextField
-          label="Prénom"
-          required
-          placeholder="Prénom"
-          value={form.firstName}
-          onChange={set('firstName')}
-        />
-        <TextField
-          label="Nom"
-          required
-          placeholder="Nom de famille"
-          value={form.lastName}
-          onChange={set('lastName')}
-        />
-        <TextField label="CIN" placeholder="Numéro CIN" value={form.cin} onChange={set('cin')} />
-        <TextField
-          label="Téléphone"
-          placeholder="+261 34 XX XXX XX"
-          value={form.phone}
-          onChange={set('phone')}
-        />
-        <TextField
-          label="Adresse"
-          required
-          wide
-          placeholder="Adresse complète"
-          value={form.address}
-          onChange={set('address')}
-        />
-      </section>
+      <PersonalInformationSection
+        values={form}
+        set={set}
+        firstNamePlaceholder="Prénom"
+        lastNamePlaceholder="Nom de famille"
+      />
 
-      <section className="mt-6 grid gap-4 sm:grid-cols-2">
-        <SectionTitle>Récupération de compte</SectionTitle>
-        <div>
-          <FieldLabel htmlFor={questionId} label="Question secrète" required />
-          <select
-            id={questionId}
-            className={inputClass}
-            value={form.question}
-            onChange={(event) => set('question')(event.target.value)}
-          >
-            {recoveryQuestions.map((question) => (
-              <option key={question} value={question}>
-                {question}
-              </option>
-            ))}
-          </select>
-        </div>
-        <AnswerField creating={creating} value={form.answer} onChange={set('answer')} />
-      </section>
+      <FormSection title="Récupération de compte">
+        <RecoveryQuestionField value={form.question} onChange={set('question')} />
+        <TextField
+          label="Réponse"
+          required={creating}
+          optionalNote="(laisser vide = garder l'ancienne)"
+          placeholder="Votre réponse"
+          value={form.answer}
+          onChange={set('answer')}
+        />
+      </FormSection>
 
       <ErrorBox message={error} />
       <div className="mt-5 flex justify-end gap-3">
@@ -177,36 +127,5 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
         </button>
       </div>
     </form>
-  );
-}
-
-function AnswerField(props: {
-  creating: boolean;
-  value: string;
-  onChange: (value: string) => void;
-}) {
-  const id = useId();
-  return (
-    <div>
-      <label htmlFor={id} className="mb-1.5 block text-xs font-bold text-slate-700">
-        Réponse
-        {props.creating ? (
-          <span aria-hidden className="ml-0.5 text-red-600">
-            {' *'}
-          </span>
-        ) : (
-          <span aria-hidden className="ml-1 font-normal text-slate-400">
-            (laisser vide = garder l'ancienne)
-          </span>
-        )}
-      </label>
-      <input
-        id={id}
-        className={inputClass}
-        placeholder="Votre réponse"
-        value={props.value}
-        onChange={(event) => props.onChange(event.target.value)}
-      />
-    </div>
   );
 }

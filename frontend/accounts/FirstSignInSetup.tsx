@@ -1,16 +1,18 @@
-import { useId, useState, type FormEvent } from 'react';
+import { useState } from 'react';
 import { ArrowLeft, ShieldCheck } from 'lucide-react';
 import { confirmDialog } from '../frame/dialogs';
-import { saveFirstSignIn, initialSetupForm, type SetupForm } from './firstSignIn';
+import { saveFirstSignIn, initialSetupForm } from './firstSignIn';
 import {
   ErrorBox,
-  FieldLabel,
-  inputClass,
-  PasswordField,
-  SectionTitle,
+  FormSection,
+  NewPasswordFields,
+  PersonalInformationSection,
+  RecoveryQuestionField,
   TextField,
+  submitHandler,
+  useFormValues,
 } from './formParts';
-import { recoveryQuestions, roleLabels, type User } from './users';
+import { roleLabels, type User } from './users';
 
 export interface FirstSignInSetupProps {
   pendingUser: User;
@@ -19,24 +21,14 @@ export interface FirstSignInSetupProps {
 }
 
 export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignInSetupProps) {
-  const [form, setForm] = useState<SetupForm>(() => initialSetupForm(pendingUser));
+  const [form, set] = useFormValues(() => initialSetupForm(pendingUser));
   const [error, setError] = useState('');
-  const questionId = useId();
-  const set = (field: keyof SetupForm) => (value: string) =>
-    setForm((current) => ({ ...current, [field]: value }));
 
-  const save = async (event: FormEvent) => {
-    event.preventDefault();
-    try {
-      const outcome = await saveFirstSignIn(pendingUser, form, (question) =>
-        confirmDialog(question),
-      );
-      if (outcome.status === 'refused') setError(outcome.message);
-      else if (outcome.status === 'saved') onComplete(outcome.user);
-    } catch (failure) {
-      console.error(failure);
-    }
-  };
+  const save = submitHandler(async () => {
+    const outcome = await saveFirstSignIn(pendingUser, form, (question) => confirmDialog(question));
+    if (outcome.status === 'refused') setError(outcome.message);
+    else if (outcome.status === 'saved') onComplete(outcome.user);
+  });
 
   return (
     <div className="flex h-full items-center justify-center bg-[radial-gradient(circle_at_20%_10%,#1e293b,#020617_70%)] p-6">
@@ -60,8 +52,7 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
           aria-label="Configurer votre profil"
           className="min-h-0 flex-1 overflow-y-auto px-8 py-6"
         >
-          <section className="grid gap-4 sm:grid-cols-2">
-            <SectionTitle>Identifiants de connexion</SectionTitle>
+          <FormSection title="Identifiants de connexion" first>
             <TextField
               label="Nom d'utilisateur"
               required
@@ -69,46 +60,26 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
               value={form.username}
               onChange={set('username')}
             />
-            <PasswordField
-              label="Nouveau mot de passe"
-              required
-              withEye
-              placeholder="Min. 4 caractères"
-              autoComplete="new-password"
-              value={form.password}
-              onChange={set('password')}
+            <NewPasswordFields
+              passwordLabel="Nouveau mot de passe"
+              confirmationLabel="Confirmer le mot de passe"
+              confirmationPlaceholder="Répétez le mot de passe"
+              wideConfirmation
+              password={form.password}
+              confirmation={form.confirmation}
+              onPassword={set('password')}
+              onConfirmation={set('confirmation')}
             />
-            <TextField
-              label="Confirmer le mot de passe"
-              required
-              wide
-              type="password"
-              placeholder="Répétez le mot de passe"
-              autoComplete="new-password"
-              value={form.confirmation}
-              onChange={set('confirmation')}
-            />
-          </section>
+          </FormSection>
 
-          <section className="mt-6 grid gap-4 sm:grid-cols-2">
-            <SectionTitle>
-              Récupération de compte <span className="text-red-600">*</span>
-            </SectionTitle>
-            <div>
-              <FieldLabel htmlFor={questionId} label="Question secrète" required />
-              <select
-                id={questionId}
-                className={inputClass}
-                value={form.question}
-                onChange={(event) => set('question')(event.target.value)}
-              >
-                {recoveryQuestions.map((question) => (
-                  <option key={question} value={question}>
-                    {question}
-                  </option>
-                ))}
-              </select>
-            </div>
+          <FormSection
+            title={
+              <>
+                Récupération de compte <span className="text-red-600">*</span>
+              </>
+            }
+          >
+            <RecoveryQuestionField value={form.question} onChange={set('question')} />
             <TextField
               label="Réponse secrète"
               required
@@ -116,45 +87,14 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
               value={form.answer}
               onChange={set('answer')}
             />
-          </section>
+          </FormSection>
 
-          <section className="mt-6 grid gap-4 sm:grid-cols-2">
-            <SectionTitle>Informations personnelles</SectionTitle>
-            <TextField
-              label="Prénom"
-              required
-              placeholder="Votre prénom"
-              value={form.firstName}
-              onChange={set('firstName')}
-            />
-            <TextField
-              label="Nom"
-              required
-              placeholder="Votre nom de famille"
-              value={form.lastName}
-              onChange={set('lastName')}
-            />
-            <TextField
-              label="CIN"
-              placeholder="Numéro CIN"
-              value={form.cin}
-              onChange={set('cin')}
-            />
-            <TextField
-              label="Téléphone"
-              placeholder="+261 34 XX XXX XX"
-              value={form.phone}
-              onChange={set('phone')}
-            />
-            <TextField
-              label="Adresse"
-              required
-              wide
-              placeholder="Adresse complète"
-              value={form.address}
-              onChange={set('address')}
-            />
-          </section>
+          <PersonalInformationSection
+            values={form}
+            set={set}
+            firstNamePlaceholder="Votre prénom"
+            lastNamePlaceholder="Votre nom de famille"
+          />
 
           <p className="mt-5 text-xs text-slate-500 italic">
             <span className="text-red-600">*</span> Champs obligatoires. Les champs optionnels

@@ -1,7 +1,7 @@
-import { useId, useState, type FormEvent, type HTMLInputTypeAttribute } from 'react';
+import { useId, useState, type HTMLInputTypeAttribute } from 'react';
 import { KeyRound, Save } from 'lucide-react';
 import { alertDialog } from '../frame/dialogs';
-import { inputClass } from './formParts';
+import { inputClass, submitHandler, useFormValues } from './formParts';
 import {
   changePassword,
   initialProfileForm,
@@ -41,6 +41,38 @@ export function ProfileField(props: {
 
 const emptyPasswords: PasswordForm = { current: '', next: '', confirmation: '' };
 
+// The profile form's single-line fields in their order; "Sexe *" is drawn as a choice.
+const profileFields: readonly {
+  label: string;
+  field: Exclude<keyof ProfileForm, 'address'>;
+  type?: 'date' | 'email';
+}[] = [
+  { label: 'Nom *', field: 'lastName' },
+  { label: 'Prénoms *', field: 'firstName' },
+  { label: 'Sexe *', field: 'sex' },
+  { label: 'Numéro CIN *', field: 'cin' },
+  { label: 'Date de délivrance CIN', field: 'cinIssuedAt', type: 'date' },
+  { label: 'Lieu de délivrance CIN', field: 'cinIssuedPlace' },
+  { label: 'Téléphone 1 *', field: 'phone' },
+  { label: 'Téléphone 2', field: 'phone2' },
+  { label: 'Email (si disponible)', field: 'email', type: 'email' },
+  { label: 'Date d’embauche', field: 'hireDate', type: 'date' },
+];
+
+const passwordFields: readonly {
+  label: string;
+  field: keyof PasswordForm;
+  autoComplete: string;
+}[] = [
+  { label: 'Mot de passe actuel', field: 'current', autoComplete: 'current-password' },
+  { label: 'Nouveau mot de passe', field: 'next', autoComplete: 'new-password' },
+  {
+    label: 'Confirmer le nouveau mot de passe',
+    field: 'confirmation',
+    autoComplete: 'new-password',
+  },
+];
+
 export function ProfilePage({ onUserUpdated }: { onUserUpdated: (user: SessionUser) => void }) {
   const [user] = useState(() => getCurrentUser());
   if (!user || typeof user.id !== 'number') return null;
@@ -51,43 +83,30 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
   const { onUserUpdated } = props;
   // The signed-in record as last stored; replaced after each successful write.
   const [user, setUser] = useState(props.user);
-  const [form, setForm] = useState<ProfileForm>(() => initialProfileForm(props.user));
-  const [passwords, setPasswords] = useState<PasswordForm>(emptyPasswords);
+  const [form, set] = useFormValues(() => initialProfileForm(props.user));
+  const [passwords, setPassword, setPasswords] = useFormValues(() => emptyPasswords);
   const sexId = useId();
   const addressId = useId();
-  const set = (field: keyof ProfileForm) => (value: string) =>
-    setForm((current) => ({ ...current, [field]: value }));
-  const setPassword = (field: keyof PasswordForm) => (value: string) =>
-    setPasswords((current) => ({ ...current, [field]: value }));
 
   const applied = (next: SessionUser) => {
     setUser(next);
     onUserUpdated(next);
   };
 
-  const submitProfile = async (event: FormEvent) => {
-    event.preventDefault();
-    try {
-      const outcome = await saveProfile(user, form);
-      if (outcome.status === 'saved') applied(outcome.user);
-      await alertDialog(outcome.message);
-    } catch (failure) {
-      console.error(failure);
-    }
-  };
+  const submitProfile = submitHandler(async () => {
+    const outcome = await saveProfile(user, form);
+    if (outcome.status === 'saved') applied(outcome.user);
+    await alertDialog(outcome.message);
+  });
 
-  const submitPassword = async () => {
-    try {
-      const outcome = await changePassword(user, passwords);
-      if (outcome.status === 'saved') {
-        applied(outcome.user);
-        setPasswords(emptyPasswords);
-      }
-      await alertDialog(outcome.message);
-    } catch (failure) {
-      console.error(failure);
+  const submitPassword = submitHandler(async () => {
+    const outcome = await changePassword(user, passwords);
+    if (outcome.status === 'saved') {
+      applied(outcome.user);
+      setPasswords(emptyPasswords);
     }
-  };
+    await alertDialog(outcome.message);
+  });
 
   return (
     <div className="flex flex-col gap-5">
@@ -106,53 +125,37 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
         aria-label="Mon profil"
         className="grid gap-4 rounded-2xl border border-slate-200 bg-white p-6 shadow-sm md:grid-cols-2"
       >
-        <ProfileField label="Nom *" value={form.lastName} onChange={set('lastName')} />
-        <ProfileField label="Prénoms *" value={form.firstName} onChange={set('firstName')} />
-        <div>
-          <label htmlFor={sexId} className="mb-1.5 block text-xs font-bold text-slate-700">
-            Sexe *
-          </label>
-          <select
-            id={sexId}
-            required
-            className={inputClass}
-            value={form.sex}
-            onChange={(event) => set('sex')(event.target.value as Sex | '')}
-          >
-            <option value="">Choisir</option>
-            {(Object.keys(sexLabels) as Sex[]).map((sex) => (
-              <option key={sex} value={sex}>
-                {sexLabels[sex]}
-              </option>
-            ))}
-          </select>
-        </div>
-        <ProfileField label="Numéro CIN *" value={form.cin} onChange={set('cin')} />
-        <ProfileField
-          label="Date de délivrance CIN"
-          type="date"
-          value={form.cinIssuedAt}
-          onChange={set('cinIssuedAt')}
-        />
-        <ProfileField
-          label="Lieu de délivrance CIN"
-          value={form.cinIssuedPlace}
-          onChange={set('cinIssuedPlace')}
-        />
-        <ProfileField label="Téléphone 1 *" value={form.phone} onChange={set('phone')} />
-        <ProfileField label="Téléphone 2" value={form.phone2} onChange={set('phone2')} />
-        <ProfileField
-          label="Email (si disponible)"
-          type="email"
-          value={form.email}
-          onChange={set('email')}
-        />
-        <ProfileField
-          label="Date d’embauche"
-          type="date"
-          value={form.hireDate}
-          onChange={set('hireDate')}
-        />
+        {profileFields.map(({ label, field, type }) =>
+          field === 'sex' ? (
+            <div key={field}>
+              <label htmlFor={sexId} className="mb-1.5 block text-xs font-bold text-slate-700">
+                {label}
+              </label>
+              <select
+                id={sexId}
+                required
+                className={inputClass}
+                value={form.sex}
+                onChange={(event) => set('sex')(event.target.value)}
+              >
+                <option value="">Choisir</option>
+                {(Object.keys(sexLabels) as Sex[]).map((sex) => (
+                  <option key={sex} value={sex}>
+                    {sexLabels[sex]}
+                  </option>
+                ))}
+              </select>
+            </div>
+          ) : (
+            <ProfileField
+              key={field}
+              label={label}
+              type={type}
+              value={form[field]}
+              onChange={set(field)}
+            />
+          ),
+        )}
         <div className="md:col-span-2">
           <label htmlFor={addressId} className="mb-1.5 block text-xs font-bold text-slate-700">
             Adresse complète *
@@ -181,31 +184,20 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
             passe actuel.
           </p>
           <div className="grid gap-4 md:grid-cols-3">
-            <ProfileField
-              label="Mot de passe actuel"
-              type="password"
-              autoComplete="current-password"
-              value={passwords.current}
-              onChange={setPassword('current')}
-            />
-            <ProfileField
-              label="Nouveau mot de passe"
-              type="password"
-              autoComplete="new-password"
-              value={passwords.next}
-              onChange={setPassword('next')}
-            />
-            <ProfileField
-              label="Confirmer le nouveau mot de passe"
-              type="password"
-              autoComplete="new-password"
-              value={passwords.confirmation}
-              onChange={setPassword('confirmation')}
-            />
+            {passwordFields.map(({ label, field, autoComplete }) => (
+              <ProfileField
+                key={field}
+                label={label}
+                type="password"
+                autoComplete={autoComplete}
+                value={passwords[field]}
+                onChange={setPassword(field)}
+              />
+            ))}
           </div>
           <button
             type="button"
-            onClick={() => void submitPassword()}
+            onClick={submitPassword}
             className="mt-4 cursor-pointer rounded-xl bg-blue-600 px-5 py-2.5 text-xs font-black tracking-wider text-white shadow-sm hover:bg-blue-700"
           >
             MODIFIER MON MOT DE PASSE

@@ -1,10 +1,10 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { useLiveQuery } from 'dexie-react-hooks';
 import { KeyRound, LogIn } from 'lucide-react';
 import { db } from '../database/db';
 import { mergeClassNames } from '../frame/mergeClassNames';
 import { FirstSignInSetup } from './FirstSignInSetup';
-import { ErrorBox, inputClass } from './formParts';
+import { ErrorBox, inputClass, submitHandler, useFormValues } from './formParts';
 import { toSessionUser, type SessionUser } from './session';
 import {
   attemptSignIn,
@@ -17,21 +17,21 @@ import type { User } from './users';
 
 type Tab = 'signIn' | 'recovery';
 
-function reportFailure(error: unknown) {
-  console.error(error);
-}
+const emptyFields = {
+  username: '',
+  password: '',
+  recoveryName: '',
+  answer: '',
+  newPassword: '',
+  confirmation: '',
+};
 
 export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void }) {
   const [tab, setTab] = useState<Tab>('signIn');
-  const [username, setUsername] = useState('');
-  const [password, setPassword] = useState('');
-  const [recoveryName, setRecoveryName] = useState('');
-  const [answer, setAnswer] = useState('');
+  const [fields, set, setFields] = useFormValues(() => emptyFields);
   const [error, setError] = useState('');
   const [result, setResult] = useState('');
   const [answered, setAnswered] = useState<User | null>(null);
-  const [newPassword, setNewPassword] = useState('');
-  const [confirmation, setConfirmation] = useState('');
   const [pending, setPending] = useState<User | null>(null);
   const userCount = useLiveQuery(() => db.users.count());
 
@@ -41,68 +41,46 @@ export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void
 
   const switchTab = (next: Tab) => {
     setTab(next);
-    setUsername('');
-    setPassword('');
-    setRecoveryName('');
-    setAnswer('');
+    setFields(emptyFields);
     setError('');
     setResult('');
     setAnswered(null);
-    setNewPassword('');
-    setConfirmation('');
   };
 
   const enter = (user: User) => onLogin(toSessionUser(user));
 
-  const submitSignIn = async (event: FormEvent) => {
-    event.preventDefault();
-    try {
-      const outcome = await attemptSignIn(username, password);
-      if (outcome.status === 'refused') setError(outcome.message);
-      else if (outcome.status === 'setup') setPending(outcome.user);
-      else enter(outcome.user);
-    } catch (failure) {
-      reportFailure(failure);
-    }
-  };
+  const submitSignIn = submitHandler(async () => {
+    const outcome = await attemptSignIn(fields.username, fields.password);
+    if (outcome.status === 'refused') setError(outcome.message);
+    else if (outcome.status === 'setup') setPending(outcome.user);
+    else enter(outcome.user);
+  });
 
-  const submitRecovery = async (event: FormEvent) => {
-    event.preventDefault();
+  const submitRecovery = submitHandler(async () => {
     setResult('');
     setAnswered(null);
-    try {
-      const outcome = await recoverAccount(recoveryName, answer);
-      if (outcome.status === 'refused') {
-        setError(outcome.message);
-        return;
-      }
-      setError('');
-      setAnswered(outcome.user);
-      setResult(outcome.result);
-    } catch (failure) {
-      reportFailure(failure);
+    const outcome = await recoverAccount(fields.recoveryName, fields.answer);
+    if (outcome.status === 'refused') {
+      setError(outcome.message);
+      return;
     }
-  };
+    setError('');
+    setAnswered(outcome.user);
+    setResult(outcome.result);
+  });
 
-  const submitNewPassword = async (event: FormEvent) => {
-    event.preventDefault();
+  const submitNewPassword = submitHandler(async () => {
     if (!answered) return;
-    try {
-      const outcome = await setRecoveredPassword(answered, newPassword, confirmation);
-      if (outcome.status === 'refused') {
-        setError(outcome.message);
-        return;
-      }
-      setError('');
-      setResult(signInMessages.passwordChanged);
-      setAnswer('');
-      setNewPassword('');
-      setConfirmation('');
-      setAnswered(null);
-    } catch (failure) {
-      reportFailure(failure);
+    const outcome = await setRecoveredPassword(answered, fields.newPassword, fields.confirmation);
+    if (outcome.status === 'refused') {
+      setError(outcome.message);
+      return;
     }
-  };
+    setError('');
+    setResult(signInMessages.passwordChanged);
+    setFields((current) => ({ ...current, answer: '', newPassword: '', confirmation: '' }));
+    setAnswered(null);
+  });
 
   if (pending) {
     return (
@@ -112,7 +90,7 @@ export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void
           onComplete={enter}
           onBack={() => {
             setPending(null);
-            setPassword('');
+            setFields((current) => ({ ...current, password: '' }));
             setError('');
             setTab('signIn');
           }}
@@ -190,30 +168,22 @@ export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void
           {tab === 'signIn' ? (
             <form onSubmit={submitSignIn} className="space-y-4" aria-label="Connexion">
               <h2 className="text-2xl font-black text-slate-900">Connexion</h2>
-              <input
-                className={inputClass}
+              <PlaceholderInput
                 placeholder="Nom d'utilisateur"
-                aria-label="Nom d'utilisateur"
                 autoComplete="username"
-                value={username}
-                onChange={(event) => setUsername(event.target.value)}
+                value={fields.username}
+                onChange={set('username')}
               />
-              <input
-                className={inputClass}
+              <PlaceholderInput
                 type="password"
                 placeholder="Mot de passe"
-                aria-label="Mot de passe"
                 autoComplete="current-password"
-                value={password}
-                onChange={(event) => setPassword(event.target.value)}
+                value={fields.password}
+                onChange={set('password')}
               />
-              <button
-                type="submit"
-                className="flex w-full cursor-pointer items-center justify-center gap-2 rounded-xl bg-blue-600 px-4 py-3 text-sm font-bold text-white shadow-lg shadow-blue-600/25 transition-colors hover:bg-blue-700"
-              >
-                <LogIn size={16} aria-hidden />
+              <SubmitButton colour="blue" icon={<LogIn size={16} aria-hidden />}>
                 Entrer dans l'application
-              </button>
+              </SubmitButton>
             </form>
           ) : (
             <div>
@@ -222,28 +192,20 @@ export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void
                 <p className="text-sm text-slate-500">
                   Saisissez votre nom d'utilisateur et la réponse à votre question secrète.
                 </p>
-                <input
-                  className={inputClass}
+                <PlaceholderInput
                   placeholder="Nom d'utilisateur"
-                  aria-label="Nom d'utilisateur"
                   autoComplete="username"
-                  value={recoveryName}
-                  onChange={(event) => setRecoveryName(event.target.value)}
+                  value={fields.recoveryName}
+                  onChange={set('recoveryName')}
                 />
-                <input
-                  className={inputClass}
+                <PlaceholderInput
                   placeholder="Réponse à votre question secrète"
-                  aria-label="Réponse à votre question secrète"
-                  value={answer}
-                  onChange={(event) => setAnswer(event.target.value)}
+                  value={fields.answer}
+                  onChange={set('answer')}
                 />
-                <button
-                  type="submit"
-                  className="flex w-full cursor-pointer items-center justify-center gap-2 rounded-xl bg-orange-500 px-4 py-3 text-sm font-bold text-white shadow-lg shadow-orange-500/25 transition-colors hover:bg-orange-600"
-                >
-                  <KeyRound size={16} aria-hidden />
+                <SubmitButton colour="orange" icon={<KeyRound size={16} aria-hidden />}>
                   Récupérer mon compte
-                </button>
+                </SubmitButton>
               </form>
               {result && (
                 <div
@@ -259,28 +221,34 @@ export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void
                   className="mt-4 space-y-3 rounded-xl border border-slate-200 p-4"
                   aria-label="Nouveau mot de passe"
                 >
-                  <label className="block text-xs font-bold text-slate-700">
-                    Nouveau mot de passe
-                    <input
-                      type="password"
-                      className={mergeClassNames(inputClass, 'mt-1.5')}
-                      placeholder="Min. 4 caractères"
-                      autoComplete="new-password"
-                      value={newPassword}
-                      onChange={(event) => setNewPassword(event.target.value)}
-                    />
-                  </label>
-                  <label className="block text-xs font-bold text-slate-700">
-                    Confirmer le mot de passe
-                    <input
-                      type="password"
-                      className={mergeClassNames(inputClass, 'mt-1.5')}
-                      placeholder="Répétez le mot de passe"
-                      autoComplete="new-password"
-                      value={confirmation}
-                      onChange={(event) => setConfirmation(event.target.value)}
-                    />
-                  </label>
+                  {(
+                    [
+                      [
+                        'Nouveau mot de passe',
+                        'Min. 4 caractères',
+                        fields.newPassword,
+                        set('newPassword'),
+                      ],
+                      [
+                        'Confirmer le mot de passe',
+                        'Répétez le mot de passe',
+                        fields.confirmation,
+                        set('confirmation'),
+                      ],
+                    ] as const
+                  ).map(([label, placeholder, value, onChange]) => (
+                    <label key={label} className="block text-xs font-bold text-slate-700">
+                      {label}
+                      <input
+                        type="password"
+                        className={mergeClassNames(inputClass, 'mt-1.5')}
+                        placeholder={placeholder}
+                        autoComplete="new-password"
+                        value={value}
+                        onChange={(event) => onChange(event.target.value)}
+                      />
+                    </label>
+                  ))}
                   <button
                     type="submit"
                     className="w-full cursor-pointer rounded-xl bg-slate-900 px-4 py-2.5 text-sm font-bold text-white hover:bg-slate-800"
@@ -295,5 +263,50 @@ export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void
         </section>
       </div>
     </div>
+  );
+}
+
+/** A text input named by its placeholder (the sign-in screen shows no labels). */
+function PlaceholderInput(props: {
+  placeholder: string;
+  type?: 'password';
+  autoComplete?: string;
+  value: string;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <input
+      className={inputClass}
+      type={props.type ?? 'text'}
+      placeholder={props.placeholder}
+      aria-label={props.placeholder}
+      autoComplete={props.autoComplete}
+      value={props.value}
+      onChange={(event) => props.onChange(event.target.value)}
+    />
+  );
+}
+
+const submitColours = {
+  blue: 'bg-blue-600 shadow-blue-600/25 hover:bg-blue-700',
+  orange: 'bg-orange-500 shadow-orange-500/25 hover:bg-orange-600',
+} as const;
+
+function SubmitButton(props: {
+  colour: keyof typeof submitColours;
+  icon: ReactNode;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="submit"
+      className={mergeClassNames(
+        'flex w-full cursor-pointer items-center justify-center gap-2 rounded-xl px-4 py-3 text-sm font-bold text-white shadow-lg transition-colors',
+        submitColours[props.colour],
+      )}
+    >
+      {props.icon}
+      {props.children}
+    </button>
   );
 }

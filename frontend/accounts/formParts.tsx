@@ -1,12 +1,20 @@
-// Small pieces shared by the account forms: labelled fields, the password eye, the error box.
-import { useId, useState, type InputHTMLAttributes, type ReactNode } from 'react';
+// Pieces shared by the account forms: labelled fields, the password eye, the error box, and the
+// field groups that the first sign-in setup and the account form have in common.
+import { useId, useState, type FormEvent, type InputHTMLAttributes, type ReactNode } from 'react';
 import { Eye, EyeOff } from 'lucide-react';
 import { mergeClassNames } from '../frame/mergeClassNames';
+import { recoveryQuestions } from './users';
 
 export const inputClass =
   'w-full rounded-xl border border-slate-300 bg-white px-3.5 py-2.5 text-sm text-slate-900 shadow-sm outline-none transition placeholder:text-slate-400 focus:border-blue-500 focus:ring-2 focus:ring-blue-500/25';
 
-export function FieldLabel(props: { htmlFor: string; label: string; required?: boolean }) {
+/** A field's label: a red asterisk when required, else a grey note ("(optionnel)" unless given). */
+export function FieldLabel(props: {
+  htmlFor: string;
+  label: string;
+  required?: boolean;
+  optionalNote?: string;
+}) {
   return (
     <label htmlFor={props.htmlFor} className="mb-1.5 block text-xs font-bold text-slate-700">
       {props.label}
@@ -16,7 +24,7 @@ export function FieldLabel(props: { htmlFor: string; label: string; required?: b
         </span>
       ) : (
         <span aria-hidden className="ml-1 font-normal text-slate-400">
-          (optionnel)
+          {props.optionalNote ?? '(optionnel)'}
         </span>
       )}
     </label>
@@ -26,18 +34,19 @@ export function FieldLabel(props: { htmlFor: string; label: string; required?: b
 type FieldProps = {
   label: string;
   required?: boolean;
+  optionalNote?: string;
   value: string;
   onChange: (value: string) => void;
   wide?: boolean;
-  after?: ReactNode;
 } & Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'required'>;
 
 /** A labelled text input; the required mark is only shown, never checked by the browser. */
-export function TextField({ label, required, value, onChange, wide, after, ...input }: FieldProps) {
+export function TextField(props: FieldProps) {
+  const { label, required, optionalNote, value, onChange, wide, ...input } = props;
   const id = useId();
   return (
     <div className={wide ? 'sm:col-span-2' : undefined}>
-      <FieldLabel htmlFor={id} label={label} required={required} />
+      <FieldLabel htmlFor={id} label={label} required={required} optionalNote={optionalNote} />
       <input
         id={id}
         type="text"
@@ -46,7 +55,6 @@ export function TextField({ label, required, value, onChange, wide, after, ...in
         onChange={(event) => onChange(event.target.value)}
         className={mergeClassNames(inputClass, input.className)}
       />
-      {after}
     </div>
   );
 }
@@ -57,10 +65,10 @@ export function PasswordField(props: Omit<FieldProps, 'type'> & { withEye?: bool
   const [visible, setVisible] = useState(false);
   const id = useId();
   if (!withEye) return <TextField {...field} type="password" />;
-  const { label, required, value, onChange, wide, ...input } = field;
+  const { label, required, optionalNote, value, onChange, wide, ...input } = field;
   return (
     <div className={wide ? 'sm:col-span-2' : undefined}>
-      <FieldLabel htmlFor={id} label={label} required={required} />
+      <FieldLabel htmlFor={id} label={label} required={required} optionalNote={optionalNote} />
       <div className="relative">
         <input
           id={id}
@@ -102,4 +110,143 @@ export function SectionTitle({ children }: { children: ReactNode }) {
       {children}
     </h3>
   );
+}
+
+/** The values of a form, a setter per field that takes the new text, and a setter of them all. */
+export function useFormValues<T extends object>(initial: () => T) {
+  const [values, setValues] = useState<T>(initial);
+  const set = (field: keyof T) => (value: string) =>
+    setValues((current) => ({ ...current, [field]: value }));
+  return [values, set, setValues] as const;
+}
+
+/** A section of an account form: its title over a two-column grid of fields. */
+export function FormSection(props: { title: ReactNode; first?: boolean; children: ReactNode }) {
+  return (
+    <section className={mergeClassNames('grid gap-4 sm:grid-cols-2', !props.first && 'mt-6')}>
+      <SectionTitle>{props.title}</SectionTitle>
+      {props.children}
+    </section>
+  );
+}
+
+/** The choice among the nine recovery questions, in their order. */
+export function RecoveryQuestionField(props: { value: string; onChange: (value: string) => void }) {
+  const id = useId();
+  return (
+    <div>
+      <FieldLabel htmlFor={id} label="Question secrète" required />
+      <select
+        id={id}
+        className={inputClass}
+        value={props.value}
+        onChange={(event) => props.onChange(event.target.value)}
+      >
+        {recoveryQuestions.map((question) => (
+          <option key={question} value={question}>
+            {question}
+          </option>
+        ))}
+      </select>
+    </div>
+  );
+}
+
+/** A new password (with its eye) and its confirmation. */
+export function NewPasswordFields(props: {
+  passwordLabel: string;
+  confirmationLabel: string;
+  confirmationPlaceholder: string;
+  /** The confirmation takes the whole width of the section. */
+  wideConfirmation?: boolean;
+  password: string;
+  confirmation: string;
+  onPassword: (value: string) => void;
+  onConfirmation: (value: string) => void;
+}) {
+  return (
+    <>
+      <PasswordField
+        label={props.passwordLabel}
+        required
+        withEye
+        placeholder="Min. 4 caractères"
+        autoComplete="new-password"
+        value={props.password}
+        onChange={props.onPassword}
+      />
+      <TextField
+        label={props.confirmationLabel}
+        required
+        wide={props.wideConfirmation}
+        type="password"
+        placeholder={props.confirmationPlaceholder}
+        autoComplete="new-password"
+        value={props.confirmation}
+        onChange={props.onConfirmation}
+      />
+    </>
+  );
+}
+
+export interface PersonalValues {
+  firstName: string;
+  lastName: string;
+  cin: string;
+  phone: string;
+  address: string;
+}
+
+/** "Informations personnelles": names (required), identity card, telephone, address (required). */
+export function PersonalInformationSection(props: {
+  values: PersonalValues;
+  set: (field: keyof PersonalValues) => (value: string) => void;
+  firstNamePlaceholder: string;
+  lastNamePlaceholder: string;
+}) {
+  const { values, set } = props;
+  return (
+    <FormSection title="Informations personnelles">
+      <TextField
+        label="Prénom"
+        required
+        placeholder={props.firstNamePlaceholder}
+        value={values.firstName}
+        onChange={set('firstName')}
+      />
+      <TextField
+        label="Nom"
+        required
+        placeholder={props.lastNamePlaceholder}
+        value={values.lastName}
+        onChange={set('lastName')}
+      />
+      <TextField label="CIN" placeholder="Numéro CIN" value={values.cin} onChange={set('cin')} />
+      <TextField
+        label="Téléphone"
+        placeholder="+261 34 XX XXX XX"
+        value={values.phone}
+        onChange={set('phone')}
+      />
+      <TextField
+        label="Adresse"
+        required
+        wide
+        placeholder="Adresse complète"
+        value={values.address}
+        onChange={set('address')}
+      />
+    </FormSection>
+  );
+}
+
+/**
+ * A form's submit (or a button's click) handler: the page does not reload, and a failure of
+ * the store leaves the form as it is, with the error on the console.
+ */
+export function submitHandler(action: () => Promise<void>) {
+  return (event: Pick<FormEvent, 'preventDefault'>) => {
+    event.preventDefault();
+    action().catch((failure: unknown) => console.error(failure));
+  };
 }
