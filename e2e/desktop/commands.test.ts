@@ -238,3 +238,21 @@ test('when the POST transport fails, the message handler carries the same checks
     return [maximized, refusal, bytes];`);
   expect(outcome).toEqual([false, 'Command plugin:dialog|confirm not allowed by ACL', 'VELKARO']);
 });
+
+// After the test above: the page already sends its calls through the message handler.
+test('a fallback answer does not reach the document that replaced the asking one', async () => {
+  // Without a window manager the maximise never happens, so is_maximized answers only after
+  // its wait: time enough to reload the page in between.
+  await shell.evaluate(`
+    const internals = window.__VELKARO_INTERNALS__;
+    await internals.invoke('plugin:window|toggle_maximize', { label: 'main' });
+    void internals.invoke('plugin:window|is_maximized', { label: 'main' });
+    setTimeout(() => location.reload(), 50);`);
+  await new Promise((done) => setTimeout(done, 300));
+  await shell.waitForPage();
+  const before = shell.output.join('').length;
+  await new Promise((done) => setTimeout(done, 2_500));
+  expect(shell.output.join('').slice(before)).not.toMatch(/rappel inconnu/);
+  // The new document itself is answered as usual.
+  await expect(shell.command('plugin:app|name')).resolves.toEqual({ ok: true, value: 'VELKARO' });
+});

@@ -246,6 +246,7 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
                                    "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(content);
   g_object_unref(settings);
+  watch_page();
 
   g_signal_connect(view_, "decide-policy",
                    G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
@@ -284,6 +285,23 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
                    G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason,
                                   gpointer) { webkit_web_view_reload(view); }),
                    nullptr);
+}
+
+void MainWindow::watch_page() {
+  page_ = std::make_shared<PageState>(PageState{view_, 0});
+  // Each handler holds the state itself: replies may still arrive after this object is gone.
+  using Held = std::shared_ptr<PageState>;
+  const auto release = +[](gpointer data, GClosure*) { delete static_cast<Held*>(data); };
+  g_signal_connect_data(view_, "load-changed",
+                        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                          if (event == WEBKIT_LOAD_COMMITTED)
+                            ++(*static_cast<Held*>(data))->document;
+                        }),
+                        new Held(page_), release, GConnectFlags{});
+  g_signal_connect_data(view_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                          (*static_cast<Held*>(data))->view = nullptr;
+                        }),
+                        new Held(page_), release, GConnectFlags{});
 }
 
 bool MainWindow::view_shows_app_origin() const {
@@ -333,29 +351,22 @@ void MainWindow::on_script_message(WebKitJavascriptResult* message) {
   g_free(text);
   channel::MessageSource source;
   source.origin = std::string(assets::kPageOrigin);
-  WebKitWebView* view = view_;
-  g_object_ref(view);
-  auto view_holder = std::shared_ptr<WebKitWebView>(view, [](WebKitWebView* v) {
-    // Released on the main thread, wherever the last copy goes.
-    g_idle_add(
-        [](gpointer data) -> gboolean {
-          g_object_unref(data);
-          return G_SOURCE_REMOVE;
-        },
-        v);
-  });
   // The platform outlives the channel's workers; this window may not.
   platform::Platform& platform = platform_;
-  channel_.handle_message(json, source, [&platform, view_holder](channel::FallbackReply reply) {
-    platform.run_on_main_thread([view_holder, reply = std::move(reply)] {
-      const std::string script =
-          "window.__VELKARO_INTERNALS__ && window.__VELKARO_INTERNALS__"
-          ".runCallback(" +
-          std::to_string(reply.callback_id) + ", " + reply.json + ");";
-      webkit_web_view_evaluate_javascript(view_holder.get(), script.c_str(), -1, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr);
-    });
-  });
+  channel_.handle_message(
+      json, source, [&platform, page = page_, document = page_->document](auto reply) {
+        platform.run_on_main_thread([page, document, reply = std::move(reply)] {
+          // The asking document may be gone (reload, navigation): its callbacks went with
+          // it, and the answer is not for whatever the view shows now.
+          if (!page->view || page->document != document) return;
+          const std::string script =
+              "window.__VELKARO_INTERNALS__ && window.__VELKARO_INTERNALS__"
+              ".runCallback(" +
+              std::to_string(reply.callback_id) + ", " + reply.json + ");";
+          webkit_web_view_evaluate_javascript(page->view, script.c_str(), -1, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr);
+        });
+      });
 }
 
 gboolean MainWindow::on_decide_policy(WebKitPolicyDecision* decision,

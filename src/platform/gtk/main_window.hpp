@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -36,7 +37,15 @@ class MainWindow {
              channel::CommandChannel& channel)
       : context_(context), platform_(platform), channel_(channel) {}
 
+  // What a fallback reply needs to know when it arrives later on the main thread: whether
+  // the view still exists and still shows the document that asked.
+  struct PageState {
+    WebKitWebView* view = nullptr;  // null once the view has been destroyed
+    std::uint64_t document = 0;     // counts the documents the view has committed
+  };
+
   void build_window(const services::WindowSettings& settings);
+  void watch_page();
   void build_web_view(const std::vector<std::string>& page_scripts);
   std::string start_address(const services::WindowSettings& settings) const;
   // The application's own origin (and, in development builds, the development server's).
@@ -59,6 +68,7 @@ class MainWindow {
   GtkWindow* window_ = nullptr;              // owned by GTK (a toplevel)
   WebKitWebView* view_ = nullptr;            // owned by the window
   WebKitWebContext* web_context_ = nullptr;  // our reference
+  std::shared_ptr<PageState> page_;          // main thread only
   int min_width_ = 0, min_height_ = 0;
   GdkWindowEdge cursor_edge_ = GDK_WINDOW_EDGE_NORTH_WEST;
   bool cursor_on_edge_ = false;
