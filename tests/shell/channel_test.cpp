@@ -173,6 +173,18 @@ TEST_F(ChannelTest, SavedPathCanBeWrittenWhereverItLies) {
       "error:forbidden path: " + (dir_ / "elsewhere" / "x.pdf").string());
 }
 
+TEST_F(ChannelTest, EncodedDotsInThePathHeaderAreResolvedBeforeTheScopeCheck) {
+  const auto config = platform_.app_folders().config;
+  std::filesystem::create_directories(config);
+  const auto escaped = (dir_ / "elsewhere" / "x.pdf").string();
+  for (const auto& header : {config.string() + "/%2E%2E/%2e%2e/elsewhere/x.pdf",
+                             config.string() + "%2F..%2F..%2Felsewhere%2Fx.pdf"}) {
+    EXPECT_EQ(call(write_request("plugin:fs|write_file", header, "x")),
+              "error:forbidden path: " + assets::percent_decode(header));
+  }
+  EXPECT_FALSE(std::filesystem::exists(escaped));
+}
+
 TEST_F(ChannelTest, ReadTextFileAnswersRawBytes) {
   const auto folders = platform_.app_folders();
   std::filesystem::create_directories(folders.data);
