@@ -1,12 +1,11 @@
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import { Save, UserPlus, UserRoundPen } from 'lucide-react';
 import { confirmDialog } from '../frame/dialogs';
 import { initialAccountForm, saveAccount } from './accountForm';
 import {
+  ChoiceField,
   ErrorBox,
-  FieldLabel,
   FormSection,
-  inputClass,
   NewPasswordFields,
   PersonalInformationSection,
   RecoveryQuestionField,
@@ -23,10 +22,11 @@ export interface AccountFormProps {
   onCancel: () => void;
 }
 
+const roleOptions = userRoles.map((role) => ({ value: role, label: roleLabels[role] }));
+
 export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountFormProps) {
   const [form, set] = useFormValues(() => initialAccountForm(existing));
   const [error, setError] = useState('');
-  const roleId = useId();
   const creating = existing === undefined;
 
   const save = submitHandler(async () => {
@@ -57,21 +57,12 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
           value={form.username}
           onChange={set('username')}
         />
-        <div>
-          <FieldLabel htmlFor={roleId} label="Poste / Rôle" required />
-          <select
-            id={roleId}
-            className={inputClass}
-            value={form.role}
-            onChange={(event) => set('role')(event.target.value)}
-          >
-            {userRoles.map((role) => (
-              <option key={role} value={role}>
-                {roleLabels[role]}
-              </option>
-            ))}
-          </select>
-        </div>
+        <ChoiceField
+          label="Poste / Rôle"
+          options={roleOptions}
+          value={form.role}
+          onChange={set('role')}
+        />
         {creating ? (
           <NewPasswordFields
             passwordLabel="Mot de passe initial"

@@ -130,26 +130,38 @@ export function FormSection(props: { title: ReactNode; first?: boolean; children
   );
 }
 
-/** The choice among the nine recovery questions, in their order. */
-export function RecoveryQuestionField(props: { value: string; onChange: (value: string) => void }) {
+/** A required choice among fixed options, in their order. */
+export function ChoiceField(props: {
+  label: string;
+  options: readonly { value: string; label: string }[];
+  value: string;
+  onChange: (value: string) => void;
+}) {
   const id = useId();
   return (
     <div>
-      <FieldLabel htmlFor={id} label="Question secrète" required />
+      <FieldLabel htmlFor={id} label={props.label} required />
       <select
         id={id}
         className={inputClass}
         value={props.value}
         onChange={(event) => props.onChange(event.target.value)}
       >
-        {recoveryQuestions.map((question) => (
-          <option key={question} value={question}>
-            {question}
+        {props.options.map((option) => (
+          <option key={option.value} value={option.value}>
+            {option.label}
           </option>
         ))}
       </select>
     </div>
   );
+}
+
+const questionOptions = recoveryQuestions.map((question) => ({ value: question, label: question }));
+
+/** The choice among the nine recovery questions, in their order. */
+export function RecoveryQuestionField(props: { value: string; onChange: (value: string) => void }) {
+  return <ChoiceField label="Question secrète" options={questionOptions} {...props} />;
 }
 
 /** A new password (with its eye) and its confirmation. */
