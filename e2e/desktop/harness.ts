@@ -74,6 +74,25 @@ export class Display {
   }
 }
 
+/** Starts openbox on the display and waits until it manages the screen. */
+export async function startWindowManager(display: Display): Promise<ChildProcess> {
+  const manager = spawn('openbox', ['--sm-disable'], {
+    env: { ...process.env, DISPLAY: display.name },
+    stdio: 'ignore',
+  });
+  // Generous: on a loaded machine openbox can take many seconds to claim the screen.
+  const deadline = Date.now() + 30_000;
+  while (!(await display.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK')).includes('window id')) {
+    if (manager.exitCode !== null) throw new Error(`openbox ended (${manager.exitCode})`);
+    if (Date.now() > deadline) {
+      manager.kill();
+      throw new Error('the window manager did not start');
+    }
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  return manager;
+}
+
 /** Folders that stand in for the user's home and XDG folders; kept across restarts. */
 export function makeUserFolders(): Record<string, string> {
   const root = mkdtempSync(join(tmpdir(), 'velkaro-desktop-'));

@@ -1,8 +1,8 @@
 // Maximising under a real window manager: the answer of is_maximized is the state the
 // window manager has actually reached.
-import { spawn, type ChildProcess } from 'node:child_process';
+import type { ChildProcess } from 'node:child_process';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { Display, Shell, makeUserFolders } from './harness';
+import { Display, Shell, makeUserFolders, startWindowManager } from './harness';
 
 let display: Display;
 let windowManager: ChildProcess;
@@ -11,19 +11,11 @@ let windowId: string;
 
 beforeAll(async () => {
   display = await Display.start(1600, 1000);
-  windowManager = spawn('openbox', ['--sm-disable'], {
-    env: { ...process.env, DISPLAY: display.name },
-    stdio: 'ignore',
-  });
-  const deadline = Date.now() + 10_000;
-  while (!(await display.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK')).includes('window id')) {
-    if (Date.now() > deadline) throw new Error('the window manager did not start');
-    await new Promise((done) => setTimeout(done, 100));
-  }
+  windowManager = await startWindowManager(display);
   shell = await Shell.launch({ display, folders: makeUserFolders() });
   await shell.waitForPage();
   windowId = await shell.windowId(display);
-});
+}, 120_000);
 
 afterAll(async () => {
   shell?.dispose();

@@ -5,7 +5,7 @@ import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { Display, makeUserFolders, repoRoot } from './harness';
+import { Display, makeUserFolders, repoRoot, startWindowManager } from './harness';
 
 const product = process.env.VELKARO_PRODUCT_EXECUTABLE ?? join(repoRoot, 'build/velkaro');
 
@@ -15,15 +15,7 @@ let app: ChildProcess;
 
 beforeAll(async () => {
   display = await Display.start(1600, 1000);
-  windowManager = spawn('openbox', ['--sm-disable'], {
-    env: { ...process.env, DISPLAY: display.name },
-    stdio: 'ignore',
-  });
-  const deadline = Date.now() + 10_000;
-  while (!(await display.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK')).includes('window id')) {
-    if (Date.now() > deadline) throw new Error('the window manager did not start');
-    await new Promise((done) => setTimeout(done, 100));
-  }
+  windowManager = await startWindowManager(display);
 });
 
 afterAll(async () => {
