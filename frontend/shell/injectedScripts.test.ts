@@ -33,6 +33,8 @@ beforeEach(() => {
     <div id="deep" ${dragRegionAttribute}="deep"><span id="inside">a</span><button id="deepButton">b</button></div>
     <div id="off" ${dragRegionAttribute}="false"><span id="offInner">c</span><div id="offDeep" ${dragRegionAttribute}="deep">c</div></div>
     <div id="plain" role="button"><span id="plainChild">d</span></div>
+    <div id="bare" ${dragRegionAttribute}></div>
+    <div ${dragRegionAttribute}="deep"><div id="focusable" tabindex="0">e</div><div id="unfocusable" tabindex="-1">f</div></div>
     <a id="external" href="https://example.org/" target="_blank">lien</a>
     <a id="local" href="data:text/plain,x" target="_blank">ici</a>`;
 });
@@ -58,6 +60,9 @@ test.each([
   ['offInner', null],
   ['offDeep', 'start_dragging'], // the nearest marked element decides
   ['plainChild', null],
+  ['bare', 'start_dragging'], // present without a value counts as "true"
+  ['focusable', null],
+  ['unfocusable', 'start_dragging'],
 ])('a press on #%s sends %s', (id, command) => {
   const event = press(id);
   expect(commands.map((c) => c.key)).toEqual(command ? [`plugin:window|${command}`] : []);
@@ -81,14 +86,34 @@ test('alert sends a message without waiting; confirm answers the promise of a re
   ]);
 });
 
-test('a new-window web link opens through the opener; other links are left to the page', () => {
-  const external = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
-  document.getElementById('external')!.dispatchEvent(external);
-  const local = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
-  document.getElementById('local')!.dispatchEvent(local);
-  expect(external.defaultPrevented).toBe(true);
-  expect(local.defaultPrevented).toBe(false);
-  expect(commands).toEqual([
-    { key: 'plugin:opener|open_url', args: { url: 'https://example.org/' } },
-  ]);
+test.each([
+  [
+    'a web link for a new window opens through the system',
+    'https://example.org/',
+    '_blank',
+    {},
+    true,
+  ],
+  ['a mail link for a new window', 'mailto:vente@example.org', '_blank', {}, true],
+  ['a web link clicked with ctrl', 'https://example.org/', '', { ctrlKey: true }, true],
+  ['a web link clicked with shift', 'https://example.org/', '', { shiftKey: true }, true],
+  ['a plain web link', 'https://example.org/', '', {}, false],
+  ['a new-window link with meta', 'https://example.org/', '_blank', { metaKey: true }, false],
+  ['a new-window link with alt', 'https://example.org/', '_blank', { altKey: true }, false],
+  ['a new-window link, middle button', 'https://example.org/', '_blank', { button: 1 }, false],
+  ['a new-window link to page data', 'data:text/plain,x', '_blank', {}, false],
+])('%s', (_name, href, target, init, opened) => {
+  document.body.innerHTML = `<a id="link" href="${href}" target="${target}"><span id="label">x</span></a>`;
+  const click = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0, ...init });
+  document.getElementById('label')!.dispatchEvent(click);
+  expect(click.defaultPrevented).toBe(opened);
+  expect(commands).toEqual(opened ? [{ key: 'plugin:opener|open_url', args: { url: href } }] : []);
+});
+
+test('a link click the page has already handled is left alone', () => {
+  document.body.innerHTML = '<a id="link" href="https://example.org/" target="_blank">x</a>';
+  const link = document.getElementById('link')!;
+  link.addEventListener('click', (event) => event.preventDefault());
+  link.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 }));
+  expect(commands).toEqual([]);
 });
