@@ -277,12 +277,8 @@ describe('a failure inside the transaction', () => {
       { isCredit: true, walkInName: 'Nouveau client' },
     );
     const before = await snapshot();
-    let calls = 0;
-    const add = db.stockMovements.add.bind(db.stockMovements);
-    vi.spyOn(db.stockMovements, 'add').mockImplementation((movement) => {
-      calls += 1;
-      return calls === 2 ? (Promise.reject(new Error('disque plein')) as never) : add(movement);
-    });
+    // The stock-out movements come after the sale, its lines and the stock decrease.
+    vi.spyOn(db.stockMovements, 'bulkAdd').mockRejectedValue(new Error('disque plein'));
     vi.spyOn(console, 'error').mockImplementation(() => {});
 
     await expect(recordSale(form)).resolves.toEqual({ kind: 'failed', message: saleFailedMessage });

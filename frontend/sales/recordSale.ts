@@ -5,6 +5,7 @@ import type { Product } from '../catalogue/records';
 import { StockMovementType } from '../catalogue/records';
 import type { Contact, Credit } from '../credits/records';
 import { CreditStatus } from '../credits/records';
+import { moveContactBalance } from '../credits/credits';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
 import { ContactType, CreditType, PaymentMethod } from '../database/enums';
@@ -33,6 +34,11 @@ export interface SaleForm {
   isCredit: boolean;
   /** The due day of a credit sale as a date field gives it (yyyy-mm-dd), or empty. */
   dueDay: string;
+  /**
+   * The customer contacts the screen holds, in id order, among which a typed name is looked
+   * up; read from the store when not given.
+   */
+  customers?: readonly Contact[];
 }
 
 export type SaleOutcome =
@@ -88,7 +94,8 @@ function customerKey(name: string): string {
 async function findOrCreateCustomer(form: SaleForm): Promise<number> {
   const key = customerKey(form.walkInName);
   const phone = form.walkInPhone.trim();
-  const customers = await db.contacts.where('type').equals(ContactType.CUSTOMER).toArray();
+  const customers =
+    form.customers ?? (await db.contacts.where('type').equals(ContactType.CUSTOMER).toArray());
   const found = customers.find(
     (contact) =>
       customerKey(String(contact.name ?? '')) === key &&
@@ -123,50 +130,72 @@ function saleRecord(form: SaleForm, shiftId: number, now: Date, customerId?: num
   return sale;
 }
 
-async function sellLine(
+interface SoldLine {
+  product: Product & { id: number };
+  quantity: number;
+  previousStock: number;
+  newStock: number;
+}
+
+/** The basket's products as stored, each with the stock its line leaves. */
+async function soldLines(basket: Basket): Promise<SoldLine[]> {
+  const stored = await db.products.bulkGet(basket.map((line) => line.product.id ?? -1));
+  return basket.map((line, index) => {
+    const product = stored[index];
+    if (product?.id === undefined) throw new Error('Produit introuvable');
+    const previousStock = Number(product.currentStock);
+    const newStock = roundQuantity(previousStock - line.qty);
+    // The checks ran before the transaction; a sale recorded meanwhile may have taken the stock.
+    if (newStock < -quantityTolerance) throw new Error(stockShortMessage(product.name));
+    return { product: { ...product, id: product.id }, quantity: line.qty, previousStock, newStock };
+  });
+}
+
+/** Lines, stock decreases and stock-out movements, each written in basket order in one request. */
+async function writeLines(
   saleId: number,
-  productId: number,
-  quantity: number,
+  lines: readonly SoldLine[],
   userId: number | undefined,
   now: Date,
-): Promise<{ item: SaleItem; product: Product }> {
-  const product: Product | undefined = await db.products.get(productId);
-  if (!product) throw new Error('Produit introuvable');
-  const previousStock = Number(product.currentStock);
-  const newStock = roundQuantity(previousStock - quantity);
-  // The checks ran before the transaction; a sale recorded meanwhile may have taken the stock.
-  if (newStock < -quantityTolerance) throw new Error(stockShortMessage(product.name));
-  const item: SaleItem = {
+): Promise<SaleItem[]> {
+  const items: SaleItem[] = lines.map(({ product, quantity }) => ({
     saleId,
-    productId,
+    productId: product.id,
     quantity,
     priceAtSale: product.sellPrice,
     costAtSale: product.buyPrice,
     profitAtSale: quantity * (product.sellPrice - product.buyPrice),
-  };
-  item.id = await db.saleItems.add(item);
-  await db.products.update(productId, { currentStock: newStock, lastUpdated: now });
-  await db.stockMovements.add({
-    productId,
-    ...(userId !== undefined ? { userId } : {}),
-    date: now,
-    quantityAdded: -quantity,
-    type: StockMovementType.OUT,
-    previousStock,
-    newStock,
-    costPriceAtTime: product.buyPrice,
-    sellPriceAtTime: product.sellPrice,
-    comment: `Vente flash #${saleId}`,
-  });
-  return { item, product: { ...product, currentStock: newStock, lastUpdated: now } };
+  }));
+  const itemIds = await db.saleItems.bulkAdd(items, { allKeys: true });
+  // The records were read in this transaction: putting them back changes only these two fields.
+  await db.products.bulkPut(
+    lines.map(({ product, newStock }) => ({
+      ...product,
+      currentStock: newStock,
+      lastUpdated: now,
+    })),
+  );
+  await db.stockMovements.bulkAdd(
+    lines.map(({ product, quantity, previousStock, newStock }) => ({
+      productId: product.id,
+      ...(userId !== undefined ? { userId } : {}),
+      date: now,
+      quantityAdded: -quantity,
+      type: StockMovementType.OUT,
+      previousStock,
+      newStock,
+      costPriceAtTime: product.buyPrice,
+      sellPriceAtTime: product.sellPrice,
+      comment: `Vente flash #${saleId}`,
+    })),
+  );
+  return items.map((item, index) => ({ ...item, id: itemIds[index] }));
 }
 
 /** A sale as stored, with its lines. */
 export interface RecordedSale {
   sale: Sale & { id: number };
   items: SaleItem[];
-  /** The sold products as the sale left them. */
-  products: Product[];
 }
 
 /** The one transaction of a sale; returns what it stored. */
@@ -190,13 +219,7 @@ function writeSale(form: SaleForm, shiftId: number): Promise<RecordedSale> {
 
       const sale = saleRecord(form, shiftId, now, customerId);
       const saleId = await db.sales.add(sale);
-      const items: SaleItem[] = [];
-      const products: Product[] = [];
-      for (const line of form.basket) {
-        const sold = await sellLine(saleId, line.product.id!, line.qty, userId, now);
-        items.push(sold.item);
-        products.push(sold.product);
-      }
+      const items = await writeLines(saleId, await soldLines(form.basket), userId, now);
 
       if (form.isCredit && customerId !== undefined) {
         const credit: Credit = {
@@ -213,15 +236,11 @@ function writeSale(form: SaleForm, shiftId: number): Promise<RecordedSale> {
         const dueDate = dueDateFromDay(form.dueDay);
         if (dueDate) credit.dueDate = dueDate;
         await db.credits.add(credit);
-        const customer = await db.contacts.get(customerId);
-        if (customer) {
-          const balance = Number(customer.balance ?? 0) || 0;
-          await db.contacts.update(customerId, { balance: balance + sale.totalAmount });
-        }
+        await moveContactBalance(customerId, sale.totalAmount);
       } else {
         await db.financialTransactions.add(saleIncomeEntry(saleId, sale.totalAmount, shiftId, now));
       }
-      return { sale: { ...sale, id: saleId }, items, products };
+      return { sale: { ...sale, id: saleId }, items };
     },
   );
 }
@@ -234,7 +253,7 @@ export function saleLogDescription(isCredit: boolean, totalAmount: number): stri
  * Records the sale described by the form. Refusals and failures come back with the message
  * the screen shows; a shift opened for the sale stays open even when the sale fails.
  * `onStored` runs as soon as the sale is stored, before the activity log is written, so that
- * the screen shows the new sale without waiting for the log.
+ * the screen shows the new sale at once; the screen clears its form once this resolves.
  */
 export async function recordSale(
   form: SaleForm,
@@ -260,7 +279,7 @@ export async function recordSale(
     await logActivity(
       'CREATE',
       'VENTES',
-      saleLogDescription(form.isCredit, basketTotal(form.basket)),
+      saleLogDescription(form.isCredit, recorded.sale.totalAmount),
     );
   } catch (error) {
     console.error('Journal d’activité : la vente n’a pas pu être notée', error);
