@@ -36,10 +36,19 @@ test('a double press of the validation records the basket once', async () => {
   expect(screen.getByRole('button', { name: /Riz/ })).toHaveTextContent('9 KG');
 });
 
-test('the product grid follows products added and removed elsewhere', async () => {
+test('the product grid follows products added, changed and removed elsewhere', async () => {
   await basketWithRice();
   const oil = await addProduct({ name: 'Huile', otherUnit: 'LITRE' });
   expect(await screen.findByRole('button', { name: /Huile/ }, { timeout: 10_000 })).toBeVisible();
+  await db.products.update(oil.id!, { currentStock: 4, sellPrice: 7000 });
+  await waitFor(() =>
+    expect(screen.getByRole('button', { name: /Huile/ })).toHaveTextContent(/4 LITRE.*7 000 Ar/),
+  );
+  // Out of stock: the card leaves the grid.
+  await db.products.update(oil.id!, { currentStock: 0 });
+  await waitFor(() => expect(screen.queryByRole('button', { name: /Huile/ })).toBeNull());
+  await db.products.update(oil.id!, { currentStock: 2 });
+  expect(await screen.findByRole('button', { name: /Huile/ })).toBeVisible();
   await db.products.delete(oil.id!);
   await waitFor(() => expect(screen.queryByRole('button', { name: /Huile/ })).toBeNull(), {
     timeout: 10_000,
@@ -59,4 +68,22 @@ test('a failed recording says so and keeps the basket', async () => {
   expect(screen.getByTestId('basket-total')).toHaveTextContent('2 000 Ar');
   expect(await db.sales.count()).toBe(0);
   expect(screen.queryByText(/Vente enregistrée avec succès/)).toBeNull();
+});
+
+test('a sale whose log entry fails is still shown once and the form is cleared', async () => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  vi.spyOn(db.activityLogs, 'add').mockRejectedValue(new Error('quota'));
+  await basketWithRice();
+  fireEvent.change(screen.getByPlaceholderText('Nom client de passage'), {
+    target: { value: 'Rabe' },
+  });
+  fireEvent.change(screen.getByLabelText('Mode de paiement'), {
+    target: { value: 'MOBILE_MONEY' },
+  });
+  fireEvent.click(screen.getByRole('button', { name: 'ENREGISTRER VENTE' }));
+  await screen.findByText(/Vente enregistrée avec succès/, {}, { timeout: 10_000 });
+  await waitFor(() => expect(screen.getByTestId('basket-total')).toHaveTextContent('0 Ar'));
+  expect(screen.getByPlaceholderText('Nom client de passage')).toHaveValue('');
+  expect(screen.getByLabelText('Mode de paiement')).toHaveValue('MOBILE_MONEY');
+  expect(await db.sales.count()).toBe(1);
 });

@@ -25,7 +25,13 @@ import { recordSale, type RecordedSale } from './recordSale';
 import type { SaleItem } from './records';
 import { SalesHistory, SelectedSale } from './SaleViews';
 import { byId, latestSales } from './salesHistory';
-import { useSaleCatalogue } from './useSaleCatalogue';
+import {
+  gridEntries,
+  useNamesById,
+  useProduct,
+  useSaleCatalogue,
+  type CatalogueEntry,
+} from './useSaleCatalogue';
 
 export const invoiceFailedMessage =
   'La facture n’a pas pu être générée. Vérifiez les informations de la vente puis réessayez.';
@@ -41,7 +47,9 @@ export async function printSaleInvoice(saleId: number, format: InvoiceFormat): P
   }
 }
 
-function ProductCard({ product, onAdd }: { product: Product; onAdd: (product: Product) => void }) {
+function ProductCard({ id, onAdd }: { id: number; onAdd: (product: Product) => void }) {
+  const product = useProduct(id);
+  if (!product || !(product.currentStock > 0)) return null;
   return (
     <button
       type="button"
@@ -82,7 +90,7 @@ function ProductGrid({
   products,
   onAdd,
 }: {
-  products: readonly Product[];
+  products: readonly CatalogueEntry[];
   onAdd: (product: Product) => void;
 }) {
   const [drawn, setDrawn] = useState(cardBatch);
@@ -109,7 +117,7 @@ function ProductGrid({
       className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3"
     >
       {visible.map((product) => (
-        <ProductCard key={product.id} product={product} onAdd={onAdd} />
+        <ProductCard key={product.id} id={product.id} onAdd={onAdd} />
       ))}
       {visible.length < products.length && (
         <div ref={sentinel} className="h-1 md:col-span-2 lg:col-span-3" />
@@ -120,7 +128,7 @@ function ProductGrid({
 
 export function PosPage() {
   const sales = useLiveQuery(() => latestSales(), []);
-  const { products, applySold } = useSaleCatalogue();
+  const catalogue = useSaleCatalogue();
   const customers = useLiveQuery(
     () => db.contacts.where('type').equals(ContactType.CUSTOMER).toArray(),
     [],
@@ -158,16 +166,11 @@ export function PosPage() {
     [selectedSaleId],
   );
 
-  const productsById = useMemo(() => byId(products), [products]);
+  const productNames = useNamesById(catalogue);
   const customersById = useMemo(() => byId(customers), [customers]);
   const usersById = useMemo(() => byId(users), [users]);
 
-  const shownProducts = useMemo(() => {
-    const wanted = search.toLowerCase();
-    return (products ?? []).filter(
-      (product) => product.currentStock > 0 && String(product.name).toLowerCase().includes(wanted),
-    );
-  }, [products, search]);
+  const shownProducts = useMemo(() => gridEntries(catalogue, search), [catalogue, search]);
 
   const justStored = recorded?.sale.id === selectedSaleId ? recorded : undefined;
   const selectedSale = sales?.find((sale) => sale.id === selectedSaleId) ?? justStored?.sale;
@@ -211,10 +214,8 @@ export function PosPage() {
     try {
       const showSale = (stored: RecordedSale) => {
         setRecorded(stored);
-        applySold(stored.products);
         setSelectedSaleId(stored.sale.id);
         setJustRecordedId(stored.sale.id);
-        clearForm();
       };
       const outcome = await recordSale(
         {
@@ -227,10 +228,12 @@ export function PosPage() {
           paymentRef,
           isCredit,
           dueDay,
+          customers,
         },
         showSale,
       );
-      if (outcome.kind !== 'recorded' && outcome.kind !== 'noShift') {
+      if (outcome.kind === 'recorded') clearForm();
+      else if (outcome.kind !== 'noShift') {
         await alertDialog(outcome.message);
       }
     } finally {
@@ -368,7 +371,7 @@ export function PosPage() {
           sale={selectedSale}
           justRecorded={selectedSale.id === justRecordedId}
           items={selectedItems ?? []}
-          productsById={productsById}
+          productNames={productNames}
           onPrint={(saleId, format) => void printSaleInvoice(saleId, format)}
         />
       )}

@@ -1,7 +1,6 @@
 // The selected sale with its invoice buttons, and the searchable history of the latest sales.
 import { FileText, Printer } from 'lucide-react';
 import type { User } from '../accounts/users';
-import type { Product } from '../catalogue/records';
 import { quantityText } from '../catalogue/units';
 import type { Contact } from '../credits/records';
 import { formatDateTime, formatMoney } from '../database/format';
@@ -32,10 +31,10 @@ export function SelectedSale(props: {
   sale: Sale;
   justRecorded: boolean;
   items: readonly SaleItem[];
-  productsById: ReadonlyMap<number, Product>;
+  productNames: ReadonlyMap<number, string>;
   onPrint: PrintSaleInvoice;
 }) {
-  const { sale, items, productsById, onPrint } = props;
+  const { sale, items, productNames, onPrint } = props;
   const saleId = sale.id!;
   return (
     <section
@@ -76,9 +75,7 @@ export function SelectedSale(props: {
         <tbody>
           {items.map((item) => (
             <tr key={item.id} className="border-t border-slate-100">
-              <td className="py-1">
-                {productsById.get(item.productId)?.name ?? 'Produit supprimé'}
-              </td>
+              <td className="py-1">{productNames.get(item.productId) ?? 'Produit supprimé'}</td>
               <td className="py-1 text-right">{quantityText(item.quantity)}</td>
               <td className="py-1 text-right">{formatMoney(item.priceAtSale)}</td>
               <td className="py-1 text-right font-bold">

@@ -1,37 +1,65 @@
-// The catalogue as the sales screen holds it. Reading every product again after each sale
-// would cost more than the sale itself on a large catalogue, so the full list is read again
-// only when products are added, removed or renamed (a live query over the name index's keys),
-// and the screen's own sales patch the products they changed.
+// The catalogue as the sales screen follows it. Reading every product record again after each
+// sale would cost more than the sale itself on a large catalogue, so the screen follows three
+// cheap live reads instead: the names in name order (index keys only, read again when a product
+// is added, removed or renamed), the ids of the products in stock (keys of the stock index), and
+// the records of the cards actually drawn, each read again only when that product changes.
 import { useLiveQuery } from 'dexie-react-hooks';
-import { useCallback, useEffect, useState } from 'react';
+import { useMemo } from 'react';
 import type { Product } from '../catalogue/records';
 import { db } from '../database/db';
 
-export function useSaleCatalogue(): {
-  products: Product[] | undefined;
-  applySold: (sold: readonly Product[]) => void;
-} {
-  const names = useLiveQuery(() => db.products.orderBy('name').keys(), []);
-  const [products, setProducts] = useState<Product[]>();
+export interface CatalogueEntry {
+  id: number;
+  name: string;
+}
 
-  useEffect(() => {
-    if (names === undefined) return;
-    let current = true;
-    void db.products
-      .orderBy('name')
-      .toArray()
-      .then((list) => {
-        if (current) setProducts(list);
-      });
-    return () => {
-      current = false;
+export interface SaleCatalogue {
+  /** Every product in the order of the name index. */
+  entries: CatalogueEntry[];
+  /** The ids of the products whose stock is above 0. */
+  inStock: ReadonlySet<number>;
+}
+
+function readCatalogue(): Promise<SaleCatalogue> {
+  return db.transaction('r', db.products, async () => {
+    const byName = db.products.orderBy('name');
+    const [names, ids, stocked] = await Promise.all([
+      byName.keys(),
+      byName.primaryKeys(),
+      db.products.where('currentStock').above(0).primaryKeys(),
+    ]);
+    return {
+      entries: ids.map((id, index) => ({ id, name: String(names[index]) })),
+      inStock: new Set(stocked),
     };
-  }, [names]);
+  });
+}
 
-  const applySold = useCallback((sold: readonly Product[]) => {
-    const byId = new Map(sold.map((product) => [product.id, product]));
-    setProducts((list) => list?.map((product) => byId.get(product.id) ?? product));
-  }, []);
+export function useSaleCatalogue(): SaleCatalogue | undefined {
+  return useLiveQuery(readCatalogue, []);
+}
 
-  return { products, applySold };
+/** The products of the grid: in stock, and named with the search text (any letter case). */
+export function gridEntries(
+  catalogue: SaleCatalogue | undefined,
+  search: string,
+): CatalogueEntry[] {
+  if (!catalogue) return [];
+  const wanted = search.toLowerCase();
+  return catalogue.entries.filter(
+    (entry) => catalogue.inStock.has(entry.id) && entry.name.toLowerCase().includes(wanted),
+  );
+}
+
+/** One product record, followed live: a sale or an edit of this product shows at once. */
+export function useProduct(id: number): Product | undefined {
+  return useLiveQuery(() => db.products.get(id), [id]);
+}
+
+/** Product names by id, for the lines of a recorded sale. */
+export function useNamesById(catalogue: SaleCatalogue | undefined): Map<number, string> {
+  return useMemo(
+    () => new Map((catalogue?.entries ?? []).map((entry) => [entry.id, entry.name])),
+    [catalogue],
+  );
 }
