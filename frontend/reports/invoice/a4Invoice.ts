@@ -48,7 +48,7 @@ function drawHeader(doc: PdfDocument, data: InvoiceData): void {
   const drawn = logo ? drawLogo(doc, logo) : false;
   const x = logo ? 130 : 105;
   const y0 = drawn ? 12 : 20;
-  drawText(doc, 'FACTURE', x, y0, { size: 20, bold: true, align: 'center', color: ink });
+  drawText(doc, 'FACTURE', x, y0, { size: 20, align: 'center', color: ink });
   drawText(doc, shopNameOf(data), x, y0 + 8, { size: 10, align: 'center' });
   drawText(doc, data.config?.shopAddress || 'Antananarivo, Madagascar', x, y0 + 13, {
     size: 10,

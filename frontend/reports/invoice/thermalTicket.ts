@@ -117,7 +117,7 @@ export function measureTicket(
   const tax = taxLine(data);
   const reference = data.sale.paymentRef;
   return {
-    shopNameLines: wrap(doc, data.config?.shopName || 'VELKARO', m.nameSize, true, W),
+    shopNameLines: wrap(doc, data.config?.shopName || 'VELKARO', m.nameSize, false, W),
     addressLines: wrap(
       doc,
       data.config?.shopAddress || 'Adresse non renseignée',
