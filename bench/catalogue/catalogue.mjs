@@ -25,6 +25,7 @@ if (existsSync(marker) && !process.env.BENCH_REGENERATE) {
   console.log(`reusing the shop generated earlier in ${profileDir}:`);
 } else {
   generated = await buildShop({ profileDir, schemaVersion: 11, scale });
+  generated.port = benchPort;
   await writeFile(marker, JSON.stringify(generated));
   console.log(`shop generated in ${generated.seconds.toFixed(1)} s:`);
 }
@@ -49,7 +50,11 @@ const show = (label, values) =>
 // The application is built into a folder of its own, so that other builds of frontend/dist
 // cannot change it under the benchmark.
 const appDir = await buildApp(resolve(outDir, "catalogue-app"));
-const server = await serveApp(appDir, benchPort);
+// IndexedDB belongs to the origin: serve on the port the shop was generated under.
+const server = await serveApp(
+  appDir,
+  process.env.BENCH_PORT ? benchPort : (generated.port ?? benchPort),
+);
 const context = await launchProfile(profileDir);
 try {
   const page = context.pages()[0] ?? (await context.newPage());
@@ -78,6 +83,8 @@ try {
   const productCount = generated.counts.products;
   const openTimes = [];
   const searchTimes = [];
+  const scrollTimes = [];
+  const fullSearchTimes = [];
   const sheetTimes = [];
   for (let run = 0; run < runs; run++) {
     await page.reload();
@@ -95,27 +102,42 @@ try {
     );
     openTimes.push(performance.now() - started);
 
-    // The rest of the rows are drawn a slice at a time; type once they are all there.
-    await page.waitForFunction(
-      (count) => document.querySelectorAll("tr[data-product]").length === count,
-      productCount,
-    );
     // One keystroke ("z": only the Riz and Lazan products hold it) until the list shows
-    // nothing but matching rows.
+    // nothing but matching rows: first on the page as it opened, then once the user has
+    // scrolled to the end of the list, so that every row is drawn and must go.
     const search = page.getByPlaceholder(
       "Recherche instantanée par nom ou unité...",
     );
+    const keystroke = async () => {
+      await search.fill("");
+      await page.locator("tr[data-product]").first().waitFor();
+      const typed = performance.now();
+      await search.press("z");
+      await page.waitForFunction(() => {
+        const rows = [...document.querySelectorAll("tr[data-product]")];
+        return (
+          rows.length > 0 &&
+          rows.every((row) => row.dataset.product.toLowerCase().includes("z"))
+        );
+      });
+      return performance.now() - typed;
+    };
+    searchTimes.push(await keystroke());
     await search.fill("");
-    const typed = performance.now();
-    await search.press("z");
-    await page.waitForFunction(() => {
-      const rows = [...document.querySelectorAll("tr[data-product]")];
-      return (
-        rows.length > 0 &&
-        rows.every((row) => row.dataset.product.toLowerCase().includes("z"))
-      );
-    });
-    searchTimes.push(performance.now() - typed);
+    await page.locator("tr[data-product]").first().waitFor();
+    const scrolled = performance.now();
+    await page.evaluate(async (count) => {
+      const frame = () => new Promise((done) => requestAnimationFrame(done));
+      for (let tries = 0; tries < 10_000; tries++) {
+        const rows = document.querySelectorAll("tr[data-product]");
+        if (rows.length >= count) return;
+        rows[rows.length - 1].scrollIntoView({ block: "end" });
+        await frame();
+      }
+      throw new Error("the list never grew to every product");
+    }, productCount);
+    scrollTimes.push(performance.now() - scrolled);
+    fullSearchTimes.push(await keystroke());
 
     await page
       .locator("[data-sidebar-nav] button", { hasText: "Inventaire" })
@@ -138,6 +160,8 @@ try {
     openTimes,
   );
   show("products page: one search keystroke updates the list", searchTimes);
+  show("products page: scrolling to the end draws every row", scrollTimes);
+  show("products page: one keystroke with every row drawn", fullSearchTimes);
   show(
     "automatic inventory sheet of every product, until the download",
     sheetTimes,
@@ -174,9 +198,9 @@ try {
         });
       const all = (store) =>
         request(db.transaction(store).objectStore(store).getAll());
-      const time = async (work) => {
+      const time = async (work, count = runs) => {
         const times = [];
-        for (let i = 0; i < runs; i++) {
+        for (let i = 0; i < count; i++) {
           const started = performance.now();
           await work();
           times.push(performance.now() - started);
@@ -214,8 +238,12 @@ try {
           (await all("contacts")).filter((c) => c.type === "FOURNISSEUR"),
       };
       const result = {};
+      // Reading the whole movement store takes long on this shop: once is enough to compare.
       for (const [label, work] of Object.entries(cases))
-        result[label] = await time(work);
+        result[label] = await time(
+          work,
+          label.includes("movements: whole") ? 1 : runs,
+        );
       db.close();
       return result;
     },

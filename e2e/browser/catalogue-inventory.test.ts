@@ -197,3 +197,68 @@ test("both inventory sheets are produced from what the page shows", async () => 
   await expect(page.getByLabel("Responsable").inputValue()).resolves.toBe("");
   await context.close();
 });
+
+test("long lists draw their first rows at once and the rest as the user scrolls", async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, "gerant");
+  const count = 700;
+  await seedProducts(
+    page,
+    Array.from({ length: count }, (_, i) => ({
+      unit: "autre",
+      otherUnit: "KG",
+      allowFractionSale: true,
+      name: `Produit ${String(i).padStart(4, "0")}`,
+      buyPrice: 100,
+      sellPrice: 150,
+      currentStock: 2,
+    })),
+  );
+  await page.reload();
+  const scrollToLast = (selector: string) =>
+    page.locator(selector).last().scrollIntoViewIfNeeded();
+
+  await page
+    .locator("[data-sidebar-nav] button", { hasText: "Produits" })
+    .click();
+  const rows = page.locator("tr[data-product]");
+  await rows.first().waitFor();
+  // The totals count every product; the table holds a first slice only.
+  await expect(
+    page.locator('[data-figure="Références"]').textContent(),
+  ).resolves.toBe(String(count));
+  await page.waitForTimeout(300);
+  const first = await rows.count();
+  expect(first).toBeLessThan(count);
+  for (let i = 0; i < 20 && (await rows.count()) < count; i++) {
+    await scrollToLast("tr[data-product]");
+    await page.waitForTimeout(100);
+  }
+  await expect(rows.count()).resolves.toBe(count);
+  await expect(rows.last().getAttribute("data-product")).resolves.toBe(
+    "Produit 0699",
+  );
+  // A new search starts over from a first slice.
+  const search = page.getByPlaceholder(
+    "Recherche instantanée par nom ou unité...",
+  );
+  await search.fill("produit");
+  await expect.poll(() => rows.count()).toBe(first);
+
+  // The automatic inventory scrolls inside its own box.
+  await page
+    .locator("[data-sidebar-nav] button", { hasText: "Inventaire" })
+    .click();
+  const inventoryRows = page.locator(
+    'table[data-table="automatic"] tbody tr:not([aria-hidden])',
+  );
+  await inventoryRows.first().waitFor();
+  await page.waitForTimeout(300);
+  expect(await inventoryRows.count()).toBeLessThan(count);
+  for (let i = 0; i < 20 && (await inventoryRows.count()) < count; i++) {
+    await inventoryRows.last().scrollIntoViewIfNeeded();
+    await page.waitForTimeout(100);
+  }
+  await expect(inventoryRows.count()).resolves.toBe(count);
+  await context.close();
+});

@@ -19,7 +19,7 @@ import {
   type ManualInventoryForm,
 } from './inventory';
 import { saveAutomaticInventoryPdf, saveManualInventoryPdf } from './inventorySheets';
-import { useProgressiveCount } from './progressiveList';
+import { useGrowingCount } from './progressiveList';
 import type { ManualInventory, Product } from './records';
 
 // Stable empty lists while the live queries have not answered yet.
@@ -51,7 +51,7 @@ export function InventoryPage() {
   const [historySearch, setHistorySearch] = useState('');
   const [form, setForm] = useState<ManualInventoryForm>(blankInventoryForm);
   const rows = useMemo(() => automaticInventoryRows(products, search), [products, search]);
-  const drawnRows = useProgressiveCount(rows.length, search);
+  const { count: drawnRows, endMarker } = useGrowingCount(rows.length, search);
   const shownInventories = useMemo(
     () => inventories.filter((inventory) => matchesInventorySearch(inventory, historySearch)),
     [inventories, historySearch],
@@ -154,6 +154,11 @@ export function InventoryPage() {
                     <td className={td}>{row.unit}</td>
                   </tr>
                 ))
+              )}
+              {drawnRows < rows.length && (
+                <tr ref={endMarker} aria-hidden="true">
+                  <td colSpan={4} />
+                </tr>
               )}
             </tbody>
           </table>

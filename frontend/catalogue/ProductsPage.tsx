@@ -1,14 +1,14 @@
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Plus, Search } from 'lucide-react';
-import { memo, useCallback, useMemo, useState } from 'react';
+import { memo, useCallback, useDeferredValue, useMemo, useState } from 'react';
 import type { User } from '../accounts/users';
 import { formatDateTime, formatMoney } from '../database/format';
 import { confirmDialog } from '../frame/dialogs';
 import { ProductForm } from './ProductForm';
 import { PurchaseOrderDialog } from './PurchaseOrderDialog';
 import { StockUpdateDialog } from './StockUpdateDialog';
-import { matchesProductSearch, productTotals } from './productList';
-import { useProgressiveCount } from './progressiveList';
+import { productSearch, productTotals } from './productList';
+import { useGrowingCount } from './progressiveList';
 import {
   allUsers,
   latestMovements,
@@ -49,11 +49,11 @@ export function ProductsPage() {
   const [orderOpen, setOrderOpen] = useState(false);
 
   const totals = useMemo(() => productTotals(products), [products]);
-  const shown = useMemo(
-    () => products.filter((p) => matchesProductSearch(p, search)),
-    [products, search],
-  );
-  const drawn = useProgressiveCount(shown.length, search);
+  // The field echoes each keystroke at once; the list follows as soon as it can.
+  const listSearch = useDeferredValue(search);
+  const searchProducts = useMemo(() => productSearch(products), [products]);
+  const shown = useMemo(() => searchProducts(listSearch), [searchProducts, listSearch]);
+  const { count: drawn, endMarker } = useGrowingCount(shown.length, listSearch);
   const editProduct = useCallback((product: Product) => setForm({ product }), []);
   const productById = useMemo(() => new Map(products.map((p) => [p.id, p])), [products]);
   const userById = useMemo(() => new Map(users.map((u) => [u.id, u])), [users]);
@@ -158,6 +158,11 @@ export function ProductsPage() {
                 onDelete={removeProduct}
               />
             ))}
+            {drawn < shown.length && (
+              <tr ref={endMarker} aria-hidden="true">
+                <td colSpan={7} />
+              </tr>
+            )}
           </tbody>
           <tfoot>
             <tr className="bg-slate-900 font-bold text-white">

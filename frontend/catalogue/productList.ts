@@ -22,9 +22,24 @@ export function productTotals(products: readonly Product[]): ProductTotals {
   return totals;
 }
 
-/** Name, sale unit and purchase unit, lower-cased, must contain the search as typed. */
-export function matchesProductSearch(product: Product, search: string): boolean {
-  if (search === '') return true;
-  const text = `${product.name} ${productDisplayUnit(product)} ${product.purchaseUnit ?? ''}`;
-  return text.toLowerCase().includes(search.toLowerCase());
+/** What a search looks into: name, sale unit and purchase unit, lower-cased. */
+function productSearchText(product: Product): string {
+  return `${product.name} ${productDisplayUnit(product)} ${product.purchaseUnit ?? ''}`.toLowerCase();
+}
+
+/**
+ * A search over one list of products, by name, sale unit or purchase unit (the search text
+ * lower-cased, not trimmed): their texts are worked out once, so that a keystroke
+ * only compares texts. The products keep their list order; an empty search gives the list.
+ */
+export function productSearch(
+  products: readonly Product[],
+): (search: string) => readonly Product[] {
+  let texts: string[] | undefined;
+  return (search) => {
+    if (search === '') return products;
+    texts ??= products.map(productSearchText);
+    const needle = search.toLowerCase();
+    return products.filter((_, index) => texts![index].includes(needle));
+  };
 }
