@@ -76,7 +76,8 @@ export function InventoryPage() {
       throw error;
     }
     if (!(await confirmDialog('Enregistrer cet inventaire manuel ?'))) return;
-    await addManualInventory(inventory);
+    // Saved at the answer, not when the question was asked.
+    await addManualInventory({ ...inventory, createdAt: new Date() });
     await alertDialog('Inventaire manuel enregistré.');
     setForm(blankInventoryForm());
   }
