@@ -256,3 +256,18 @@ test('a fallback answer does not reach the document that replaced the asking one
   // The new document itself is answered as usual.
   await expect(shell.command('plugin:app|name')).resolves.toEqual({ ok: true, value: 'VELKARO' });
 });
+
+test('a POST answered after its document is gone leaves the shell running and answering', async () => {
+  const before = shell.output.join('').length;
+  await shell.evaluate(`
+    const internals = window.__VELKARO_INTERNALS__;
+    await internals.invoke('plugin:window|toggle_maximize', { label: 'main' });
+    void internals.invoke('plugin:window|is_maximized', { label: 'main' });
+    setTimeout(() => location.reload(), 50);`);
+  await new Promise((done) => setTimeout(done, 300));
+  await shell.waitForPage();
+  await new Promise((done) => setTimeout(done, 2_500));
+  expect(shell.process.exitCode).toBeNull();
+  expect(shell.output.join('').slice(before)).not.toMatch(/CRITICAL|WARNING \*\*/);
+  await expect(shell.command('plugin:app|name')).resolves.toEqual({ ok: true, value: 'VELKARO' });
+});
