@@ -54,9 +54,15 @@ export function entriesOfShift(shiftId: number): Promise<FinancialTransaction[]>
   return db.financialTransactions.where('shiftId').equals(shiftId).toArray();
 }
 
-/** Whether the shift's opening fund has already been booked (a scan in key order). */
+/**
+ * Whether the shift's opening fund has already been booked. Its entry carries the shift's id,
+ * so the shift's own entries are searched (through the `shiftId` index) rather than the whole
+ * journal, which grows by one entry per sale.
+ */
 export async function hasOpeningFundEntry(shiftId: number): Promise<boolean> {
   const found = await db.financialTransactions
+    .where('shiftId')
+    .equals(shiftId)
     .filter(
       (entry) =>
         entry.referenceType === TransactionReferenceType.SHIFT_OPENING_BALANCE &&

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
+import { openingFundEntry } from '../reports/journal';
 import { recordSale } from './recordSale';
 import { closingQuestion } from './ShiftPage';
 import { closeShift, currentOpenShift, openShift, parseFund, shiftClosing } from './shifts';
@@ -108,6 +109,20 @@ describe('closing a shift', () => {
       closeDate: closedAt,
     });
     expect(await db.financialTransactions.count()).toBe(1);
+  });
+
+  test('books a fund only when that shift has none booked yet', async () => {
+    const first = await openShift(20000);
+    const second = await openShift(30000);
+    // The second shift's fund was already booked (a restored journal): it is not booked again.
+    await db.financialTransactions.add(openingFundEntry(second, 30000));
+    expect(await closeShift(first, 20000)).toBe(true);
+    expect(await closeShift(second, 30000)).toBe(true);
+    const funds = await db.financialTransactions.toArray();
+    expect(funds.map((entry) => [entry.shiftId, entry.amount])).toEqual([
+      [second, 30000],
+      [first, 20000],
+    ]);
   });
 
   test.each([
