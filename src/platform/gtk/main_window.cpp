@@ -152,6 +152,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::build_window(const services::WindowSettings& settings) {
+  label_ = settings.label;
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, settings.title.c_str());
   gtk_window_set_role(window_, settings.label.c_str());
@@ -322,8 +323,9 @@ void MainWindow::answer_command(WebKitURISchemeRequest* request) {
   channel::CommandRequest command;
   const std::string_view path = webkit_uri_scheme_request_get_path(request);
   command.command_key = assets::percent_decode(path.substr(channel::kCommandPathPrefix.size()));
-  command.window_label = "main";
-  command.webview_label = "main";
+  // The access table matches grants against the label of the window that sent the call.
+  command.window_label = label_;
+  command.webview_label = label_;
   command.headers = request_headers(request);
   command.body = request_body(request);
   // Requests of this scheme come only from this view; WebKit may leave out the Origin
@@ -351,6 +353,8 @@ void MainWindow::on_script_message(WebKitJavascriptResult* message) {
   g_free(text);
   channel::MessageSource source;
   source.origin = std::string(assets::kPageOrigin);
+  source.window_label = label_;
+  source.webview_label = label_;
   // The platform outlives the channel's workers; this window may not.
   platform::Platform& platform = platform_;
   channel_.handle_message(

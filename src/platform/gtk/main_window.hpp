@@ -65,6 +65,7 @@ class MainWindow {
   const services::ApplicationContext& context_;
   GtkPlatform& platform_;
   channel::CommandChannel& channel_;
+  std::string label_;                        // the window's label, as configured
   GtkWindow* window_ = nullptr;              // owned by GTK (a toplevel)
   WebKitWebView* view_ = nullptr;            // owned by the window
   WebKitWebContext* web_context_ = nullptr;  // our reference
