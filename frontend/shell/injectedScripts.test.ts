@@ -34,9 +34,7 @@ beforeEach(() => {
     <div id="off" ${dragRegionAttribute}="false"><span id="offInner">c</span><div id="offDeep" ${dragRegionAttribute}="deep">c</div></div>
     <div id="plain" role="button"><span id="plainChild">d</span></div>
     <div id="bare" ${dragRegionAttribute}></div>
-    <div ${dragRegionAttribute}="deep"><div id="focusable" tabindex="0">e</div><div id="unfocusable" tabindex="-1">f</div></div>
-    <a id="external" href="https://example.org/" target="_blank">lien</a>
-    <a id="local" href="data:text/plain,x" target="_blank">ici</a>`;
+    <div ${dragRegionAttribute}="deep"><div id="focusable" tabindex="0">e</div><div id="unfocusable" tabindex="-1">f</div></div>`;
 });
 
 function press(id: string, init: MouseEventInit = {}) {
