@@ -30,9 +30,10 @@ export interface SeedSource {
 
 type StoredRecord = Record<string, unknown>;
 
-// Records read per round trip by an upgrade step: large enough that a store of hundreds of
-// thousands of records takes few round trips, small enough to stay light in memory.
-export const upgradeChunkSize = 5000;
+// Records read per round trip by an upgrade step. Every new read after writes in the one large
+// upgrade transaction is costly in Chromium, so a store of hundreds of thousands of records is
+// read in a handful of chunks; 50,000 small records stay a few tens of megabytes in memory.
+export const upgradeChunkSize = 50_000;
 
 /**
  * Runs `complete` once over every record of a store, in key order, inside the running upgrade
