@@ -148,6 +148,8 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(
 }
 
 MainWindow::~MainWindow() {
+  // The context and its asset table are destroyed right after the windows.
+  pending_pages_.wait_until_none();
   if (web_context_) g_object_unref(web_context_);
 }
 
@@ -316,7 +318,7 @@ void MainWindow::on_scheme_request(WebKitURISchemeRequest* request) {
     answer_command(request);
     return;
   }
-  answer_page_request_async(request, *context_.assets);
+  answer_page_request_async(request, *context_.assets, pending_pages_);
 }
 
 void MainWindow::answer_command(WebKitURISchemeRequest* request) {

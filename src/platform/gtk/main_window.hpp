@@ -14,6 +14,7 @@
 
 #include "channel/command_channel.hpp"
 #include "platform/gtk/gtk_platform.hpp"
+#include "platform/gtk/uri_scheme_reply.hpp"
 #include "services/application_context.hpp"
 
 namespace velkaro::gtk {
@@ -70,6 +71,7 @@ class MainWindow {
   WebKitWebView* view_ = nullptr;            // owned by the window
   WebKitWebContext* web_context_ = nullptr;  // our reference
   std::shared_ptr<PageState> page_;          // main thread only
+  PendingPageRequests pending_pages_;        // waited for before the asset table can go
   int min_width_ = 0, min_height_ = 0;
   GdkWindowEdge cursor_edge_ = GDK_WINDOW_EDGE_NORTH_WEST;
   bool cursor_on_edge_ = false;

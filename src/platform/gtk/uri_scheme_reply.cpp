@@ -99,9 +99,26 @@ channel::ReplyFn reply_on_main_thread(WebKitURISchemeRequest* request,
   };
 }
 
-void answer_page_request_async(WebKitURISchemeRequest* request, const assets::AssetTable& table) {
+void PendingPageRequests::begin() {
+  const std::lock_guard lock(mutex_);
+  ++count_;
+}
+
+void PendingPageRequests::end() {
+  const std::lock_guard lock(mutex_);
+  if (--count_ == 0) none_left_.notify_all();
+}
+
+void PendingPageRequests::wait_until_none() {
+  std::unique_lock lock(mutex_);
+  none_left_.wait(lock, [this] { return count_ == 0; });
+}
+
+void answer_page_request_async(WebKitURISchemeRequest* request, const assets::AssetTable& table,
+                               PendingPageRequests& pending) {
   struct PageJob {
     const assets::AssetTable* table;
+    PendingPageRequests* pending;
     std::string uri;  // copied on the main thread: the request is not touched elsewhere
   };
   GTask* task = g_task_new(
@@ -113,13 +130,15 @@ void answer_page_request_async(WebKitURISchemeRequest* request, const assets::As
       },
       nullptr);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  auto job = std::make_unique<PageJob>(PageJob{&table, uri ? uri : "/"});
+  auto job = std::make_unique<PageJob>(PageJob{&table, &pending, uri ? uri : "/"});
+  pending.begin();
   g_task_set_task_data(task, job.release(),
                        [](gpointer data) { delete static_cast<PageJob*>(data); });
   g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer data, GCancellable*) {
     const auto& page = *static_cast<const PageJob*>(data);
     auto response =
         std::make_unique<assets::HttpResponse>(assets::answer_page_request(*page.table, page.uri));
+    page.pending->end();  // the table is not read any more
     g_task_return_pointer(running, response.release(),
                           [](gpointer owned) { delete static_cast<assets::HttpResponse*>(owned); });
   });

@@ -3,7 +3,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +28,22 @@ void respond(WebKitURISchemeRequest* request, const assets::HttpResponse& respon
 channel::ReplyFn reply_on_main_thread(WebKitURISchemeRequest* request,
                                       platform::Platform& platform);
 
+// Page requests still being read from the asset table on worker threads. Whoever owns the
+// table waits for none to be left before it lets the table go.
+class PendingPageRequests {
+ public:
+  void begin();
+  void end();
+  void wait_until_none();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable none_left_;
+  std::size_t count_ = 0;
+};
+
 // Decompresses and answers a page request on a worker thread.
-void answer_page_request_async(WebKitURISchemeRequest* request, const assets::AssetTable& table);
+void answer_page_request_async(WebKitURISchemeRequest* request, const assets::AssetTable& table,
+                               PendingPageRequests& pending);
 
 }  // namespace velkaro::gtk
