@@ -74,6 +74,23 @@ export class Display {
   }
 }
 
+/**
+ * The first visible window whose name matches. xdotool fails when a window vanishes while it
+ * walks the tree (a tooltip, a closing menu), so a failed search is tried again.
+ */
+export async function findWindow(display: Display, name: string): Promise<string> {
+  const deadline = Date.now() + 30_000;
+  for (;;) {
+    try {
+      const ids = await display.x('xdotool', 'search', '--sync', '--onlyvisible', '--name', name);
+      return ids.trim().split('\n')[0];
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  }
+}
+
 /** Starts openbox on the display and waits until it manages the screen. */
 export async function startWindowManager(display: Display): Promise<ChildProcess> {
   const manager = spawn('openbox', ['--sm-disable'], {
@@ -255,15 +272,7 @@ export class Shell {
   }
 
   async windowId(display: Display): Promise<string> {
-    const ids = await display.x(
-      'xdotool',
-      'search',
-      '--sync',
-      '--onlyvisible',
-      '--name',
-      '^VELKARO$',
-    );
-    return ids.trim().split('\n')[0];
+    return findWindow(display, '^VELKARO$');
   }
 
   async close(): Promise<number | null> {

@@ -29,9 +29,10 @@ async function size(): Promise<[number, number]> {
   return [field('Width'), field('Height')];
 }
 
-// The size follows the state change in a separate event: give it a moment.
+// The size follows the state change in a separate event: give it a moment (several on a
+// loaded machine).
 async function settledSize(expected: [number, number]): Promise<[number, number]> {
-  const deadline = Date.now() + 3_000;
+  const deadline = Date.now() + 10_000;
   let current = await size();
   while (current.join() !== expected.join() && Date.now() < deadline) {
     await new Promise((done) => setTimeout(done, 50));
@@ -85,7 +86,7 @@ test("the title bar's own buttons maximise, restore, minimise and close the wind
   expect(await settledSize([1280, 820])).toEqual([1280, 820]);
   await new Promise((done) => setTimeout(done, 700));
   await click('Minimiser');
-  const deadline = Date.now() + 3_000;
+  const deadline = Date.now() + 10_000;
   let state = '';
   while (!state.includes('Iconic') && Date.now() < deadline) {
     await new Promise((done) => setTimeout(done, 50));

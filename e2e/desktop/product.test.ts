@@ -5,7 +5,7 @@ import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { Display, makeUserFolders, repoRoot, startWindowManager } from './harness';
+import { Display, findWindow, makeUserFolders, repoRoot, startWindowManager } from './harness';
 
 const product = process.env.VELKARO_PRODUCT_EXECUTABLE ?? join(repoRoot, 'build/velkaro');
 
@@ -36,9 +36,7 @@ test('the product opens its window, ignores the test hooks and exits 0 when clos
     stdio: 'ignore',
   });
   const exited = new Promise<number | null>((done) => app.once('exit', (code) => done(code)));
-  const id = (
-    await display.x('xdotool', 'search', '--sync', '--onlyvisible', '--name', '^VELKARO$')
-  ).trim();
+  const id = await findWindow(display, '^VELKARO$');
   const frame = await display.x('xprop', '-id', id, '_NET_FRAME_EXTENTS');
   expect(frame).toMatch(/= 0, 0, 0, 0/); // the window manager draws no frame around it
   // A fresh profile first seeds the shop database: give the first screen time to show.
