@@ -10,7 +10,6 @@ import {
   blankInventoryForm,
   blankInventoryLine,
   deleteManualInventory,
-  InventoryError,
   inventoryFromForm,
   manualInventoryToSave,
   matchesInventorySearch,
@@ -20,6 +19,9 @@ import {
 } from './inventory';
 import { saveAutomaticInventoryPdf, saveManualInventoryPdf } from './inventorySheets';
 import { useGrowingCount } from './progressiveList';
+import { TableHead } from './TableHead';
+import { tellRefusal } from './tellRefusal';
+import { TextField, textInputClass } from './TextField';
 import type { ManualInventory, Product } from './records';
 
 // Stable empty lists while the live queries have not answered yet.
@@ -27,20 +29,7 @@ const noProducts: Product[] = [];
 const noInventories: ManualInventory[] = [];
 
 const card = 'rounded-2xl border border-white/60 bg-white/95 p-5 shadow-sm';
-const inputClass =
-  'w-full rounded-xl border border-slate-300 px-3 py-2 text-sm text-slate-900 outline-none focus:border-blue-500';
-const th = 'px-3 py-2 text-left text-xs font-bold uppercase tracking-wide text-slate-500';
 const td = 'px-3 py-2';
-
-/** Runs a document action; a refusal is told in a message box. */
-async function tellRefusal(action: () => Promise<void>): Promise<void> {
-  try {
-    await action();
-  } catch (error) {
-    if (error instanceof InventoryError) await alertDialog(error.message);
-    else throw error;
-  }
-}
 
 export function InventoryPage() {
   const products = useLiveQuery(() => db.products.orderBy('name').toArray(), []) ?? noProducts;
@@ -65,21 +54,14 @@ export function InventoryPage() {
 
   async function save(event: FormEvent) {
     event.preventDefault();
-    let inventory: ManualInventory;
-    try {
-      inventory = manualInventoryToSave(form);
-    } catch (error) {
-      if (error instanceof InventoryError) {
-        await alertDialog(error.message);
-        return;
-      }
-      throw error;
-    }
-    if (!(await confirmDialog('Enregistrer cet inventaire manuel ?'))) return;
-    // Saved at the answer, not when the question was asked.
-    await addManualInventory({ ...inventory, createdAt: new Date() });
-    await alertDialog('Inventaire manuel enregistré.');
-    setForm(blankInventoryForm());
+    await tellRefusal(async () => {
+      const inventory = manualInventoryToSave(form);
+      if (!(await confirmDialog('Enregistrer cet inventaire manuel ?'))) return;
+      // Saved at the answer, not when the question was asked.
+      await addManualInventory({ ...inventory, createdAt: new Date() });
+      await alertDialog('Inventaire manuel enregistré.');
+      setForm(blankInventoryForm());
+    });
   }
 
   async function remove(inventory: ManualInventory) {
@@ -116,7 +98,7 @@ export function InventoryPage() {
                 value={search}
                 onChange={(event) => setSearch(event.target.value)}
                 placeholder="Recherche par produit ou nombre..."
-                className={`${inputClass} pl-9`}
+                className={`${textInputClass} pl-9`}
               />
             </div>
             <button
@@ -131,14 +113,10 @@ export function InventoryPage() {
         </div>
         <div className="mt-4 max-h-96 overflow-auto">
           <table className="w-full text-sm" data-table="automatic">
-            <thead className="border-b border-slate-200">
-              <tr>
-                <th className={th}>Date du jour</th>
-                <th className={th}>Produit</th>
-                <th className={`${th} text-right`}>Nombre de stock</th>
-                <th className={th}>Unité</th>
-              </tr>
-            </thead>
+            <TableHead
+              titles={['Date du jour', 'Produit', 'Nombre de stock', 'Unité']}
+              right={['Nombre de stock']}
+            />
             <tbody>
               {rows.length === 0 ? (
                 <tr>
@@ -173,42 +151,26 @@ export function InventoryPage() {
         </p>
         <form onSubmit={(event) => void save(event)} className="mt-4 flex flex-col gap-4">
           <div className="grid grid-cols-1 gap-3 md:grid-cols-4">
-            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-              Date de l'inventaire
-              <input
-                type="date"
-                required
-                value={form.date}
-                onChange={(event) => setField('date')(event.target.value)}
-                className={inputClass}
-              />
-            </label>
-            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-              Titre
-              <input
-                value={form.title}
-                onChange={(event) => setField('title')(event.target.value)}
-                className={inputClass}
-              />
-            </label>
-            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-              Responsable
-              <input
-                value={form.responsible}
-                placeholder="Nom du responsable"
-                onChange={(event) => setField('responsible')(event.target.value)}
-                className={inputClass}
-              />
-            </label>
-            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-              Motif
-              <input
-                value={form.reason}
-                placeholder="Contrôle, fin de mois..."
-                onChange={(event) => setField('reason')(event.target.value)}
-                className={inputClass}
-              />
-            </label>
+            <TextField
+              label="Date de l'inventaire"
+              type="date"
+              required
+              value={form.date}
+              onChange={setField('date')}
+            />
+            <TextField label="Titre" value={form.title} onChange={setField('title')} />
+            <TextField
+              label="Responsable"
+              value={form.responsible}
+              placeholder="Nom du responsable"
+              onChange={setField('responsible')}
+            />
+            <TextField
+              label="Motif"
+              value={form.reason}
+              placeholder="Contrôle, fin de mois..."
+              onChange={setField('reason')}
+            />
           </div>
           <div className="flex items-center justify-between">
             <h3 className="font-bold text-slate-800">Lignes de comptage</h3>
@@ -244,7 +206,7 @@ export function InventoryPage() {
               value={form.notes}
               placeholder="Remarques générales de l'inventaire..."
               onChange={(event) => setField('notes')(event.target.value)}
-              className={inputClass}
+              className={textInputClass}
             />
           </label>
           <div className="flex flex-wrap justify-end gap-3">
@@ -274,7 +236,7 @@ export function InventoryPage() {
           value={historySearch}
           onChange={(event) => setHistorySearch(event.target.value)}
           placeholder="Recherche par date, produit, nombre, responsable..."
-          className={`${inputClass} mt-3`}
+          className={`${textInputClass} mt-3`}
         />
         <div className="mt-4 flex flex-col gap-4">
           {shownInventories.length === 0 ? (
@@ -310,35 +272,31 @@ function InventoryLineRow({
 }) {
   return (
     <div className="grid grid-cols-[2fr_1fr_1fr_2fr_auto] items-end gap-2" data-line={index + 1}>
-      <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-        Produit
-        <input
-          list="inventory-product-names"
-          value={line.productName}
-          placeholder={`Produit ${index + 1}`}
-          onChange={(event) => onChange({ productName: event.target.value })}
-          className={inputClass}
-        />
-      </label>
-      <QuantityInput
+      <TextField
+        label="Produit"
+        list="inventory-product-names"
+        value={line.productName}
+        placeholder={`Produit ${index + 1}`}
+        onChange={(text) => onChange({ productName: text })}
+      />
+      <TextField
         label="Stock théorique"
+        type="number"
         value={line.theoreticalQuantity}
-        set={(value) => onChange({ theoreticalQuantity: value })}
+        onChange={(text) => onChange({ theoreticalQuantity: numberOrZero(text) })}
       />
-      <QuantityInput
+      <TextField
         label="Stock compté"
+        type="number"
         value={line.countedQuantity}
-        set={(value) => onChange({ countedQuantity: value })}
+        onChange={(text) => onChange({ countedQuantity: numberOrZero(text) })}
       />
-      <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-        Observation
-        <input
-          value={line.observation}
-          placeholder="Écart, cassé, perdu..."
-          onChange={(event) => onChange({ observation: event.target.value })}
-          className={inputClass}
-        />
-      </label>
+      <TextField
+        label="Observation"
+        value={line.observation}
+        placeholder="Écart, cassé, perdu..."
+        onChange={(text) => onChange({ observation: text })}
+      />
       <button
         type="button"
         aria-label="Supprimer la ligne"
@@ -349,29 +307,6 @@ function InventoryLineRow({
         <Trash2 size={18} />
       </button>
     </div>
-  );
-}
-
-function QuantityInput({
-  label,
-  value,
-  set,
-}: {
-  label: string;
-  value: number;
-  set: (value: number) => void;
-}) {
-  return (
-    <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-      {label}
-      <input
-        type="number"
-        step="any"
-        value={value}
-        onChange={(event) => set(numberOrZero(event.target.value))}
-        className={inputClass}
-      />
-    </label>
   );
 }
 
@@ -415,15 +350,7 @@ function HistoryEntry({
         </div>
       </div>
       <table className="mt-3 w-full text-sm">
-        <thead className="border-b border-slate-200">
-          <tr>
-            {['Produit', 'Théorique', 'Compté', 'Écart', 'Observation'].map((title) => (
-              <th key={title} className={th}>
-                {title}
-              </th>
-            ))}
-          </tr>
-        </thead>
+        <TableHead titles={['Produit', 'Théorique', 'Compté', 'Écart', 'Observation']} />
         <tbody>
           {inventory.items.slice(0, 6).map((item, index) => (
             <tr key={index} className="border-b border-slate-100">

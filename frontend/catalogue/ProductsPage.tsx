@@ -7,6 +7,7 @@ import { confirmDialog } from '../frame/dialogs';
 import { ProductForm } from './ProductForm';
 import { PurchaseOrderDialog } from './PurchaseOrderDialog';
 import { StockUpdateDialog } from './StockUpdateDialog';
+import { TableHead } from './TableHead';
 import { productSearch, productTotals } from './productList';
 import { useGrowingCount } from './progressiveList';
 import {
@@ -33,7 +34,6 @@ const noUsers: User[] = [];
 type FormTarget = { product?: Product } | null;
 
 const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
-const th = 'px-3 py-2 text-left text-xs font-bold uppercase tracking-wide text-slate-500';
 const td = 'px-3 py-2 align-top';
 
 export function ProductsPage() {
@@ -131,23 +131,17 @@ export function ProductsPage() {
 
       <div className={`${card} overflow-x-auto`}>
         <table className="w-full text-sm" data-table="products">
-          <thead className="border-b border-slate-200">
-            <tr>
-              {[
-                'Produit',
-                'Achat unitaire',
-                'Vente unitaire',
-                'Bénéfice par unité',
-                'Stock disponible',
-                'Total bénéfice',
-                'Actions',
-              ].map((title) => (
-                <th key={title} className={th}>
-                  {title}
-                </th>
-              ))}
-            </tr>
-          </thead>
+          <TableHead
+            titles={[
+              'Produit',
+              'Achat unitaire',
+              'Vente unitaire',
+              'Bénéfice par unité',
+              'Stock disponible',
+              'Total bénéfice',
+              'Actions',
+            ]}
+          />
           <tbody>
             {shown.slice(0, drawn).map((product) => (
               <ProductRow
@@ -311,24 +305,18 @@ function MovementTable({
   return (
     <div className="mt-4 overflow-x-auto">
       <table className="w-full text-sm" data-table="movements">
-        <thead className="border-b border-slate-200">
-          <tr>
-            {[
-              'Date',
-              'Produit',
-              'Type',
-              'Variation',
-              'Avant',
-              'Après',
-              'Modificateur',
-              'Commentaire',
-            ].map((title) => (
-              <th key={title} className={th}>
-                {title}
-              </th>
-            ))}
-          </tr>
-        </thead>
+        <TableHead
+          titles={[
+            'Date',
+            'Produit',
+            'Type',
+            'Variation',
+            'Avant',
+            'Après',
+            'Modificateur',
+            'Commentaire',
+          ]}
+        />
         <tbody>
           {movements.map((movement) => {
             const product = productById.get(movement.productId);
@@ -372,15 +360,7 @@ function OrderTable({
   return (
     <div className="mt-4 overflow-x-auto">
       <table className="w-full text-sm" data-table="orders">
-        <thead className="border-b border-slate-200">
-          <tr>
-            {['Date', 'Fournisseur', 'Montant', 'Créé par', 'Produits'].map((title) => (
-              <th key={title} className={th}>
-                {title}
-              </th>
-            ))}
-          </tr>
-        </thead>
+        <TableHead titles={['Date', 'Fournisseur', 'Montant', 'Créé par', 'Produits']} />
         <tbody>
           {orders.map((order) => {
             const author =

@@ -1,7 +1,6 @@
 import { useState } from 'react';
 import type { Contact } from '../credits/records';
 import { formatMoney } from '../database/format';
-import { alertDialog } from '../frame/dialogs';
 import { ModalFrame } from './ModalFrame';
 import { localIsoDay } from './fields';
 import {
@@ -9,9 +8,9 @@ import {
   changeLineProduct,
   lineForProduct,
   linesTotal,
-  PurchaseOrderError,
   savePurchaseOrder,
 } from './purchaseOrders';
+import { tellRefusal } from './tellRefusal';
 import type { Product, PurchaseOrderItem } from './records';
 import { productDisplayUnit } from './units';
 
@@ -37,16 +36,8 @@ export function PurchaseOrderDialog({
     setLines((current) => current.map((line, i) => (i === index ? change(line) : line)));
 
   async function save() {
-    try {
-      await savePurchaseOrder({ supplierId, orderDate, notes, lines }, suppliers);
-    } catch (error) {
-      if (error instanceof PurchaseOrderError) {
-        await alertDialog(error.message);
-        return;
-      }
-      throw error;
-    }
-    onClose();
+    const draft = { supplierId, orderDate, notes, lines };
+    if (await tellRefusal(() => savePurchaseOrder(draft, suppliers))) onClose();
   }
 
   return (

@@ -1,5 +1,4 @@
 import { useState } from 'react';
-import { alertDialog } from '../frame/dialogs';
 import { mergeClassNames } from '../frame/mergeClassNames';
 import { LabelledField } from './LabelledField';
 import { ModalFrame } from './ModalFrame';
@@ -8,9 +7,9 @@ import {
   applyStockUpdate,
   initialStockMode,
   previewStock,
-  StockUpdateError,
   type StockUpdateMode,
 } from './stockUpdate';
+import { tellRefusal } from './tellRefusal';
 import { hasContent, productDisplayUnit, quantityText } from './units';
 
 const modeLabels: Record<StockUpdateMode, string> = {
@@ -36,17 +35,10 @@ export function StockUpdateDialog({ product, onClose }: { product: Product; onCl
         : 'Nouveau stock total';
 
   async function update() {
-    if (product.id === undefined) return;
-    try {
-      await applyStockUpdate(product.id, { mode, quantity, comment, newPackagePrice });
-    } catch (error) {
-      if (error instanceof StockUpdateError) {
-        await alertDialog(error.message);
-        return;
-      }
-      throw error;
-    }
-    onClose();
+    const id = product.id;
+    if (id === undefined) return;
+    const input = { mode, quantity, comment, newPackagePrice };
+    if (await tellRefusal(() => applyStockUpdate(id, input))) onClose();
   }
 
   return (

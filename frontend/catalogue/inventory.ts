@@ -4,6 +4,7 @@ import { db } from '../database/db';
 import { formatDateTime } from '../database/format';
 import { localIsoDay, utcMidnight } from './fields';
 import type { ManualInventory, ManualInventoryItem, Product } from './records';
+import { Refusal } from './refusal';
 import { roundStock } from './rounding';
 import { displayUnit } from './units';
 
@@ -118,7 +119,7 @@ export function blankInventoryForm(): ManualInventoryForm {
   };
 }
 
-export class InventoryError extends Error {}
+export class InventoryError extends Refusal {}
 
 /** The record the form stands for (without key and saving time); its items may be empty. */
 export function inventoryFromForm(

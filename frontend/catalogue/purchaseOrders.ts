@@ -6,6 +6,7 @@ import type { Contact } from '../credits/records';
 import { utcMidnight } from './fields';
 import type { Product, PurchaseOrder, PurchaseOrderItem } from './records';
 import { PurchaseOrderStatus } from './records';
+import { Refusal } from './refusal';
 import { productDisplayUnit } from './units';
 
 export function lineForProduct(product: Product, quantity = 1): PurchaseOrderItem {
@@ -45,7 +46,7 @@ export function changeLineNumber(
 export const linesTotal = (lines: readonly PurchaseOrderItem[]): number =>
   lines.reduce((sum, line) => sum + line.total, 0);
 
-export class PurchaseOrderError extends Error {}
+export class PurchaseOrderError extends Refusal {}
 
 export interface PurchaseOrderDraft {
   supplierId: string;

@@ -6,6 +6,7 @@ import { db } from '../database/db';
 import { fieldNumber } from './fields';
 import type { Product, StockMovement } from './records';
 import { StockMovementType } from './records';
+import { Refusal } from './refusal';
 import { roundPrice, roundStock } from './rounding';
 import { hasContent, productDisplayUnit, quantityText } from './units';
 
@@ -40,7 +41,7 @@ export interface StockUpdatePlan {
   text: string;
 }
 
-export class StockUpdateError extends Error {}
+export class StockUpdateError extends Refusal {}
 
 export function planStockUpdate(product: Product, input: StockUpdateInput): StockUpdatePlan {
   const before = product.currentStock;

@@ -16,12 +16,11 @@ import {
   type ContactFields,
   type ContactFilter,
 } from './contacts';
+import { TextField, textInputClass } from '../catalogue/TextField';
 import type { Contact } from './records';
 
 const emptyFields: ContactFields = { name: '', type: ContactType.CUSTOMER, phone: '', address: '' };
 const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
-const inputClass =
-  'w-full rounded-xl border border-slate-300 px-3 py-2 text-sm text-slate-900 outline-none focus:border-blue-500';
 
 const toneClass: Record<BalanceTone, string> = {
   neutral: 'text-slate-500',
@@ -124,45 +123,36 @@ export function ContactsPage() {
             {editingId !== undefined ? 'Modifier le contact' : 'Ajouter un nouveau contact'}
           </h2>
           <div className="grid grid-cols-1 gap-3 lg:grid-cols-4">
-            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-              Nom / Raison Sociale
-              <input
-                required
-                value={fields.name}
-                placeholder="Ex: Grossiste Anosibe"
-                onChange={(event) => set('name')(event.target.value)}
-                className={inputClass}
-              />
-            </label>
+            <TextField
+              label="Nom / Raison Sociale"
+              required
+              value={fields.name}
+              placeholder="Ex: Grossiste Anosibe"
+              onChange={set('name')}
+            />
             <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
               Type de Contact
               <select
                 value={fields.type}
                 onChange={(event) => set('type')(event.target.value)}
-                className={inputClass}
+                className={textInputClass}
               >
                 <option value={ContactType.CUSTOMER}>Client</option>
                 <option value={ContactType.SUPPLIER}>Fournisseur</option>
               </select>
             </label>
-            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-              Téléphone
-              <input
-                value={fields.phone}
-                placeholder="03X XX XXX XX"
-                onChange={(event) => set('phone')(event.target.value)}
-                className={inputClass}
-              />
-            </label>
-            <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
-              Adresse
-              <input
-                value={fields.address}
-                placeholder="Ex: Anosibe"
-                onChange={(event) => set('address')(event.target.value)}
-                className={inputClass}
-              />
-            </label>
+            <TextField
+              label="Téléphone"
+              value={fields.phone}
+              placeholder="03X XX XXX XX"
+              onChange={set('phone')}
+            />
+            <TextField
+              label="Adresse"
+              value={fields.address}
+              placeholder="Ex: Anosibe"
+              onChange={set('address')}
+            />
           </div>
           <button
             type="submit"
@@ -181,7 +171,7 @@ export function ContactsPage() {
               value={search}
               placeholder="Rechercher par nom..."
               onChange={(event) => setSearch(event.target.value)}
-              className={`${inputClass} pl-9`}
+              className={`${textInputClass} pl-9`}
             />
           </div>
           {filters.map((f) => (
