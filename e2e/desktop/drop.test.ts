@@ -36,15 +36,36 @@ afterAll(async () => {
   await display?.stop();
 });
 
-test('a dropped file can be read by the page; the page stays on its own origin', async () => {
+const readScript = (file: string) => `
+  try {
+    const bytes = await window.__VELKARO_INTERNALS__.invoke('plugin:fs|read_text_file',
+      { path: ${JSON.stringify(file)} });
+    return new TextDecoder().decode(bytes);
+  } catch (e) { return 'refused'; }`;
+
+/** Presses on the helper window's label, then moves through `points` with the button held. */
+async function drag(points: number[][]): Promise<void> {
+  await display.x('xdotool', 'mousemove', '40', '20');
+  await display.x('xdotool', 'mousedown', '1');
+  for (const [x, y] of points) {
+    await display.x('xdotool', 'mousemove', String(x), String(y));
+    await new Promise((done) => setTimeout(done, 150));
+  }
+  await display.x('xdotool', 'mouseup', '1');
+}
+
+const intoTheWindow = [
+  [60, 40],
+  [200, 200],
+  [400, 300],
+  [600, 400],
+  [640, 420],
+];
+
+test('a dropped file can be read by the page, one only carried over it cannot; the page stays', async () => {
   const file = join(folders.HOME, 'sauvegarde déposée.json');
   writeFileSync(file, '{"version":11}');
-  const read = `
-    try {
-      const bytes = await window.__VELKARO_INTERNALS__.invoke('plugin:fs|read_text_file',
-        { path: ${JSON.stringify(file)} });
-      return new TextDecoder().decode(bytes);
-    } catch (e) { return 'refused'; }`;
+  const read = readScript(file);
   await expect(shell.evaluate(read)).resolves.toBe('refused');
 
   // The helper window sits in the top-left corner, clear of the centred main window.
@@ -53,19 +74,13 @@ test('a dropped file can be read by the page; the page stays on its own origin',
     stdio: 'ignore',
   });
   await display.x('xdotool', 'search', '--sync', '--name', '^drag-source$');
-  await display.x('xdotool', 'mousemove', '40', '20');
-  await display.x('xdotool', 'mousedown', '1');
-  for (const [x, y] of [
-    [60, 40],
-    [200, 200],
-    [400, 300],
-    [600, 400],
-    [640, 420],
-  ]) {
-    await display.x('xdotool', 'mousemove', String(x), String(y));
-    await new Promise((done) => setTimeout(done, 150));
-  }
-  await display.x('xdotool', 'mouseup', '1');
+
+  // Carried over the window and back, then let go elsewhere: nothing was dropped.
+  await drag([...intoTheWindow, [600, 400], [200, 200], [60, 40], [40, 20]]);
+  await new Promise((done) => setTimeout(done, 1_000));
+  await expect(shell.evaluate(read)).resolves.toBe('refused');
+
+  await drag(intoTheWindow);
 
   const deadline = Date.now() + 5_000;
   let content = 'refused';

@@ -148,6 +148,7 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(
 }
 
 MainWindow::~MainWindow() {
+  if (drag_) g_object_unref(drag_);
   // The context and its asset table are destroyed right after the windows.
   pending_pages_.wait_until_none();
   if (web_context_) g_object_unref(web_context_);
@@ -279,9 +280,16 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
                    }),
                    this);
   g_signal_connect(view_, "drag-data-received",
-                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data,
-                                  guint, guint, gpointer self) {
-                     static_cast<MainWindow*>(self)->on_drag_data_received(data);
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gint, gint,
+                                  GtkSelectionData* data, guint, guint, gpointer self) {
+                     static_cast<MainWindow*>(self)->on_drag_data_received(context, data);
+                   }),
+                   this);
+  g_signal_connect(view_, "drag-drop",
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gint, gint, guint,
+                                  gpointer self) -> gboolean {
+                     static_cast<MainWindow*>(self)->on_drag_drop(context);
+                     return FALSE;  // the web view goes on with the drop
                    }),
                    this);
   g_signal_connect(view_, "web-process-terminated",
@@ -460,16 +468,38 @@ void MainWindow::on_configure(GdkEventConfigure* event) {
   }
 }
 
-void MainWindow::on_drag_data_received(GtkSelectionData* data) {
+void MainWindow::follow_drag(GdkDragContext* context) {
+  if (context == drag_) return;
+  if (drag_) g_object_unref(drag_);
+  drag_ = GDK_DRAG_CONTEXT(g_object_ref(context));
+  drag_paths_.clear();
+  drag_dropped_ = false;
+}
+
+void MainWindow::on_drag_data_received(GdkDragContext* context, GtkSelectionData* data) {
+  follow_drag(context);
+  drag_paths_.clear();
   gchar** uris = gtk_selection_data_get_uris(data);
   if (!uris) return;
   for (gchar** uri = uris; *uri; ++uri) {
     if (gchar* file = g_filename_from_uri(*uri, nullptr, nullptr)) {
-      channel_.add_dropped_path(file);
+      drag_paths_.emplace_back(file);
       g_free(file);
     }
   }
   g_strfreev(uris);
+  if (drag_dropped_) admit_dropped_paths();  // the data came after the drop
+}
+
+void MainWindow::on_drag_drop(GdkDragContext* context) {
+  follow_drag(context);
+  drag_dropped_ = true;
+  admit_dropped_paths();
+}
+
+void MainWindow::admit_dropped_paths() {
+  for (const auto& path : drag_paths_) channel_.add_dropped_path(path);
+  drag_paths_.clear();
 }
 
 void MainWindow::on_download_started(WebKitDownload* download) {

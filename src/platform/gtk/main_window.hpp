@@ -60,7 +60,10 @@ class MainWindow {
   gboolean on_button_press(GdkEventButton* event);
   gboolean on_motion(GdkEventMotion* event);
   void on_configure(GdkEventConfigure* event);
-  void on_drag_data_received(GtkSelectionData* data);
+  void on_drag_data_received(GdkDragContext* context, GtkSelectionData* data);
+  void on_drag_drop(GdkDragContext* context);
+  void follow_drag(GdkDragContext* context);
+  void admit_dropped_paths();
   void on_download_started(WebKitDownload* download);
 
   const services::ApplicationContext& context_;
@@ -73,6 +76,11 @@ class MainWindow {
   std::shared_ptr<PageState> page_;          // main thread only
   PendingPageRequests pending_pages_;        // waited for before the asset table can go
   int min_width_ = 0, min_height_ = 0;
+  // The web view asks for a drag's data as soon as it is carried over the window; its paths
+  // join the file scope only once the user lets go over it.
+  GdkDragContext* drag_ = nullptr;  // our reference: the drag last seen over the view
+  std::vector<std::string> drag_paths_;
+  bool drag_dropped_ = false;
   GdkWindowEdge cursor_edge_ = GDK_WINDOW_EDGE_NORTH_WEST;
   bool cursor_on_edge_ = false;
 };
