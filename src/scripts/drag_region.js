@@ -6,7 +6,14 @@
   var attribute = 'data-velkaro-drag-region';
   var clickableTags = ['A', 'BUTTON', 'INPUT', 'SELECT', 'TEXTAREA', 'LABEL', 'SUMMARY'];
   var clickableRoles = [
-    'button', 'link', 'menuitem', 'tab', 'checkbox', 'radio', 'switch', 'option',
+    'button',
+    'link',
+    'menuitem',
+    'tab',
+    'checkbox',
+    'radio',
+    'switch',
+    'option',
   ];
 
   function isClickable(element) {
