@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "lib/startup_failure.hpp"
+
 namespace velkaro::gtk {
 
 namespace {
@@ -86,7 +88,7 @@ void GtkPlatform::run_on_main_thread(std::function<void()> task) {
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        (*static_cast<Task*>(data))();
+        lib::guard_event_handler("échec d'une commande", [data] { (*static_cast<Task*>(data))(); });
         return G_SOURCE_REMOVE;
       },
       boxed.release(), [](gpointer data) { delete static_cast<Task*>(data); });

@@ -282,13 +282,17 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
   g_signal_connect(view_, "drag-data-received",
                    G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gint, gint,
                                   GtkSelectionData* data, guint, guint, gpointer self) {
-                     static_cast<MainWindow*>(self)->on_drag_data_received(context, data);
+                     lib::guard_event_handler("échec d'un dépôt de fichier", [&] {
+                       static_cast<MainWindow*>(self)->on_drag_data_received(context, data);
+                     });
                    }),
                    this);
   g_signal_connect(view_, "drag-drop",
                    G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gint, gint, guint,
                                   gpointer self) -> gboolean {
-                     static_cast<MainWindow*>(self)->on_drag_drop(context);
+                     lib::guard_event_handler("échec d'un dépôt de fichier", [&] {
+                       static_cast<MainWindow*>(self)->on_drag_drop(context);
+                     });
                      return FALSE;  // the web view goes on with the drop
                    }),
                    this);
@@ -505,11 +509,13 @@ void MainWindow::admit_dropped_paths() {
 void MainWindow::on_download_started(WebKitDownload* download) {
   g_signal_connect(download, "decide-destination",
                    G_CALLBACK(+[](WebKitDownload* started, gchar* suggested, gpointer) {
-                     const auto folder = download_folder();
-                     std::error_code error;
-                     std::filesystem::create_directories(folder, error);
-                     const auto target = unused_path(folder, safe_file_name(suggested));
-                     webkit_download_set_destination(started, target.c_str());
+                     lib::guard_event_handler("échec d'un téléchargement", [&] {
+                       const auto folder = download_folder();
+                       std::error_code error;
+                       std::filesystem::create_directories(folder, error);
+                       const auto target = unused_path(folder, safe_file_name(suggested));
+                       webkit_download_set_destination(started, target.c_str());
+                     });
                      return TRUE;
                    }),
                    nullptr);
