@@ -237,6 +237,15 @@ test('when the POST transport fails, the message handler carries the same checks
     const bytes = await internals.invoke('plugin:app|name');
     return [maximized, refusal, bytes];`);
   expect(outcome).toEqual([false, 'Command plugin:dialog|confirm not allowed by ACL', 'VELKARO']);
+
+  // A file write keeps its bytes and its path header on this transport too.
+  const [identifier] = readdirSync(folders.XDG_DATA_HOME);
+  const path = join(folders.XDG_DATA_HOME, identifier, 'repli é.txt');
+  await shell.evaluate(`
+    await window.__VELKARO_INTERNALS__.invoke('plugin:fs|write_file',
+      new TextEncoder().encode('par message é'),
+      { headers: { path: encodeURIComponent(${JSON.stringify(path)}) } });`);
+  expect(readFileSync(path, 'utf8')).toBe('par message é');
 });
 
 // After the test above: the page already sends its calls through the message handler.
