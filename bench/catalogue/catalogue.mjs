@@ -82,6 +82,7 @@ try {
 
   const productCount = generated.counts.products;
   const openTimes = [];
+  const paintTimes = [];
   const searchTimes = [];
   const scrollTimes = [];
   const fullSearchTimes = [];
@@ -89,6 +90,33 @@ try {
   for (let run = 0; run < runs; run++) {
     await page.reload();
     await page.locator('[data-frame="signed-in"]').waitFor();
+    // The page's own clock too: from the click event to the first frame painted with the
+    // rows and the totals, without the driver's polling in between.
+    await page.evaluate((count) => {
+      const shown = () =>
+        document.querySelector("tr[data-product]") &&
+        document.querySelector('[data-figure="Références"]')?.textContent ===
+          String(count);
+      document.addEventListener(
+        "click",
+        () => {
+          window.benchClickAt = performance.now();
+          const observer = new MutationObserver(() => {
+            if (!shown()) return;
+            observer.disconnect();
+            requestAnimationFrame(() =>
+              setTimeout(() => (window.benchPaintedAt = performance.now())),
+            );
+          });
+          observer.observe(document.body, {
+            childList: true,
+            subtree: true,
+            characterData: true,
+          });
+        },
+        { capture: true, once: true },
+      );
+    }, productCount);
     const started = performance.now();
     await page
       .locator("[data-sidebar-nav] button", { hasText: "Produits" })
@@ -101,6 +129,10 @@ try {
       productCount,
     );
     openTimes.push(performance.now() - started);
+    await page.waitForFunction(() => window.benchPaintedAt !== undefined);
+    paintTimes.push(
+      await page.evaluate(() => window.benchPaintedAt - window.benchClickAt),
+    );
 
     // One keystroke ("z": only the Riz and Lazan products hold it) until the list shows
     // nothing but matching rows: first on the page as it opened, then once the user has
@@ -158,6 +190,10 @@ try {
   show(
     `products page: first rows and totals (${productCount} products)`,
     openTimes,
+  );
+  show(
+    "products page: the same, click event to painted frame, page's clock",
+    paintTimes,
   );
   show("products page: one search keystroke updates the list", searchTimes);
   show("products page: scrolling to the end draws every row", scrollTimes);

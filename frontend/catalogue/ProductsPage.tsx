@@ -15,7 +15,9 @@ import {
   latestMovements,
   latestPurchaseOrders,
   productsByName,
+  readProductsEarly,
   suppliers as supplierContacts,
+  takeEarlyProducts,
 } from './productQueries';
 import { deleteProduct } from './productStore';
 import type { Product, PurchaseOrder, StockMovement } from './records';
@@ -36,8 +38,11 @@ type FormTarget = { product?: Product } | null;
 const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
 const td = 'px-3 py-2 align-top';
 
+readProductsEarly();
+
 export function ProductsPage() {
-  const products = useLiveQuery(productsByName, []) ?? noProducts;
+  const [earlyProducts] = useState(takeEarlyProducts);
+  const products = useLiveQuery(productsByName, []) ?? earlyProducts ?? noProducts;
   const movements = useLiveQuery(() => latestMovements(), []) ?? [];
   const orders = useLiveQuery(() => latestPurchaseOrders(), []) ?? [];
   const suppliers = useLiveQuery(supplierContacts, []) ?? [];

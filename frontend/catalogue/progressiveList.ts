@@ -28,7 +28,7 @@ function scrollingAncestor(node: Element): Element | null {
 export function useGrowingCount(
   itemCount: number,
   resetKey: string,
-  first = 60,
+  first = 40,
   step = 120,
 ): { count: number; endMarker: (node: Element | null) => void } {
   const [state, setState] = useState({ resetKey, count: first });
