@@ -22,12 +22,38 @@ export interface BasketActions {
 
 const partLabels = ['1', '1/2', '1/4', '1/8'];
 
+const smallButton =
+  'rounded-lg border border-slate-300 bg-white px-2 py-1 text-xs font-bold text-slate-700 hover:bg-slate-100';
+
+/** A caption over one button per part of a unit (1, 1/2, 1/4, 1/8). */
+function PartButtons(props: {
+  caption: string;
+  label: (part: string) => string;
+  onPart: (part: number) => void;
+}) {
+  return (
+    <>
+      <p className="text-xs font-semibold text-slate-500">{props.caption}</p>
+      <div className="flex gap-1">
+        {unitParts.map((part, index) => (
+          <button
+            key={part}
+            type="button"
+            className={smallButton}
+            onClick={() => props.onPart(part)}
+          >
+            {props.label(partLabels[index])}
+          </button>
+        ))}
+      </div>
+    </>
+  );
+}
+
 function BasketLineRow({ line, actions }: { line: BasketLine; actions: BasketActions }) {
   const { product } = line;
   const fractional = allowsFractionalSale(product);
   const step = fractional ? 0.000001 : 1;
-  const smallButton =
-    'rounded-lg border border-slate-300 bg-white px-2 py-1 text-xs font-bold text-slate-700 hover:bg-slate-100';
   return (
     <li
       className="space-y-2 rounded-xl border border-slate-200 bg-slate-50 p-3"
@@ -69,32 +95,16 @@ function BasketLineRow({ line, actions }: { line: BasketLine; actions: BasketAct
       </div>
       {fractional && (
         <div className="space-y-2">
-          <p className="text-xs font-semibold text-slate-500">Ajouter une part</p>
-          <div className="flex gap-1">
-            {unitParts.map((part, index) => (
-              <button
-                key={part}
-                type="button"
-                className={smallButton}
-                onClick={() => actions.adjust(product, part)}
-              >
-                + {partLabels[index]}
-              </button>
-            ))}
-          </div>
-          <p className="text-xs font-semibold text-slate-500">Vendre uniquement une part</p>
-          <div className="flex gap-1">
-            {unitParts.map((part, index) => (
-              <button
-                key={part}
-                type="button"
-                className={smallButton}
-                onClick={() => actions.setQuantity(product.id, part)}
-              >
-                {partLabels[index]}
-              </button>
-            ))}
-          </div>
+          <PartButtons
+            caption="Ajouter une part"
+            label={(part) => `+ ${part}`}
+            onPart={(part) => actions.adjust(product, part)}
+          />
+          <PartButtons
+            caption="Vendre uniquement une part"
+            label={(part) => part}
+            onPart={(part) => actions.setQuantity(product.id, part)}
+          />
           <input
             type="number"
             placeholder="Vente par montant (Ar)"

@@ -83,6 +83,22 @@ function ProductCard({ id, onAdd }: { id: number; onAdd: (product: Product) => v
 
 const fieldClass = 'w-full rounded-lg border border-slate-300 px-3 py-2 text-sm';
 
+function TextField(props: {
+  placeholder: string;
+  value: string;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <input
+      type="text"
+      placeholder={props.placeholder}
+      value={props.value}
+      onChange={(event) => props.onChange(event.target.value)}
+      className={fieldClass}
+    />
+  );
+}
+
 /** Cards drawn at first; more follow as the grid is scrolled, so a large catalogue stays quick. */
 const cardBatch = 60;
 
@@ -300,27 +316,13 @@ export function PosPage() {
                 </option>
               ))}
             </select>
-            <input
-              type="text"
+            <TextField
               placeholder="Nom client de passage"
               value={walkInName}
-              onChange={(event) => setWalkInName(event.target.value)}
-              className={fieldClass}
+              onChange={setWalkInName}
             />
-            <input
-              type="text"
-              placeholder="Téléphone"
-              value={walkInPhone}
-              onChange={(event) => setWalkInPhone(event.target.value)}
-              className={fieldClass}
-            />
-            <input
-              type="text"
-              placeholder="Adresse"
-              value={walkInAddress}
-              onChange={(event) => setWalkInAddress(event.target.value)}
-              className={fieldClass}
-            />
+            <TextField placeholder="Téléphone" value={walkInPhone} onChange={setWalkInPhone} />
+            <TextField placeholder="Adresse" value={walkInAddress} onChange={setWalkInAddress} />
             <select
               aria-label="Mode de paiement"
               value={paymentMethod}
@@ -330,12 +332,10 @@ export function PosPage() {
               <option value={PaymentMethod.CASH}>ESPÈCE</option>
               <option value={PaymentMethod.MOBILE_MONEY}>MOBILE MONEY</option>
             </select>
-            <input
-              type="text"
+            <TextField
               placeholder="Référence paiement"
               value={paymentRef}
-              onChange={(event) => setPaymentRef(event.target.value)}
-              className={fieldClass}
+              onChange={setPaymentRef}
             />
             <label className="flex items-center gap-2 text-sm font-semibold text-slate-700">
               <input

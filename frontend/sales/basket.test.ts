@@ -10,23 +10,9 @@ import {
   setQuantityFromAmount,
   type Basket,
 } from './basket';
+import { productFields } from './testing/fixtures';
 
-function product(fields: Partial<Product>): Product {
-  return {
-    id: 1,
-    name: 'Riz',
-    unit: 'autre',
-    otherUnit: 'KG',
-    buyPrice: 1500,
-    sellPrice: 2000,
-    currentStock: 10,
-    allowFractionSale: true,
-    entryDate: new Date(),
-    lastUpdated: new Date(),
-    productType: '',
-    ...fields,
-  };
-}
+const product = (fields: Partial<Product>): Product => productFields({ id: 1, ...fields });
 
 const fractional = (stock: number, price = 2000) =>
   product({ currentStock: stock, sellPrice: price });
