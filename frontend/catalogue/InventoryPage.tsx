@@ -18,6 +18,7 @@ import {
   type ManualInventoryForm,
 } from './inventory';
 import { saveAutomaticInventoryPdf, saveManualInventoryPdf } from './inventorySheets';
+import { useLiveProducts } from './productQueries';
 import { useGrowingCount } from './progressiveList';
 import { TableHead } from './TableHead';
 import { tellRefusal } from './tellRefusal';
@@ -32,7 +33,7 @@ const card = 'rounded-2xl border border-white/60 bg-white/95 p-5 shadow-sm';
 const td = 'px-3 py-2';
 
 export function InventoryPage() {
-  const products = useLiveQuery(() => db.products.orderBy('name').toArray(), []) ?? noProducts;
+  const products = useLiveProducts() ?? noProducts;
   const inventories =
     useLiveQuery(() => db.manualInventories.orderBy('date').reverse().toArray(), []) ??
     noInventories;

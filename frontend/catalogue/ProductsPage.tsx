@@ -14,10 +14,9 @@ import {
   allUsers,
   latestMovements,
   latestPurchaseOrders,
-  productsByName,
-  readProductsEarly,
+  startProductsQuery,
   suppliers as supplierContacts,
-  takeEarlyProducts,
+  useLiveProducts,
 } from './productQueries';
 import { deleteProduct } from './productStore';
 import type { Product, PurchaseOrder, StockMovement } from './records';
@@ -38,11 +37,11 @@ type FormTarget = { product?: Product } | null;
 const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
 const td = 'px-3 py-2 align-top';
 
-readProductsEarly();
+// The products are read as soon as this page's code loads.
+startProductsQuery();
 
 export function ProductsPage() {
-  const [earlyProducts] = useState(takeEarlyProducts);
-  const products = useLiveQuery(productsByName, []) ?? earlyProducts ?? noProducts;
+  const products = useLiveProducts() ?? noProducts;
   const movements = useLiveQuery(() => latestMovements(), []) ?? [];
   const orders = useLiveQuery(() => latestPurchaseOrders(), []) ?? [];
   const suppliers = useLiveQuery(supplierContacts, []) ?? [];

@@ -1,4 +1,6 @@
 // The reads of the products page, through the indexes the lists are ordered by.
+import { liveQuery } from 'dexie';
+import { useSyncExternalStore } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import type { Product } from './records';
@@ -11,23 +13,40 @@ export const latestPurchaseOrders = (limit = 30) =>
 export const suppliers = () => db.contacts.where('type').equals(ContactType.SUPPLIER).toArray();
 export const allUsers = () => db.users.toArray();
 
-let earlyProducts: Product[] | undefined;
-
 /**
- * Starts reading the products as soon as the products page's code is loaded, while the frame
- * still plays the previous page's exit: the page then mounts with its rows at hand. The live
- * query reads again right after and replaces them.
+ * The products in list order, read live once for all the components that show them. The page's
+ * module starts the read as soon as it loads, before the page mounts, so that the first rows do
+ * not wait for the page's own effects; the read stops when the last component lets go, and the
+ * next visit reads afresh.
  */
-export function readProductsEarly(): void {
-  productsByName().then(
-    (products) => (earlyProducts = products),
-    () => undefined, // the live query reads again and reports a failure itself
-  );
+let latestProducts: Product[] | undefined;
+let productsSubscription: { unsubscribe(): void } | undefined;
+const productListeners = new Set<() => void>();
+
+export function startProductsQuery(): void {
+  if (productsSubscription) return;
+  productsSubscription = liveQuery(productsByName).subscribe({
+    next: (products) => {
+      latestProducts = products;
+      productListeners.forEach((listener) => listener());
+    },
+    error: (error: unknown) => console.error(error),
+  });
 }
 
-/** The early read's products, handed out once so that a later visit never shows an old list. */
-export function takeEarlyProducts(): Product[] | undefined {
-  const products = earlyProducts;
-  earlyProducts = undefined;
-  return products;
+function subscribeProducts(listener: () => void): () => void {
+  startProductsQuery();
+  productListeners.add(listener);
+  return () => {
+    productListeners.delete(listener);
+    if (productListeners.size > 0) return;
+    productsSubscription?.unsubscribe();
+    productsSubscription = undefined;
+    latestProducts = undefined;
+  };
+}
+
+/** The live products in list order; undefined until the first read has answered. */
+export function useLiveProducts(): Product[] | undefined {
+  return useSyncExternalStore(subscribeProducts, () => latestProducts);
 }
