@@ -98,6 +98,45 @@ try {
   const overlay = page.locator('[data-tiraso-dialog="true"]');
   const heading = page.getByRole("heading", { name: /^Vente #\d+$/ });
 
+  /**
+   * Opens a page from the sidebar and times, in the page, the click to `ready()` (frame
+   * animations and the page's code loading included) and the page's own share: from its
+   * element being mounted to `ready()`.
+   */
+  async function timeNav(label, pageId, ready) {
+    return page.evaluate(
+      ({ label, pageId, ready }) =>
+        new Promise((done) => {
+          const isReady = new Function(`return (${ready})()`);
+          let mounted;
+          const check = () => {
+            const element = document.querySelector(
+              `[data-frame-page="${pageId}"]`,
+            );
+            if (mounted === undefined && element?.querySelector("h1"))
+              mounted = performance.now();
+            if (mounted !== undefined && isReady()) {
+              observer.disconnect();
+              const now = performance.now();
+              done({ total: now - clicked, own: now - mounted });
+            }
+          };
+          const observer = new MutationObserver(check);
+          observer.observe(document.body, {
+            childList: true,
+            subtree: true,
+            characterData: true,
+          });
+          const button = [
+            ...document.querySelectorAll("[data-sidebar-nav] button"),
+          ].find((candidate) => candidate.textContent.includes(label));
+          const clicked = performance.now();
+          button.click();
+        }),
+      { label, pageId, ready: ready.toString() },
+    );
+  }
+
   /** Fills the basket with `lines` products taken from the top of the grid. */
   async function fillBasket(lines) {
     const cards = page.locator('[data-testid="product-card"]');
@@ -168,6 +207,9 @@ try {
 
   const times = {
     pos: [],
+    posOwn: [],
+    shiftOwn: [],
+    close: [],
     history: [],
     shift: [],
     sale1: [],
@@ -179,15 +221,31 @@ try {
   for (let run = 0; run < runs; run++) {
     await page.reload();
     await page.locator('[data-frame="signed-in"]').waitFor();
+    // Open a shift with a fund, so that its closing below books the fund.
+    await nav("Recette");
+    const open = page.getByRole("button", { name: "Ouvrir la Recette" });
+    const close = page.getByRole("button", { name: "Fermer la Recette" });
+    await open.or(close).waitFor();
+    if (await open.isVisible()) {
+      await page.getByLabel("Fond de caisse initial (Ar)").fill("50000");
+      await open.click();
+      await overlay.waitFor();
+      await page.keyboard.press("Enter");
+      await close.waitFor();
+    }
+    await nav("Tableau");
     // Let the frame's own start-up reads finish, as they would before a user's first click.
     await page.waitForTimeout(1500);
 
-    let started = performance.now();
-    await nav("Vente Flash");
-    await page.locator('[data-testid="product-card"]').first().waitFor();
-    times.pos.push(performance.now() - started);
+    const pos = await timeNav(
+      "Vente Flash",
+      "pos",
+      () => document.querySelector('[data-testid="product-card"]') !== null,
+    );
+    times.pos.push(pos.total);
+    times.posOwn.push(pos.own);
 
-    started = performance.now();
+    let started = performance.now();
     await page.getByRole("button", { name: "Afficher" }).click();
     await page
       .getByRole("region", { name: "Historique des ventes" })
@@ -205,15 +263,23 @@ try {
 
     await nav("Tableau");
     await page.waitForTimeout(500);
+    const shift = await timeNav(
+      "Recette",
+      "shift",
+      () =>
+        document.querySelectorAll('[aria-label="Historique Récent"] li')
+          .length >= 10 && /OUVERT|FERMÉ/.test(document.body.textContent),
+    );
+    times.shift.push(shift.total);
+    times.shiftOwn.push(shift.own);
+
+    // Close the shift the sales went to: from the yes to the page showing it closed.
+    await page.getByRole("button", { name: "Fermer la Recette" }).click();
+    await overlay.waitFor();
     started = performance.now();
-    await nav("Recette");
-    await page
-      .getByRole("region", { name: "Historique Récent" })
-      .locator("li")
-      .nth(9)
-      .waitFor();
-    await page.getByText(/Statut Actuel/).waitFor();
-    times.shift.push(performance.now() - started);
+    await page.keyboard.press("Enter");
+    await page.getByRole("button", { name: "Ouvrir la Recette" }).waitFor();
+    times.close.push(performance.now() - started);
   }
 
   console.log(
@@ -223,6 +289,7 @@ try {
   console.log(
     "  (page changes include the frame's 0.2 s exit and entry animations)",
   );
+  show("sales screen: its own share, from its mounting", times.posOwn);
   show("sales history: 80 latest sales shown", times.history);
   show(
     "recording a sale of 1 line: press to sale shown, in the page",
@@ -236,6 +303,11 @@ try {
   show("58 mm ticket of the 20-line sale, until the download", times.T58);
   show("80 mm ticket of the 20-line sale, until the download", times.T80);
   show("shift page: status and 10 latest shifts", times.shift);
+  show("shift page: its own share, from its mounting", times.shiftOwn);
+  show(
+    "closing a shift opened with a fund: from the yes to the page showing it closed",
+    times.close,
+  );
 
   // The reads behind those screens: through their indexes, and naively over whole stores.
   const reads = await page.evaluate(
@@ -283,6 +355,31 @@ try {
           (await request(store("financialTransactions").getAll())).filter(
             (e) => e.shiftId === shiftId,
           ),
+        "opening-fund lookup among the shift's entries (shiftId index)": () =>
+          request(
+            store("financialTransactions").index("shiftId").getAll(shiftId),
+          ).then((entries) =>
+            entries.find(
+              (e) =>
+                e.referenceType === "SHIFT_OPENING_BALANCE" &&
+                e.referenceId === shiftId,
+            ),
+          ),
+        "opening-fund lookup scanning the whole journal": () =>
+          new Promise((done) => {
+            const cursor = store("financialTransactions").openCursor();
+            cursor.onsuccess = () => {
+              const c = cursor.result;
+              if (!c) return done(undefined);
+              const e = c.value;
+              if (
+                e.referenceType === "SHIFT_OPENING_BALANCE" &&
+                e.referenceId === shiftId
+              )
+                return done(e);
+              c.continue();
+            };
+          }),
         "latest 10 shifts by key": () => latest("shifts", null, 10),
         "latest 10 shifts from all shifts, sorted": async () =>
           (await request(store("shifts").getAll()))

@@ -25,13 +25,7 @@ import { recordSale, type RecordedSale } from './recordSale';
 import type { SaleItem } from './records';
 import { SalesHistory, SelectedSale } from './SaleViews';
 import { byId, latestSales } from './salesHistory';
-import {
-  gridEntries,
-  useNamesById,
-  useProduct,
-  useSaleCatalogue,
-  type CatalogueEntry,
-} from './useSaleCatalogue';
+import { gridIds, useProduct, useProductNames, useSaleCatalogue } from './useSaleCatalogue';
 
 export const invoiceFailedMessage =
   'La facture n’a pas pu être générée. Vérifiez les informations de la vente puis réessayez.';
@@ -106,7 +100,7 @@ function ProductGrid({
   products,
   onAdd,
 }: {
-  products: readonly CatalogueEntry[];
+  products: readonly number[];
   onAdd: (product: Product) => void;
 }) {
   const [drawn, setDrawn] = useState(cardBatch);
@@ -132,8 +126,8 @@ function ProductGrid({
       ref={container}
       className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3"
     >
-      {visible.map((product) => (
-        <ProductCard key={product.id} id={product.id} onAdd={onAdd} />
+      {visible.map((id) => (
+        <ProductCard key={id} id={id} onAdd={onAdd} />
       ))}
       {visible.length < products.length && (
         <div ref={sentinel} className="h-1 md:col-span-2 lg:col-span-3" />
@@ -182,11 +176,14 @@ export function PosPage() {
     [selectedSaleId],
   );
 
-  const productNames = useNamesById(catalogue);
+  const productNames = useProductNames();
   const customersById = useMemo(() => byId(customers), [customers]);
   const usersById = useMemo(() => byId(users), [users]);
 
-  const shownProducts = useMemo(() => gridEntries(catalogue, search), [catalogue, search]);
+  const shownProducts = useMemo(
+    () => gridIds(catalogue, productNames, search),
+    [catalogue, productNames, search],
+  );
 
   const justStored = recorded?.sale.id === selectedSaleId ? recorded : undefined;
   const selectedSale = sales?.find((sale) => sale.id === selectedSaleId) ?? justStored?.sale;
@@ -232,6 +229,9 @@ export function PosPage() {
         setRecorded(stored);
         setSelectedSaleId(stored.sale.id);
         setJustRecordedId(stored.sale.id);
+        // Cleared as soon as the sale is stored: a failed log entry must not leave the basket
+        // ready to be sold a second time, and the cashier need not wait for the log.
+        clearForm();
       };
       const outcome = await recordSale(
         {
@@ -248,8 +248,7 @@ export function PosPage() {
         },
         showSale,
       );
-      if (outcome.kind === 'recorded') clearForm();
-      else if (outcome.kind !== 'noShift') {
+      if (outcome.kind !== 'recorded' && outcome.kind !== 'noShift') {
         await alertDialog(outcome.message);
       }
     } finally {
@@ -371,7 +370,7 @@ export function PosPage() {
           sale={selectedSale}
           justRecorded={selectedSale.id === justRecordedId}
           items={selectedItems ?? []}
-          productNames={productNames}
+          productNames={productNames ?? new Map()}
           onPrint={(saleId, format) => void printSaleInvoice(saleId, format)}
         />
       )}

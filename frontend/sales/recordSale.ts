@@ -253,7 +253,7 @@ export function saleLogDescription(isCredit: boolean, totalAmount: number): stri
  * Records the sale described by the form. Refusals and failures come back with the message
  * the screen shows; a shift opened for the sale stays open even when the sale fails.
  * `onStored` runs as soon as the sale is stored, before the activity log is written, so that
- * the screen shows the new sale at once; the screen clears its form once this resolves.
+ * the screen shows the new sale and clears its form without waiting for the log.
  */
 export async function recordSale(
   form: SaleForm,
