@@ -1,6 +1,6 @@
 // The shift page: open a shift with its fund, close the open one with its cash balance.
 import { useLiveQuery } from 'dexie-react-hooks';
-import { CircleStop, History, Play, RefreshCw } from 'lucide-react';
+import { CircleStop, History, Play, RefreshCw, type LucideIcon } from 'lucide-react';
 import { useRef, useState } from 'react';
 import { formatDateTime, formatMoney } from '../database/format';
 import { ShiftStatus } from '../database/enums';
@@ -105,14 +105,12 @@ export function ShiftPage() {
                   <strong>{formatMoney(openShiftRecord.openBalance ?? 0)}</strong>
                 </p>
               </div>
-              <button
-                type="button"
+              <WideButton
+                icon={CircleStop}
+                colour="bg-red-600 hover:bg-red-700"
                 onClick={onClose}
-                className="flex w-full items-center justify-center gap-2 rounded-xl bg-red-600 px-4 py-3 font-bold text-white hover:bg-red-700"
-              >
-                <CircleStop className="h-5 w-5" aria-hidden />
-                Fermer la Recette
-              </button>
+                label="Fermer la Recette"
+              />
             </div>
           ) : (
             <div className="space-y-4">
@@ -127,14 +125,12 @@ export function ShiftPage() {
                 onChange={(event) => setFundText(event.target.value)}
                 className="w-full rounded-xl border border-slate-300 px-4 py-3 text-lg"
               />
-              <button
-                type="button"
+              <WideButton
+                icon={Play}
+                colour="bg-green-600 hover:bg-green-700"
                 onClick={onOpen}
-                className="flex w-full items-center justify-center gap-2 rounded-xl bg-green-600 px-4 py-3 font-bold text-white hover:bg-green-700"
-              >
-                <Play className="h-5 w-5" aria-hidden />
-                Ouvrir la Recette
-              </button>
+                label="Ouvrir la Recette"
+              />
             </div>
           )}
         </section>
@@ -156,6 +152,25 @@ export function ShiftPage() {
         </section>
       </div>
     </div>
+  );
+}
+
+function WideButton(props: {
+  icon: LucideIcon;
+  colour: string;
+  onClick: () => void;
+  label: string;
+}) {
+  const Icon = props.icon;
+  return (
+    <button
+      type="button"
+      onClick={props.onClick}
+      className={`flex w-full items-center justify-center gap-2 rounded-xl px-4 py-3 font-bold text-white ${props.colour}`}
+    >
+      <Icon className="h-5 w-5" aria-hidden />
+      {props.label}
+    </button>
   );
 }
 
