@@ -18,7 +18,10 @@ const settings = JSON.parse(
     resolve(import.meta.dirname, '../../frontend/accounts/initialCredentials.json'),
     'utf8',
   ),
-) as { initialPasswords: Record<string, string>; initialRecoveryAnswers: Record<string, string> };
+) as {
+  initialPasswords: Record<string, string>;
+  initialRecoveryAnswers: Record<string, string>;
+};
 const initialPassword = (name: string) => settings.initialPasswords[name];
 
 let browser: Browser;

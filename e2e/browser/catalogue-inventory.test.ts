@@ -1,20 +1,9 @@
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Download, Page } from "playwright-core";
-import { execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
-import { resolve } from "node:path";
-import {
-  artifactsDir,
-  launchBrowser,
-  openApp,
-  screenshot,
-} from "../support/browser";
-import {
-  answerDialog,
-  databaseName,
-  dialogOverlay,
-  enterAs,
-} from "../support/app";
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchBrowser, openApp, screenshot } from '../support/browser';
+import { pdfText, renderFirstPage, saveDownload } from '../support/pdf';
+import { seedStores } from '../support/store';
+import { answerDialog, dialogOverlay, enterAs } from '../support/app';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -26,104 +15,63 @@ afterAll(async () => {
 
 /** Writes products straight into the application's database (the page reloads after). */
 async function seedProducts(page: Page, products: object[]): Promise<void> {
-  await page.evaluate(
-    async ({ name, products }) => {
-      const db = await new Promise<IDBDatabase>((done, fail) => {
-        const request = indexedDB.open(name);
-        request.onsuccess = () => done(request.result);
-        request.onerror = () => fail(request.error);
-      });
-      const tx = db.transaction("products", "readwrite");
-      for (const product of products) {
-        tx.objectStore("products").add({
-          ...product,
-          entryDate: new Date(),
-          lastUpdated: new Date(),
-        });
-      }
-      await new Promise((done) => (tx.oncomplete = done));
-      db.close();
-    },
-    { name: databaseName, products },
-  );
-}
-
-async function saveDownload(download: Download): Promise<string> {
-  mkdirSync(artifactsDir, { recursive: true });
-  const file = resolve(artifactsDir, download.suggestedFilename());
-  await download.saveAs(file);
-  return file;
-}
-
-const pdfText = (file: string) =>
-  execFileSync("pdftotext", ["-layout", file, "-"]).toString();
-
-function renderFirstPage(file: string, name: string): string {
-  const prefix = resolve(artifactsDir, name);
-  execFileSync("pdftoppm", [
-    "-png",
-    "-r",
-    "60",
-    "-f",
-    "1",
-    "-l",
-    "1",
-    "-singlefile",
-    file,
-    prefix,
-  ]);
-  return `${prefix}.png`;
+  const now = new Date().toISOString();
+  await seedStores(page, {
+    products: products.map((product) => ({
+      ...product,
+      entryDate: now,
+      lastUpdated: now,
+    })),
+  });
 }
 
 const bulk = {
-  unit: "autre",
+  unit: 'autre',
   allowFractionSale: true,
-  purchaseUnit: "SAC",
+  purchaseUnit: 'SAC',
   purchaseUnitQuantity: 50,
 };
 
-test("both inventory sheets are produced from what the page shows", async () => {
+test('both inventory sheets are produced from what the page shows', async () => {
   const { page, context } = await openApp(browser);
-  await enterAs(page, "stock");
+  await enterAs(page, 'stock');
   await seedProducts(page, [
     {
       ...bulk,
-      name: "Riz makalioka",
-      otherUnit: "KG",
+      name: 'Riz makalioka',
+      otherUnit: 'KG',
       buyPrice: 1200,
       sellPrice: 1500,
       currentStock: 275,
     },
     {
       ...bulk,
-      name: "Riz rouge",
-      otherUnit: "KG",
+      name: 'Riz rouge',
+      otherUnit: 'KG',
       buyPrice: 1100,
       sellPrice: 1400,
       currentStock: 30,
     },
     {
       ...bulk,
-      name: "Sucre Sirama",
-      otherUnit: "KG",
+      name: 'Sucre Sirama',
+      otherUnit: 'KG',
       buyPrice: 3000,
       sellPrice: 3600,
       currentStock: 250,
     },
     {
-      unit: "autre",
-      otherUnit: "PIÈCE",
+      unit: 'autre',
+      otherUnit: 'PIÈCE',
       allowFractionSale: false,
-      name: "Savon Nosy",
+      name: 'Savon Nosy',
       buyPrice: 400,
       sellPrice: 500,
       currentStock: 1500,
     },
   ]);
   await page.reload();
-  await page
-    .locator("[data-sidebar-nav] button", { hasText: "Inventaire" })
-    .click();
+  await page.locator('[data-sidebar-nav] button', { hasText: 'Inventaire' }).click();
   const rows = page.locator('table[data-table="automatic"] tbody tr');
   await expect.poll(() => rows.count()).toBe(4);
   await expect(rows.allTextContents()).resolves.toEqual([
@@ -132,126 +80,111 @@ test("both inventory sheets are produced from what the page shows", async () => 
     expect.stringMatching(/Savon Nosy1\u202f500PIÈCE$/),
     expect.stringMatching(/Sucre Sirama5SAC$/),
   ]);
-  await page.getByPlaceholder("Recherche par produit ou nombre...").fill("5.5");
+  await page.getByPlaceholder('Recherche par produit ou nombre...').fill('5.5');
   await expect.poll(() => rows.count()).toBe(1);
-  await page.getByPlaceholder("Recherche par produit ou nombre...").fill("");
+  await page.getByPlaceholder('Recherche par produit ou nombre...').fill('');
 
-  let pending = page.waitForEvent("download");
+  let pending = page.waitForEvent('download');
   await page.locator('[data-action="automatic-pdf"]').click();
   const automatic = await saveDownload(await pending);
   expect(automatic).toMatch(/Inventaire_Automatique_\d{4}-\d{2}-\d{2}\.pdf$/);
   const automaticText = pdfText(automatic);
-  expect(automaticText).toContain("INVENTAIRE AUTOMATIQUE");
-  expect(automaticText).toContain("Nombre de produits : 4");
+  expect(automaticText).toContain('INVENTAIRE AUTOMATIQUE');
+  expect(automaticText).toContain('Nombre de produits : 4');
   expect(automaticText).toMatch(/Riz makalioka\s+5,5\s+SAC/);
   expect(automaticText).toMatch(/Savon Nosy\s+1\.500\s+PIÈCE/);
-  renderFirstPage(automatic, "inventory-automatic-sheet");
+  renderFirstPage(automatic, 'inventory-automatic-sheet');
 
   // Manual count: an empty line is dropped, a nameless counted line is kept.
-  await page.getByLabel("Date de l'inventaire").fill("2026-03-15");
-  await page.getByLabel("Responsable").fill("Rina");
-  await page.getByLabel("Motif").fill("Fin de mois");
-  await page.getByRole("button", { name: "Ajouter une ligne" }).click();
-  await page.getByRole("button", { name: "Ajouter une ligne" }).click();
+  await page.getByLabel("Date de l'inventaire").fill('2026-03-15');
+  await page.getByLabel('Responsable').fill('Rina');
+  await page.getByLabel('Motif').fill('Fin de mois');
+  await page.getByRole('button', { name: 'Ajouter une ligne' }).click();
+  await page.getByRole('button', { name: 'Ajouter une ligne' }).click();
   const line = (n: number) => page.locator(`[data-line="${n}"]`);
-  await line(1).getByPlaceholder("Produit 1").fill("Savon Nosy");
-  await line(1).getByLabel("Stock théorique").fill("1500");
-  await line(1).getByLabel("Stock compté").fill("1488");
-  await line(1).getByLabel("Observation").fill("cassés");
-  await line(3).getByLabel("Stock compté").fill("4");
-  await screenshot(page, "inventory-page");
+  await line(1).getByPlaceholder('Produit 1').fill('Savon Nosy');
+  await line(1).getByLabel('Stock théorique').fill('1500');
+  await line(1).getByLabel('Stock compté').fill('1488');
+  await line(1).getByLabel('Observation').fill('cassés');
+  await line(3).getByLabel('Stock compté').fill('4');
+  await screenshot(page, 'inventory-page');
 
-  pending = page.waitForEvent("download");
+  pending = page.waitForEvent('download');
   await page.locator('[data-action="manual-pdf"]').click();
   const manual = await saveDownload(await pending);
   expect(manual).toMatch(/Inventaire_Manuel_2026-03-15\.pdf$/);
   const manualText = pdfText(manual);
   for (const expected of [
-    "INVENTAIRE MANUEL",
-    "Responsable : Rina",
-    "Motif : Fin de mois",
-    "Notes : -",
+    'INVENTAIRE MANUEL',
+    'Responsable : Rina',
+    'Motif : Fin de mois',
+    'Notes : -',
   ]) {
     expect(manualText).toContain(expected);
   }
   expect(manualText).toMatch(/Savon Nosy\s+1\.500\s+1\.488\s+-12\s+cassés/);
-  expect(manualText).toMatch(
-    /Signature responsable : _{31}\s+Signature gérant : _{31}/,
-  );
-  renderFirstPage(manual, "inventory-manual-sheet");
+  expect(manualText).toMatch(/Signature responsable : _{31}\s+Signature gérant : _{31}/);
+  renderFirstPage(manual, 'inventory-manual-sheet');
 
-  await page
-    .getByRole("button", { name: "Enregistrer l'inventaire manuel" })
-    .click();
+  await page.getByRole('button', { name: "Enregistrer l'inventaire manuel" }).click();
   await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
-    "Enregistrer cet inventaire manuel ?",
+    'Enregistrer cet inventaire manuel ?',
   );
   // The confirmation gives way at once to the message box.
-  await page.locator(dialogOverlay).getByRole("button", { name: "OK" }).click();
+  await page.locator(dialogOverlay).getByRole('button', { name: 'OK' }).click();
   await expect
     .poll(() => page.locator(dialogOverlay).textContent())
-    .toContain("Inventaire manuel enregistré.");
+    .toContain('Inventaire manuel enregistré.');
   await answerDialog(page, true);
-  const history = page.locator("article", { hasText: "Responsable : Rina" });
-  await expect(history.textContent()).resolves.toContain("2 ligne(s)");
-  await expect(page.getByLabel("Responsable").inputValue()).resolves.toBe("");
+  const history = page.locator('article', { hasText: 'Responsable : Rina' });
+  await expect(history.textContent()).resolves.toContain('2 ligne(s)');
+  await expect(page.getByLabel('Responsable').inputValue()).resolves.toBe('');
   await context.close();
 });
 
-test("long lists draw their first rows at once and the rest as the user scrolls", async () => {
+test('long lists draw their first rows at once and the rest as the user scrolls', async () => {
   const { page, context } = await openApp(browser);
-  await enterAs(page, "gerant");
+  await enterAs(page, 'gerant');
   const count = 700;
   await seedProducts(
     page,
     Array.from({ length: count }, (_, i) => ({
-      unit: "autre",
-      otherUnit: "KG",
+      unit: 'autre',
+      otherUnit: 'KG',
       allowFractionSale: true,
-      name: `Produit ${String(i).padStart(4, "0")}`,
+      name: `Produit ${String(i).padStart(4, '0')}`,
       buyPrice: 100,
       sellPrice: 150,
       currentStock: 2,
     })),
   );
   await page.reload();
-  const scrollToLast = (selector: string) =>
-    page.locator(selector).last().scrollIntoViewIfNeeded();
+  const scrollToLast = (selector: string) => page.locator(selector).last().scrollIntoViewIfNeeded();
 
-  await page
-    .locator("[data-sidebar-nav] button", { hasText: "Produits" })
-    .click();
-  const rows = page.locator("tr[data-product]");
+  await page.locator('[data-sidebar-nav] button', { hasText: 'Produits' }).click();
+  const rows = page.locator('tr[data-product]');
   await rows.first().waitFor();
   // The totals count every product; the table holds a first slice only.
-  await expect(
-    page.locator('[data-figure="Références"]').textContent(),
-  ).resolves.toBe(String(count));
+  await expect(page.locator('[data-figure="Références"]').textContent()).resolves.toBe(
+    String(count),
+  );
   await page.waitForTimeout(300);
   const first = await rows.count();
   expect(first).toBeLessThan(count);
   for (let i = 0; i < 20 && (await rows.count()) < count; i++) {
-    await scrollToLast("tr[data-product]");
+    await scrollToLast('tr[data-product]');
     await page.waitForTimeout(100);
   }
   await expect(rows.count()).resolves.toBe(count);
-  await expect(rows.last().getAttribute("data-product")).resolves.toBe(
-    "Produit 0699",
-  );
+  await expect(rows.last().getAttribute('data-product')).resolves.toBe('Produit 0699');
   // A new search starts over from a first slice.
-  const search = page.getByPlaceholder(
-    "Recherche instantanée par nom ou unité...",
-  );
-  await search.fill("produit");
+  const search = page.getByPlaceholder('Recherche instantanée par nom ou unité...');
+  await search.fill('produit');
   await expect.poll(() => rows.count()).toBe(first);
 
   // The automatic inventory scrolls inside its own box.
-  await page
-    .locator("[data-sidebar-nav] button", { hasText: "Inventaire" })
-    .click();
-  const inventoryRows = page.locator(
-    'table[data-table="automatic"] tbody tr:not([aria-hidden])',
-  );
+  await page.locator('[data-sidebar-nav] button', { hasText: 'Inventaire' }).click();
+  const inventoryRows = page.locator('table[data-table="automatic"] tbody tr:not([aria-hidden])');
   await inventoryRows.first().waitFor();
   await page.waitForTimeout(300);
   expect(await inventoryRows.count()).toBeLessThan(count);

@@ -1,7 +1,7 @@
-import { afterAll, beforeAll, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { appUrl, launchBrowser } from "../support/browser";
-import { databaseName } from "../support/app";
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { appUrl, launchBrowser } from '../support/browser';
+import { databaseName } from '../support/app';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -23,12 +23,7 @@ async function readDatabase(page: Page, version: number): Promise<Snapshot> {
     page.evaluate(
       async ({ name, version }) => {
         const listed = await indexedDB.databases();
-        if (
-          !listed.some(
-            (entry) => entry.name === name && entry.version === version,
-          )
-        )
-          return null;
+        if (!listed.some((entry) => entry.name === name && entry.version === version)) return null;
         const db = await new Promise<IDBDatabase>((resolve, reject) => {
           const request = indexedDB.open(name);
           request.onsuccess = () => resolve(request.result);
@@ -36,7 +31,7 @@ async function readDatabase(page: Page, version: number): Promise<Snapshot> {
         });
         try {
           const names = Array.from(db.objectStoreNames);
-          const tx = db.transaction(names, "readonly");
+          const tx = db.transaction(names, 'readonly');
           const snapshot = {
             version: db.version,
             stores: {},
@@ -45,13 +40,11 @@ async function readDatabase(page: Page, version: number): Promise<Snapshot> {
           for (const storeName of names) {
             const store = tx.objectStore(storeName);
             snapshot.stores[storeName] = Array.from(store.indexNames).sort();
-            snapshot.records[storeName] = await new Promise(
-              (resolve, reject) => {
-                const request = store.getAll();
-                request.onsuccess = () => resolve(request.result);
-                request.onerror = () => reject(request.error);
-              },
-            );
+            snapshot.records[storeName] = await new Promise((resolve, reject) => {
+              const request = store.getAll();
+              request.onsuccess = () => resolve(request.result);
+              request.onerror = () => reject(request.error);
+            });
           }
           if (!snapshot.records.users?.length) return null;
           return JSON.stringify(snapshot);
@@ -65,47 +58,38 @@ async function readDatabase(page: Page, version: number): Promise<Snapshot> {
   for (;;) {
     const text = await read();
     if (text) return JSON.parse(text) as Snapshot;
-    if (Date.now() > deadline)
-      throw new Error(`${databaseName} never reached version ${version}`);
+    if (Date.now() > deadline) throw new Error(`${databaseName} never reached version ${version}`);
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
 
 const storesAt110: Record<string, string[]> = {
-  activityLogs: ["action", "createdAt", "module", "userId"],
+  activityLogs: ['action', 'createdAt', 'module', 'userId'],
   config: [],
-  contacts: ["name", "type"],
-  credits: ["contactId", "date", "status", "type"],
-  financialTransactions: ["date", "shiftId", "type"],
-  manualInventories: ["createdAt", "date"],
+  contacts: ['name', 'type'],
+  credits: ['contactId', 'date', 'status', 'type'],
+  financialTransactions: ['date', 'shiftId', 'type'],
+  manualInventories: ['createdAt', 'date'],
   personnel: [],
-  products: [
-    "buyPrice",
-    "currentStock",
-    "entryDate",
-    "name",
-    "productType",
-    "sellPrice",
-  ],
-  purchaseOrders: ["createdAt", "orderDate", "status", "supplierId"],
-  saleItems: ["productId", "saleId"],
-  sales: ["customerId", "date", "isSpecialCustomerProfit", "shiftId"],
-  shifts: ["openDate", "status"],
-  stockMovements: ["date", "productId"],
-  users: ["role", "username"],
+  products: ['buyPrice', 'currentStock', 'entryDate', 'name', 'productType', 'sellPrice'],
+  purchaseOrders: ['createdAt', 'orderDate', 'status', 'supplierId'],
+  saleItems: ['productId', 'saleId'],
+  sales: ['customerId', 'date', 'isSpecialCustomerProfit', 'shiftId'],
+  shifts: ['openDate', 'status'],
+  stockMovements: ['date', 'productId'],
+  users: ['role', 'username'],
 };
 
-const hashForm =
-  /^pbkdf2-sha256\$600000\$[A-Za-z0-9+/]{22}==\$[A-Za-z0-9+/]{43}=$/;
+const hashForm = /^pbkdf2-sha256\$600000\$[A-Za-z0-9+/]{22}==\$[A-Za-z0-9+/]{43}=$/;
 
-test("the page creates the database at version 110 with 14 stores and three hashed accounts", async () => {
+test('the page creates the database at version 110 with 14 stores and three hashed accounts', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(appUrl());
   const snapshot = await readDatabase(page, 110);
   expect(snapshot.stores).toEqual(storesAt110);
   const users = snapshot.records.users;
-  expect(users.map((u) => u.username)).toEqual(["gerant", "caissier", "stock"]);
+  expect(users.map((u) => u.username)).toEqual(['gerant', 'caissier', 'stock']);
   for (const user of users) {
     expect(user.password).toMatch(hashForm);
     expect(user.recoveryAnswer).toMatch(hashForm);
@@ -113,57 +97,57 @@ test("the page creates the database at version 110 with 14 stores and three hash
   await context.close();
 });
 
-test("the page upgrades a version-90 database written before it", async () => {
+test('the page upgrades a version-90 database written before it', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
   // An empty page of the same origin, so that the fixture is written before the app runs.
   await page.route(`${appUrl()}fixture`, (route) =>
     route.fulfill({
-      contentType: "text/html",
-      body: "<!doctype html><title>fixture</title>",
+      contentType: 'text/html',
+      body: '<!doctype html><title>fixture</title>',
     }),
   );
   await page.goto(`${appUrl()}fixture`);
   await page.evaluate(async (name) => {
     const layout: Record<string, string[]> = {
-      products: ["name", "entryDate", "buyPrice", "sellPrice", "currentStock"],
-      stockMovements: ["productId", "date"],
-      contacts: ["name", "type"],
-      sales: ["date", "customerId", "shiftId", "isSpecialCustomerProfit"],
-      saleItems: ["saleId", "productId"],
-      credits: ["contactId", "type", "status", "date"],
-      financialTransactions: ["date", "type", "shiftId"],
-      shifts: ["status", "openDate"],
+      products: ['name', 'entryDate', 'buyPrice', 'sellPrice', 'currentStock'],
+      stockMovements: ['productId', 'date'],
+      contacts: ['name', 'type'],
+      sales: ['date', 'customerId', 'shiftId', 'isSpecialCustomerProfit'],
+      saleItems: ['saleId', 'productId'],
+      credits: ['contactId', 'type', 'status', 'date'],
+      financialTransactions: ['date', 'type', 'shiftId'],
+      shifts: ['status', 'openDate'],
       config: [],
       personnel: [],
-      manualInventories: ["date", "createdAt"],
-      users: ["username", "role"],
+      manualInventories: ['date', 'createdAt'],
+      users: ['username', 'role'],
     };
     await new Promise<void>((resolve, reject) => {
       const request = indexedDB.open(name, 90);
       request.onupgradeneeded = () => {
         for (const [store, indexes] of Object.entries(layout)) {
           const objectStore = request.result.createObjectStore(store, {
-            keyPath: "id",
+            keyPath: 'id',
             autoIncrement: true,
           });
           for (const index of indexes)
             objectStore.createIndex(index, index, {
-              unique: index === "username",
+              unique: index === 'username',
             });
         }
         const tx = request.transaction!;
-        tx.objectStore("products").add({
-          name: "Riz",
+        tx.objectStore('products').add({
+          name: 'Riz',
           entryDate: new Date(),
           allowFractionSale: false,
         });
-        tx.objectStore("products").add({
-          name: "Huile",
+        tx.objectStore('products').add({
+          name: 'Huile',
           entryDate: new Date(),
           productType: null,
         });
-        tx.objectStore("credits").add({ amount: 100, status: "OPEN" });
+        tx.objectStore('credits').add({ amount: 100, status: 'OPEN' });
       };
       request.onsuccess = () => {
         request.result.close();
@@ -177,26 +161,14 @@ test("the page upgrades a version-90 database written before it", async () => {
   const snapshot = await readDatabase(page, 110);
   expect(snapshot.stores).toEqual(storesAt110);
   expect(
-    snapshot.records.products.map((p) => [
-      p.name,
-      p.allowFractionSale,
-      p.productType,
-    ]),
+    snapshot.records.products.map((p) => [p.name, p.allowFractionSale, p.productType]),
   ).toEqual([
-    ["Riz", false, ""],
-    ["Huile", true, ""],
+    ['Riz', false, ''],
+    ['Huile', true, ''],
   ]);
   // Step 6 ran before version 9, so the credit is kept as it was.
-  expect(snapshot.records.credits).toEqual([
-    { id: 1, amount: 100, status: "OPEN" },
-  ]);
-  expect(snapshot.records.users.map((u) => u.username)).toEqual([
-    "gerant",
-    "caissier",
-    "stock",
-  ]);
-  expect(
-    snapshot.records.users.every((u) => hashForm.test(String(u.password))),
-  ).toBe(true);
+  expect(snapshot.records.credits).toEqual([{ id: 1, amount: 100, status: 'OPEN' }]);
+  expect(snapshot.records.users.map((u) => u.username)).toEqual(['gerant', 'caissier', 'stock']);
+  expect(snapshot.records.users.every((u) => hashForm.test(String(u.password)))).toBe(true);
   await context.close();
 });

@@ -28,7 +28,10 @@ export async function enterAs(page: Page, username: string): Promise<void> {
   let session: string | null = null;
   const deadline = Date.now() + 20_000;
   for (;;) {
-    session = await page.evaluate(readSession, { name: databaseName, user: username });
+    session = await page.evaluate(readSession, {
+      name: databaseName,
+      user: username,
+    });
     if (session !== null) break;
     if (Date.now() > deadline) throw new Error(`no account ${username} in the database`);
     await page.waitForTimeout(100);
@@ -144,4 +147,9 @@ export async function signIn(
 /** The labels of the sidebar's entries, in order. */
 export async function sidebarEntries(page: Page): Promise<string[]> {
   return page.locator('[data-sidebar-nav] button').allTextContents();
+}
+
+/** Opens a page through its sidebar entry. */
+export async function openPage(page: Page, label: string): Promise<void> {
+  await page.locator('[data-sidebar-nav] button', { hasText: label }).click();
 }
