@@ -6,10 +6,10 @@
 import { existsSync } from "node:fs";
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { resolve } from "node:path";
-import { launchProfile } from "../shop/browser.mjs";
+import { enterAsShopOwner, launchProfile } from "../shop/browser.mjs";
 import { buildShop, shopDatabaseName } from "../shop/generate.mjs";
-import { benchPort } from "../shop/server.mjs";
-import { buildApp, serveApp } from "./app.mjs";
+import { benchPort, serveBench } from "../shop/server.mjs";
+import { buildApp } from "./app.mjs";
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const runs = 5;
@@ -51,34 +51,16 @@ const show = (label, values) =>
 // cannot change it under the benchmark.
 const appDir = await buildApp(resolve(outDir, "catalogue-app"));
 // IndexedDB belongs to the origin: serve on the port the shop was generated under.
-const server = await serveApp(
+const server = await serveBench({
   appDir,
-  process.env.BENCH_PORT ? benchPort : (generated.port ?? benchPort),
-);
+  port: process.env.BENCH_PORT ? benchPort : (generated.port ?? benchPort),
+});
 const context = await launchProfile(profileDir);
 try {
   const page = context.pages()[0] ?? (await context.newPage());
   page.setDefaultTimeout(120_000);
   // First start: the one-time clean-up runs; then enter as the owner (user 1 of the shop).
-  await page.goto(`${server.origin}/`);
-  await page.waitForFunction(
-    () => localStorage.getItem("tiraso-clean-database-2026-07-v2") === "done",
-  );
-  await page.evaluate(async (name) => {
-    const db = await new Promise((done, fail) => {
-      const request = indexedDB.open(name);
-      request.onsuccess = () => done(request.result);
-      request.onerror = () => fail(request.error);
-    });
-    const user = await new Promise((done) => {
-      const request = db.transaction("users").objectStore("users").get(1);
-      request.onsuccess = () => done(request.result);
-    });
-    db.close();
-    delete user.password;
-    delete user.recoveryAnswer;
-    localStorage.setItem("grossiste-current-user", JSON.stringify(user));
-  }, shopDatabaseName);
+  await enterAsShopOwner(page, server.origin, shopDatabaseName);
 
   const productCount = generated.counts.products;
   const openTimes = [];

@@ -6,7 +6,7 @@
 import { existsSync } from "node:fs";
 import { mkdir } from "node:fs/promises";
 import { resolve } from "node:path";
-import { launchProfile } from "../shop/browser.mjs";
+import { enterAsShopOwner, launchProfile } from "../shop/browser.mjs";
 import { buildShop, shopDatabaseName } from "../shop/generate.mjs";
 import { frontendDist, serveBench } from "../shop/server.mjs";
 
@@ -44,26 +44,7 @@ const context = await launchProfile(profileDir);
 try {
   const page = context.pages()[0] ?? (await context.newPage());
   page.setDefaultTimeout(120_000);
-  await page.goto(`${server.origin}/`);
-  await page.waitForFunction(
-    () => localStorage.getItem("tiraso-clean-database-2026-07-v2") === "done",
-  );
-  // Enter as the owner (user 1 of the generated shop), who may open both pages.
-  await page.evaluate(async (name) => {
-    const db = await new Promise((done, fail) => {
-      const request = indexedDB.open(name);
-      request.onsuccess = () => done(request.result);
-      request.onerror = () => fail(request.error);
-    });
-    const user = await new Promise((done) => {
-      const request = db.transaction("users").objectStore("users").get(1);
-      request.onsuccess = () => done(request.result);
-    });
-    db.close();
-    delete user.password;
-    delete user.recoveryAnswer;
-    localStorage.setItem("grossiste-current-user", JSON.stringify(user));
-  }, shopDatabaseName);
+  await enterAsShopOwner(page, server.origin, shopDatabaseName);
 
   const counts = await page.evaluate(async (name) => {
     const db = await new Promise((done, fail) => {

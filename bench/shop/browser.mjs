@@ -21,3 +21,29 @@ export function launchProfile(profileDir) {
     ],
   });
 }
+
+/**
+ * Opens the application on `origin` and enters as the generated shop's owner (user 1)
+ * without the sign-in screen, once the start-up clean-up has run.
+ */
+export async function enterAsShopOwner(page, origin, databaseName) {
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(
+    () => localStorage.getItem("tiraso-clean-database-2026-07-v2") === "done",
+  );
+  await page.evaluate(async (name) => {
+    const db = await new Promise((done, fail) => {
+      const request = indexedDB.open(name);
+      request.onsuccess = () => done(request.result);
+      request.onerror = () => fail(request.error);
+    });
+    const user = await new Promise((done) => {
+      const request = db.transaction("users").objectStore("users").get(1);
+      request.onsuccess = () => done(request.result);
+    });
+    db.close();
+    delete user.password;
+    delete user.recoveryAnswer;
+    localStorage.setItem("grossiste-current-user", JSON.stringify(user));
+  }, databaseName);
+}

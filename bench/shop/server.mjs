@@ -21,9 +21,9 @@ const types = {
 
 /**
  * Serves "/blank" (an empty page of the origin), "/bench/…" from `benchDir` when given,
- * and everything else from the built front end.
+ * and everything else from `appDir` (the built front end unless told otherwise).
  */
-export async function serveBench({ benchDir } = {}) {
+export async function serveBench({ benchDir, appDir = frontendDist, port = benchPort } = {}) {
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent((req.url ?? "/").split(/[?#]/)[0]);
     if (path === "/blank") {
@@ -31,7 +31,7 @@ export async function serveBench({ benchDir } = {}) {
       res.end('<!doctype html><meta charset="utf-8"><title>bench</title>');
       return;
     }
-    let root = frontendDist;
+    let root = appDir;
     let rel = path === "/" ? "index.html" : path;
     if (benchDir && path.startsWith("/bench/")) {
       root = benchDir;
@@ -52,10 +52,10 @@ export async function serveBench({ benchDir } = {}) {
   });
   await new Promise((done, fail) => {
     server.once("error", fail);
-    server.listen(benchPort, "127.0.0.1", done);
+    server.listen(port, "127.0.0.1", done);
   });
   return {
-    origin: benchOrigin,
+    origin: `http://127.0.0.1:${port}`,
     close: () => new Promise((done) => server.close(() => done())),
   };
 }
