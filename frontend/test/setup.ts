@@ -1,3 +1,11 @@
 // Every test file gets a fresh in-memory IndexedDB and a clean local storage.
 import 'fake-indexeddb/auto';
 import '@testing-library/jest-dom/vitest';
+import { cleanup } from '@testing-library/react';
+import { afterEach } from 'vitest';
+
+// Without vitest globals Testing Library cannot register its own clean-up: unmount what each
+// test drew, so that no live query or pending render outlives its test (or the test file).
+afterEach(() => {
+  cleanup();
+});
