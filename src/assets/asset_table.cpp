@@ -2,6 +2,8 @@
 
 #include <brotli/decode.h>
 
+#include "common/headers.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -9,12 +11,7 @@
 namespace velkaro::assets {
 namespace {
 
-bool iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
+using common::iequals;
 
 bool starts_with_bytes(std::span<const std::uint8_t> bytes, std::string_view magic,
                        std::size_t offset = 0) {
@@ -168,10 +165,7 @@ std::expected<Asset, std::string> lookup_asset(const AssetTable& table, std::str
 }
 
 std::string_view HttpResponse::header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (iequals(key, name)) return value;
-  }
-  return {};
+  return common::find_header(headers, name).value_or(std::string_view{});
 }
 
 HttpResponse answer_page_request(const AssetTable& table, std::string_view uri) {

@@ -8,6 +8,7 @@
 
 #include "access/file_scope.hpp"
 #include "channel/worker_pool.hpp"
+#include "common/headers.hpp"
 #include "platform/platform.hpp"
 #include "services/application_context.hpp"
 #include "services/service.hpp"
@@ -17,13 +18,6 @@ namespace {
 
 using nlohmann::json;
 using services::Outcome;
-
-bool iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // Copying or printing a JSON value recurses once per level of nesting, so values
 // from the page are cut off far below what a thread's stack can hold.
@@ -87,14 +81,11 @@ bool is_byte_array(const json& value) {
 }  // namespace
 
 std::string_view CommandRequest::header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (iequals(key, name)) return value;
-  }
-  return {};
+  return common::find_header(headers, name).value_or(std::string_view{});
 }
 
 bool CommandRequest::has_header(std::string_view name) const {
-  return std::ranges::any_of(headers, [&](const auto& h) { return iequals(h.first, name); });
+  return common::find_header(headers, name).has_value();
 }
 
 struct CommandChannel::Impl {

@@ -1,29 +1,13 @@
-#include <algorithm>
-#include <cctype>
-
+#include "common/headers.hpp"
 #include "services/service.hpp"
 
 namespace velkaro::services {
-namespace {
-
-bool iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
-
 std::string_view Call::header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (iequals(key, name)) return value;
-  }
-  return {};
+  return common::find_header(headers, name).value_or(std::string_view{});
 }
 
 bool Call::has_header(std::string_view name) const {
-  return std::ranges::any_of(headers, [&](const auto& h) { return iequals(h.first, name); });
+  return common::find_header(headers, name).has_value();
 }
 
 }  // namespace velkaro::services
