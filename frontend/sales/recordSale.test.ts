@@ -120,6 +120,22 @@ describe('a cash or mobile-money sale', () => {
     ]);
   });
 
+  test('a product on two lines gives up both quantities, movement after movement', async () => {
+    const rice = await addProduct({ currentStock: 10 });
+    await recorded(
+      saleForm([
+        { product: rice, qty: 2 },
+        { product: rice, qty: 3 },
+      ]),
+    );
+    expect((await db.products.get(rice.id!))!.currentStock).toBe(5);
+    const movements = await db.stockMovements.where('productId').equals(rice.id!).sortBy('id');
+    expect(movements.map((m) => [m.previousStock, m.newStock])).toEqual([
+      [10, 8],
+      [8, 5],
+    ]);
+  });
+
   test('a sale goes to the newest of several open shifts', async () => {
     await db.shifts.bulkAdd([
       { id: 3, openDate: new Date(), openBalance: 0, status: 'OUVERT' },

@@ -140,11 +140,14 @@ interface SoldLine {
 /** The basket's products as stored, each with the stock its line leaves. */
 async function soldLines(basket: Basket): Promise<SoldLine[]> {
   const stored = await db.products.bulkGet(basket.map((line) => line.product.id ?? -1));
+  // A product listed twice takes both quantities from one running stock.
+  const running = new Map<number, number>();
   return basket.map((line, index) => {
     const product = stored[index];
     if (product?.id === undefined) throw new Error('Produit introuvable');
-    const previousStock = Number(product.currentStock);
+    const previousStock = running.get(product.id) ?? Number(product.currentStock);
     const newStock = roundQuantity(previousStock - line.qty);
+    running.set(product.id, newStock);
     // The checks ran before the transaction; a sale recorded meanwhile may have taken the stock.
     if (newStock < -quantityTolerance) throw new Error(stockShortMessage(product.name));
     return { product: { ...product, id: product.id }, quantity: line.qty, previousStock, newStock };
@@ -168,8 +171,9 @@ async function writeLines(
   }));
   const itemIds = await db.saleItems.bulkAdd(items, { allKeys: true });
   // The records were read in this transaction: putting them back changes only these two fields.
+  const lastLineOfProduct = new Map(lines.map((line) => [line.product.id, line]));
   await db.products.bulkPut(
-    lines.map(({ product, newStock }) => ({
+    [...lastLineOfProduct.values()].map(({ product, newStock }) => ({
       ...product,
       currentStock: newStock,
       lastUpdated: now,
