@@ -2,7 +2,7 @@
 import type { Download } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { artifactsDir } from './browser';
 
 /** Saves a download under its suggested name in `folder` (the artifacts folder by default). */
@@ -20,8 +20,10 @@ export function pdfText(file: string): string {
   });
 }
 
-/** Renders page one at 60 dpi to `<prefix>.png` and returns that path. */
-export function renderFirstPage(file: string, prefix: string): string {
+/** Renders page one at 60 dpi to `<name>.png`; a bare name lands in the artifacts folder. */
+export function renderFirstPage(file: string, name: string): string {
+  mkdirSync(artifactsDir, { recursive: true });
+  const prefix = resolve(artifactsDir, name);
   execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', file, prefix]);
   return `${prefix}.png`;
 }
