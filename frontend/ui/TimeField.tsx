@@ -1,0 +1,70 @@
+import { useId, useState } from 'react';
+import { fieldInputClass, fieldInvalidClass, fieldLabelClass } from './fieldStyle';
+import { mergeClassNames } from '../frame/mergeClassNames';
+import { parseTimeText } from './timeText';
+
+/** A time of day typed in 24-hour form (hh:mm); the value is 'HH:MM', or '' while the text is not a time. */
+export function TimeField({
+  label,
+  value,
+  onChange,
+  id,
+  disabled,
+  required,
+  className,
+}: {
+  label?: string;
+  value: string;
+  onChange: (value: string) => void;
+  id?: string;
+  disabled?: boolean;
+  required?: boolean;
+  className?: string;
+}) {
+  const ownId = useId();
+  const inputId = id ?? ownId;
+  const [text, setText] = useState(value);
+  // A value set from outside (a reset form) replaces the text; the text the user is typing
+  // stays while it means the same value.
+  const [shownValue, setShownValue] = useState(value);
+  if (value !== shownValue) {
+    setShownValue(value);
+    if ((parseTimeText(text) ?? '') !== value) setText(value);
+  }
+  const invalid = text.trim() !== '' && parseTimeText(text) === undefined;
+
+  const input = (
+    <input
+      id={inputId}
+      type="text"
+      inputMode="numeric"
+      autoComplete="off"
+      placeholder="hh:mm"
+      value={text}
+      disabled={disabled}
+      required={required}
+      aria-invalid={invalid || undefined}
+      onChange={(event) => {
+        const next = event.target.value;
+        setText(next);
+        const parsed = parseTimeText(next) ?? '';
+        setShownValue(parsed);
+        onChange(parsed);
+      }}
+      onBlur={() => {
+        const parsed = parseTimeText(text);
+        if (parsed) setText(parsed);
+      }}
+      className={mergeClassNames(fieldInputClass, invalid && fieldInvalidClass, className)}
+    />
+  );
+  if (label === undefined) return input;
+  return (
+    <div className="flex flex-col gap-1">
+      <label htmlFor={inputId} className={fieldLabelClass}>
+        {label}
+      </label>
+      {input}
+    </div>
+  );
+}

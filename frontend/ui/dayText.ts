@@ -1,0 +1,92 @@
+// Days as the shop writes them (jj/mm/aaaa) and as forms and records hold them (YYYY-MM-DD).
+
+const pad = (n: number) => String(n).padStart(2, '0');
+
+function isRealDay(year: number, month: number, day: number): boolean {
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  const check = new Date(Date.UTC(2000, month - 1, day));
+  check.setUTCFullYear(year);
+  return check.getUTCMonth() === month - 1 && check.getUTCDate() === day;
+}
+
+function isoDay(year: number, month: number, day: number): string {
+  return `${String(year).padStart(4, '0')}-${pad(month)}-${pad(day)}`;
+}
+
+/**
+ * The day a typed text means, as 'YYYY-MM-DD', or undefined when it is not a real day.
+ * Accepts "17/12/2026", "1/2/2026", "17.12.2026", "17-12-2026" and "17122026".
+ */
+export function parseDayText(text: string): string | undefined {
+  const trimmed = text.trim();
+  const match =
+    /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/.exec(trimmed) ??
+    /^(\d{2})(\d{2})(\d{4})$/.exec(trimmed);
+  if (!match) return undefined;
+  const [day, month, year] = [Number(match[1]), Number(match[2]), Number(match[3])];
+  return isRealDay(year, month, day) ? isoDay(year, month, day) : undefined;
+}
+
+/** The parts of a 'YYYY-MM-DD' value, or undefined when it is not a real day. */
+export function dayParts(value: string): { year: number; month: number; day: number } | undefined {
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value.trim());
+  if (!match) return undefined;
+  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
+  return isRealDay(year, month, day) ? { year, month, day } : undefined;
+}
+
+/** A 'YYYY-MM-DD' value written jj/mm/aaaa; '' when it is not a real day. */
+export function dayTextOf(value: string): string {
+  const parts = dayParts(value);
+  return parts
+    ? `${pad(parts.day)}/${pad(parts.month)}/${String(parts.year).padStart(4, '0')}`
+    : '';
+}
+
+/** The 'YYYY-MM-DD' value of a year, a month (1–12) and a day. */
+export function dayValue(year: number, month: number, day: number): string {
+  return isoDay(year, month, day);
+}
+
+/** Today's local day as 'YYYY-MM-DD'. */
+export function todayValue(now: Date = new Date()): string {
+  return isoDay(now.getFullYear(), now.getMonth() + 1, now.getDate());
+}
+
+export const frenchMonthNames = [
+  'janvier',
+  'février',
+  'mars',
+  'avril',
+  'mai',
+  'juin',
+  'juillet',
+  'août',
+  'septembre',
+  'octobre',
+  'novembre',
+  'décembre',
+] as const;
+
+/** Monday first, as French calendars are laid out. */
+export const frenchWeekDays = ['lun.', 'mar.', 'mer.', 'jeu.', 'ven.', 'sam.', 'dim.'] as const;
+
+/**
+ * The days of a month laid out in weeks from Monday: each cell is a day of the month
+ * (1–31) or null for the blanks before the first and after the last day.
+ */
+export function monthGrid(year: number, month: number): (number | null)[][] {
+  const first = new Date(Date.UTC(2000, month - 1, 1));
+  first.setUTCFullYear(year);
+  const leading = (first.getUTCDay() + 6) % 7;
+  let daysInMonth = 28;
+  while (daysInMonth < 31 && isRealDay(year, month, daysInMonth + 1)) daysInMonth += 1;
+  const cells: (number | null)[] = [
+    ...Array.from({ length: leading }, () => null),
+    ...Array.from({ length: daysInMonth }, (_, index) => index + 1),
+  ];
+  while (cells.length % 7 !== 0) cells.push(null);
+  const weeks: (number | null)[][] = [];
+  for (let index = 0; index < cells.length; index += 7) weeks.push(cells.slice(index, index + 7));
+  return weeks;
+}
