@@ -6,10 +6,12 @@ import { saveSessionUser } from '../accounts/session';
 import { addAccount, emptyAccounts } from '../accounts/testing/accounts';
 import { App } from './App';
 
-// Pages stand in by their id, so that the frame is tested on its own.
+// Pages stand in by their id, so that the frame is tested on its own; the inventory page
+// stands for a page that fails on an odd record.
 vi.mock('./pageRegistry', () => ({
   pageComponent: (page: string) =>
     function StandIn(props: { backupOnly: boolean }) {
+      if (page === 'inventory') throw new TypeError('e.trim is not a function');
       return <p data-backup-only={String(props.backupOnly)}>page {page}</p>;
     },
 }));
@@ -135,4 +137,20 @@ test.each([
     within(screen.getByRole('banner')).getByRole('button', { name: 'Configuration' }),
   );
   expect(await screen.findByText('page config')).toHaveAttribute('data-backup-only', backupOnly);
+});
+
+test('a page that fails keeps the frame and the other pages working', async () => {
+  saveSessionUser(await addAccount({ username: 'patron', role: 'OWNER' }));
+  const consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
+  const user = userEvent.setup();
+  render(<App />);
+  await user.click(await screen.findByRole('button', { name: 'Inventaire' }));
+  expect(await screen.findByRole('alert')).toHaveTextContent('Cette page n’a pas pu s’afficher.');
+  expect(consoleError).toHaveBeenCalled();
+
+  await user.click(screen.getByRole('button', { name: 'Produits' }));
+  await screen.findByText('page products');
+  await user.click(screen.getByRole('button', { name: 'Inventaire' }));
+  await user.click(await screen.findByRole('button', { name: 'Retour au tableau de bord' }));
+  await screen.findByText('page dashboard');
 });

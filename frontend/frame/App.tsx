@@ -17,6 +17,7 @@ import { AppFooter } from './AppFooter';
 import { AppHeader } from './AppHeader';
 import { allowedPagesFor, correctedPage, mayOpen, refusedPageMessage } from './navigationRules';
 import { pageComponent } from './pageRegistry';
+import { PageErrorBoundary } from '../ui/PageErrorBoundary';
 import { Sidebar } from './Sidebar';
 import { TitleBar, titleBarHeight } from './TitleBar';
 import { useSignedInAccount } from './signedInAccount';
@@ -125,13 +126,19 @@ export function App() {
                     exit={{ opacity: 0, y: -10 }}
                     transition={pageTransition}
                   >
-                    <Suspense fallback={<p className="p-6 text-sm text-slate-700">Chargement…</p>}>
-                      <Page
-                        onNavigate={navigate}
-                        backupOnly={user.role !== 'OWNER'}
-                        onUserUpdated={onUserUpdated}
-                      />
-                    </Suspense>
+                    <PageErrorBoundary
+                      onBack={shownPage === 'dashboard' ? undefined : () => navigate('dashboard')}
+                    >
+                      <Suspense
+                        fallback={<p className="p-6 text-sm text-slate-700">Chargement…</p>}
+                      >
+                        <Page
+                          onNavigate={navigate}
+                          backupOnly={user.role !== 'OWNER'}
+                          onUserUpdated={onUserUpdated}
+                        />
+                      </Suspense>
+                    </PageErrorBoundary>
                   </motion.div>
                 </AnimatePresence>
               </div>
