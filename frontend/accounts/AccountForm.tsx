@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Save, UserPlus, UserRoundPen } from 'lucide-react';
 import { confirmDialog } from '../frame/dialogs';
-import { initialAccountForm, saveAccount } from './accountForm';
+import { initialAccountForm, saveAccount } from './accountFormRules';
 import {
   ChoiceField,
   ErrorBox,

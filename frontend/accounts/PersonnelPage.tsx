@@ -12,7 +12,7 @@ import {
   maxOwnerAccounts,
   ownerCount,
   resetAccount,
-} from './accountForm';
+} from './accountFormRules';
 import { roleLabels, type User, type UserRole } from './users';
 
 const roleBadge: Record<UserRole, string> = {

@@ -1,38 +1,24 @@
-import { useEffect, useState, type ReactNode } from 'react';
+// The signed-out screen: the sign-in and recovery tabs, or the first sign-in set-up.
+import { useEffect, useState } from 'react';
 import { useLiveQuery } from 'dexie-react-hooks';
-import { KeyRound, LogIn } from 'lucide-react';
 import { db } from '../database/db';
 import { mergeClassNames } from '../frame/mergeClassNames';
 import { FirstSignInSetup } from './FirstSignInSetup';
-import { ErrorBox, inputClass, submitHandler, useFormValues } from './formParts';
+import { RecoveryPanel } from './RecoveryPanel';
 import { toSessionUser, type SessionUser } from './session';
-import {
-  attemptSignIn,
-  recoverAccount,
-  reseedAccounts,
-  setRecoveredPassword,
-  signInMessages,
-} from './signIn';
+import { reseedAccounts } from './signIn';
+import { SignInForm } from './SignInForm';
 import type { User } from './users';
 
 type Tab = 'signIn' | 'recovery';
 
-const emptyFields = {
-  username: '',
-  password: '',
-  recoveryName: '',
-  answer: '',
-  newPassword: '',
-  confirmation: '',
-};
-
 export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void }) {
   const [tab, setTab] = useState<Tab>('signIn');
-  const [fields, set, setFields] = useFormValues(() => emptyFields);
-  const [error, setError] = useState('');
-  const [result, setResult] = useState('');
-  const [answered, setAnswered] = useState<User | null>(null);
+  // The user name typed before the first sign-in set-up, shown again on coming back from it.
+  const [typedName, setTypedName] = useState('');
   const [pending, setPending] = useState<User | null>(null);
+  // Counts the presses on the tabs: each press, even on the open tab, starts that tab afresh.
+  const [tabPresses, setTabPresses] = useState(0);
   const userCount = useLiveQuery(() => db.users.count());
 
   useEffect(() => {
@@ -41,46 +27,11 @@ export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void
 
   const switchTab = (next: Tab) => {
     setTab(next);
-    setFields(emptyFields);
-    setError('');
-    setResult('');
-    setAnswered(null);
+    setTypedName('');
+    setTabPresses((count) => count + 1);
   };
 
   const enter = (user: User) => onLogin(toSessionUser(user));
-
-  const submitSignIn = submitHandler(async () => {
-    const outcome = await attemptSignIn(fields.username, fields.password);
-    if (outcome.status === 'refused') setError(outcome.message);
-    else if (outcome.status === 'setup') setPending(outcome.user);
-    else enter(outcome.user);
-  });
-
-  const submitRecovery = submitHandler(async () => {
-    setResult('');
-    setAnswered(null);
-    const outcome = await recoverAccount(fields.recoveryName, fields.answer);
-    if (outcome.status === 'refused') {
-      setError(outcome.message);
-      return;
-    }
-    setError('');
-    setAnswered(outcome.user);
-    setResult(outcome.result);
-  });
-
-  const submitNewPassword = submitHandler(async () => {
-    if (!answered) return;
-    const outcome = await setRecoveredPassword(answered, fields.newPassword, fields.confirmation);
-    if (outcome.status === 'refused') {
-      setError(outcome.message);
-      return;
-    }
-    setError('');
-    setResult(signInMessages.passwordChanged);
-    setFields((current) => ({ ...current, answer: '', newPassword: '', confirmation: '' }));
-    setAnswered(null);
-  });
 
   if (pending) {
     return (
@@ -90,8 +41,6 @@ export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void
           onComplete={enter}
           onBack={() => {
             setPending(null);
-            setFields((current) => ({ ...current, password: '' }));
-            setError('');
             setTab('signIn');
           }}
         />
@@ -166,147 +115,20 @@ export function SignInScreen({ onLogin }: { onLogin: (user: SessionUser) => void
           </div>
 
           {tab === 'signIn' ? (
-            <form onSubmit={submitSignIn} className="space-y-4" aria-label="Connexion">
-              <h2 className="text-2xl font-black text-slate-900">Connexion</h2>
-              <PlaceholderInput
-                placeholder="Nom d'utilisateur"
-                autoComplete="username"
-                value={fields.username}
-                onChange={set('username')}
-              />
-              <PlaceholderInput
-                type="password"
-                placeholder="Mot de passe"
-                autoComplete="current-password"
-                value={fields.password}
-                onChange={set('password')}
-              />
-              <SubmitButton colour="blue" icon={<LogIn size={16} aria-hidden />}>
-                Entrer dans l'application
-              </SubmitButton>
-            </form>
+            <SignInForm
+              key={tabPresses}
+              typedName={typedName}
+              onEnter={enter}
+              onSetUp={(user, name) => {
+                setTypedName(name);
+                setPending(user);
+              }}
+            />
           ) : (
-            <div>
-              <form onSubmit={submitRecovery} className="space-y-4" aria-label="Récupération">
-                <h2 className="text-2xl font-black text-slate-900">Récupération hors ligne</h2>
-                <p className="text-sm text-slate-500">
-                  Saisissez votre nom d'utilisateur et la réponse à votre question secrète.
-                </p>
-                <PlaceholderInput
-                  placeholder="Nom d'utilisateur"
-                  autoComplete="username"
-                  value={fields.recoveryName}
-                  onChange={set('recoveryName')}
-                />
-                <PlaceholderInput
-                  placeholder="Réponse à votre question secrète"
-                  value={fields.answer}
-                  onChange={set('answer')}
-                />
-                <SubmitButton colour="orange" icon={<KeyRound size={16} aria-hidden />}>
-                  Récupérer mon compte
-                </SubmitButton>
-              </form>
-              {result && (
-                <div
-                  role="status"
-                  className="mt-4 rounded-xl border border-emerald-200 bg-emerald-50 px-4 py-3 text-sm font-semibold whitespace-pre-line text-emerald-800"
-                >
-                  {result}
-                </div>
-              )}
-              {answered && (
-                <form
-                  onSubmit={submitNewPassword}
-                  className="mt-4 space-y-3 rounded-xl border border-slate-200 p-4"
-                  aria-label="Nouveau mot de passe"
-                >
-                  {(
-                    [
-                      [
-                        'Nouveau mot de passe',
-                        'Min. 4 caractères',
-                        fields.newPassword,
-                        set('newPassword'),
-                      ],
-                      [
-                        'Confirmer le mot de passe',
-                        'Répétez le mot de passe',
-                        fields.confirmation,
-                        set('confirmation'),
-                      ],
-                    ] as const
-                  ).map(([label, placeholder, value, onChange]) => (
-                    <label key={label} className="block text-xs font-bold text-slate-700">
-                      {label}
-                      <input
-                        type="password"
-                        className={mergeClassNames(inputClass, 'mt-1.5')}
-                        placeholder={placeholder}
-                        autoComplete="new-password"
-                        value={value}
-                        onChange={(event) => onChange(event.target.value)}
-                      />
-                    </label>
-                  ))}
-                  <button
-                    type="submit"
-                    className="w-full cursor-pointer rounded-xl bg-slate-900 px-4 py-2.5 text-sm font-bold text-white hover:bg-slate-800"
-                  >
-                    Enregistrer
-                  </button>
-                </form>
-              )}
-            </div>
+            <RecoveryPanel key={tabPresses} />
           )}
-          <ErrorBox message={error} />
         </section>
       </div>
     </div>
-  );
-}
-
-/** A text input named by its placeholder (the sign-in screen shows no labels). */
-function PlaceholderInput(props: {
-  placeholder: string;
-  type?: 'password';
-  autoComplete?: string;
-  value: string;
-  onChange: (value: string) => void;
-}) {
-  return (
-    <input
-      className={inputClass}
-      type={props.type ?? 'text'}
-      placeholder={props.placeholder}
-      aria-label={props.placeholder}
-      autoComplete={props.autoComplete}
-      value={props.value}
-      onChange={(event) => props.onChange(event.target.value)}
-    />
-  );
-}
-
-const submitColours = {
-  blue: 'bg-blue-600 shadow-blue-600/25 hover:bg-blue-700',
-  orange: 'bg-orange-500 shadow-orange-500/25 hover:bg-orange-600',
-} as const;
-
-function SubmitButton(props: {
-  colour: keyof typeof submitColours;
-  icon: ReactNode;
-  children: ReactNode;
-}) {
-  return (
-    <button
-      type="submit"
-      className={mergeClassNames(
-        'flex w-full cursor-pointer items-center justify-center gap-2 rounded-xl px-4 py-3 text-sm font-bold text-white shadow-lg transition-colors',
-        submitColours[props.colour],
-      )}
-    >
-      {props.icon}
-      {props.children}
-    </button>
   );
 }

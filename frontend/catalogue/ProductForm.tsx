@@ -14,7 +14,7 @@ import {
   typePurchaseUnit,
   unitBuyPrice,
   type ProductFormState,
-} from './productForm';
+} from './productFormRules';
 import { createProduct, updateProduct } from './productStore';
 import type { Product } from './records';
 import { pieceUnitLabel, purchaseUnits, saleUnits } from './units';

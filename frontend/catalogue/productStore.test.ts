@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { db } from '../database/db';
-import { initialProductFormState, productSaveFromForm, type ProductSave } from './productForm';
+import { initialProductFormState, productSaveFromForm, type ProductSave } from './productFormRules';
 import { createProduct, deleteProduct, updateProduct } from './productStore';
 import { clearStores, sampleProduct, signIn } from './testing';
 

@@ -3,7 +3,7 @@
 import { getCurrentUser } from '../accounts/session';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
-import type { ProductSave } from './productForm';
+import type { ProductSave } from './productFormRules';
 import type { Product, StockMovement } from './records';
 import { StockMovementType } from './records';
 

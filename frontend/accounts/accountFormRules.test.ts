@@ -9,7 +9,7 @@ import {
   resetAccount,
   saveAccount,
   type AccountFormValues,
-} from './accountForm';
+} from './accountFormRules';
 import { addAccount, emptyAccounts, no, yes } from './testing/accounts';
 import { defaultRecoveryQuestion, recoveryQuestions } from './users';
 

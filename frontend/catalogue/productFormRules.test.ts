@@ -9,7 +9,7 @@ import {
   typePurchaseUnit,
   unitBuyPrice,
   type ProductFormState,
-} from './productForm';
+} from './productFormRules';
 import { sampleProduct } from './testing';
 
 const newForm = (changes: Partial<ProductFormState>): ProductFormState => ({

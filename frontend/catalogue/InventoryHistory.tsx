@@ -1,0 +1,118 @@
+// The manual inventories saved, searchable, each with its PDF and its removal.
+import { useLiveQuery } from 'dexie-react-hooks';
+import { FileText, Trash2 } from 'lucide-react';
+import { useMemo, useState } from 'react';
+import { db } from '../database/db';
+import { formatDateTime, formatNumber } from '../database/format';
+import { confirmDialog } from '../frame/dialogs';
+import { deleteManualInventory, matchesInventorySearch } from './inventory';
+import { inventoryCard, inventoryCell } from './inventoryLayout';
+import { saveManualInventoryPdf } from './inventorySheets';
+import type { ManualInventory } from './records';
+import { TableHead } from './TableHead';
+import { textInputClass } from './TextField';
+
+// A stable empty list while the live query has not answered yet.
+const noInventories: ManualInventory[] = [];
+
+export function InventoryHistory() {
+  const inventories =
+    useLiveQuery(() => db.manualInventories.orderBy('date').reverse().toArray(), []) ??
+    noInventories;
+  const [historySearch, setHistorySearch] = useState('');
+  const shownInventories = useMemo(
+    () => inventories.filter((inventory) => matchesInventorySearch(inventory, historySearch)),
+    [inventories, historySearch],
+  );
+
+  async function remove(inventory: ManualInventory) {
+    if (inventory.id === undefined) return;
+    if (!(await confirmDialog('Supprimer cet inventaire manuel ?'))) return;
+    await deleteManualInventory(inventory.id);
+  }
+
+  return (
+    <section className={inventoryCard}>
+      <h2 className="text-lg font-black text-slate-900">Historique des inventaires manuels</h2>
+      <input
+        value={historySearch}
+        onChange={(event) => setHistorySearch(event.target.value)}
+        placeholder="Recherche par date, produit, nombre, responsable..."
+        className={`${textInputClass} mt-3`}
+      />
+      <div className="mt-4 flex flex-col gap-4">
+        {shownInventories.length === 0 ? (
+          <p className="text-sm text-slate-500">Aucun inventaire manuel trouvé.</p>
+        ) : (
+          shownInventories.map((inventory) => (
+            <HistoryEntry
+              key={inventory.id}
+              inventory={inventory}
+              onPdf={() => void saveManualInventoryPdf(inventory)}
+              onDelete={() => void remove(inventory)}
+            />
+          ))
+        )}
+      </div>
+    </section>
+  );
+}
+
+function HistoryEntry({
+  inventory,
+  onPdf,
+  onDelete,
+}: {
+  inventory: ManualInventory;
+  onPdf: () => void;
+  onDelete: () => void;
+}) {
+  return (
+    <article className="rounded-xl border border-slate-200 p-4">
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div>
+          <p className="font-bold text-slate-900">{inventory.title}</p>
+          <p className="text-sm text-slate-600">
+            {formatDateTime(inventory.date)} — Responsable : {inventory.responsible || '-'} —{' '}
+            {inventory.items.length} ligne(s)
+          </p>
+          {inventory.reason !== '' && (
+            <p className="text-sm text-slate-600">Motif : {inventory.reason}</p>
+          )}
+        </div>
+        <div className="flex gap-2">
+          <button
+            type="button"
+            onClick={onPdf}
+            className="flex items-center gap-1 rounded-lg bg-slate-900 px-3 py-1 text-xs font-bold text-white"
+          >
+            <FileText size={14} /> PDF
+          </button>
+          <button
+            type="button"
+            onClick={onDelete}
+            className="flex items-center gap-1 rounded-lg bg-red-600 px-3 py-1 text-xs font-bold text-white"
+          >
+            <Trash2 size={14} /> Supprimer
+          </button>
+        </div>
+      </div>
+      <table className="mt-3 w-full text-sm">
+        <TableHead titles={['Produit', 'Théorique', 'Compté', 'Écart', 'Observation']} />
+        <tbody>
+          {inventory.items.slice(0, 6).map((item, index) => (
+            <tr key={index} className="border-b border-slate-100">
+              <td className={inventoryCell}>{item.productName}</td>
+              <td className={inventoryCell}>{formatNumber(item.theoreticalQuantity)}</td>
+              <td className={inventoryCell}>{formatNumber(item.countedQuantity)}</td>
+              <td className={inventoryCell}>
+                {formatNumber(item.countedQuantity - item.theoreticalQuantity)}
+              </td>
+              <td className={inventoryCell}>{item.observation || '-'}</td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </article>
+  );
+}

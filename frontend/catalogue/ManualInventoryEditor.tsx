@@ -1,0 +1,180 @@
+// The form of a manual inventory: its heading fields and counting lines, saved or printed.
+import { FileText, Plus, Save, Trash2 } from 'lucide-react';
+import { useMemo, useState, type FormEvent } from 'react';
+import { alertDialog, confirmDialog } from '../frame/dialogs';
+import {
+  addManualInventory,
+  blankInventoryForm,
+  blankInventoryLine,
+  inventoryFromForm,
+  manualInventoryToSave,
+  numberOrZero,
+  type InventoryFormLine,
+  type ManualInventoryForm as InventoryForm,
+} from './inventory';
+import { inventoryCard } from './inventoryLayout';
+import { saveManualInventoryPdf } from './inventorySheets';
+import type { Product } from './records';
+import { tellRefusal } from './tellRefusal';
+import { TextField, textInputClass } from './TextField';
+
+export function ManualInventoryEditor({ products }: { products: readonly Product[] }) {
+  const [form, setForm] = useState<InventoryForm>(blankInventoryForm);
+  const productNames = useMemo(() => [...new Set(products.map((p) => p.name))], [products]);
+
+  const setField = (field: keyof Omit<InventoryForm, 'lines'>) => (text: string) =>
+    setForm((f) => ({ ...f, [field]: text }));
+  const setLine = (id: string, change: Partial<InventoryFormLine>) =>
+    setForm((f) => ({ ...f, lines: f.lines.map((l) => (l.id === id ? { ...l, ...change } : l)) }));
+
+  async function save(event: FormEvent) {
+    event.preventDefault();
+    await tellRefusal(async () => {
+      const inventory = manualInventoryToSave(form);
+      if (!(await confirmDialog('Enregistrer cet inventaire manuel ?'))) return;
+      // Saved at the answer, not when the question was asked.
+      await addManualInventory({ ...inventory, createdAt: new Date() });
+      await alertDialog('Inventaire manuel enregistré.');
+      setForm(blankInventoryForm());
+    });
+  }
+
+  return (
+    <section className={inventoryCard}>
+      <h2 className="text-lg font-black text-slate-900">Inventaire manuel</h2>
+      <p className="text-sm text-slate-600">
+        Inventaire programmé et rempli par l'utilisateur, avec sauvegarde et PDF A4 imprimable.
+      </p>
+      <form onSubmit={(event) => void save(event)} className="mt-4 flex flex-col gap-4">
+        <div className="grid grid-cols-1 gap-3 md:grid-cols-4">
+          <TextField
+            label="Date de l'inventaire"
+            type="date"
+            required
+            value={form.date}
+            onChange={setField('date')}
+          />
+          <TextField label="Titre" value={form.title} onChange={setField('title')} />
+          <TextField
+            label="Responsable"
+            value={form.responsible}
+            placeholder="Nom du responsable"
+            onChange={setField('responsible')}
+          />
+          <TextField
+            label="Motif"
+            value={form.reason}
+            placeholder="Contrôle, fin de mois..."
+            onChange={setField('reason')}
+          />
+        </div>
+        <div className="flex items-center justify-between">
+          <h3 className="font-bold text-slate-800">Lignes de comptage</h3>
+          <button
+            type="button"
+            onClick={() => setForm((f) => ({ ...f, lines: [...f.lines, blankInventoryLine()] }))}
+            className="flex items-center gap-1 rounded-xl bg-slate-100 px-3 py-2 text-sm font-bold text-slate-700 hover:bg-slate-200"
+          >
+            <Plus size={16} /> Ajouter une ligne
+          </button>
+        </div>
+        <datalist id="inventory-product-names">
+          {productNames.map((name) => (
+            <option key={name} value={name} />
+          ))}
+        </datalist>
+        {form.lines.map((line, index) => (
+          <InventoryLineRow
+            key={line.id}
+            line={line}
+            index={index}
+            removable={form.lines.length > 1}
+            onChange={(change) => setLine(line.id, change)}
+            onRemove={() =>
+              setForm((f) => ({ ...f, lines: f.lines.filter((l) => l.id !== line.id) }))
+            }
+          />
+        ))}
+        <label className="flex flex-col gap-1 text-xs font-bold text-slate-600">
+          Notes générales
+          <textarea
+            rows={3}
+            value={form.notes}
+            placeholder="Remarques générales de l'inventaire..."
+            onChange={(event) => setField('notes')(event.target.value)}
+            className={textInputClass}
+          />
+        </label>
+        <div className="flex flex-wrap justify-end gap-3">
+          <button
+            type="button"
+            data-action="manual-pdf"
+            onClick={() => void tellRefusal(() => saveManualInventoryPdf(inventoryFromForm(form)))}
+            className="flex items-center gap-2 rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white"
+          >
+            <FileText size={16} /> Générer un PDF de l'inventaire
+          </button>
+          <button
+            type="submit"
+            className="flex items-center gap-2 rounded-xl bg-blue-600 px-4 py-2 text-sm font-bold text-white shadow hover:bg-blue-700"
+          >
+            <Save size={16} /> Enregistrer l'inventaire manuel
+          </button>
+        </div>
+      </form>
+    </section>
+  );
+}
+
+function InventoryLineRow({
+  line,
+  index,
+  removable,
+  onChange,
+  onRemove,
+}: {
+  line: InventoryFormLine;
+  index: number;
+  removable: boolean;
+  onChange: (change: Partial<InventoryFormLine>) => void;
+  onRemove: () => void;
+}) {
+  return (
+    <div className="grid grid-cols-[2fr_1fr_1fr_2fr_auto] items-end gap-2" data-line={index + 1}>
+      <TextField
+        label="Produit"
+        list="inventory-product-names"
+        value={line.productName}
+        placeholder={`Produit ${index + 1}`}
+        onChange={(text) => onChange({ productName: text })}
+      />
+      <TextField
+        label="Stock théorique"
+        type="number"
+        value={line.theoreticalQuantity}
+        onChange={(text) => onChange({ theoreticalQuantity: numberOrZero(text) })}
+      />
+      <TextField
+        label="Stock compté"
+        type="number"
+        value={line.countedQuantity}
+        onChange={(text) => onChange({ countedQuantity: numberOrZero(text) })}
+      />
+      <TextField
+        label="Observation"
+        value={line.observation}
+        placeholder="Écart, cassé, perdu..."
+        onChange={(text) => onChange({ observation: text })}
+      />
+      <button
+        type="button"
+        aria-label="Supprimer la ligne"
+        disabled={!removable}
+        onClick={onRemove}
+        className="mb-1 rounded-lg p-2 text-red-600 hover:bg-red-50 disabled:opacity-30"
+      >
+        <Trash2 size={18} />
+      </button>
+    </div>
+  );
+}

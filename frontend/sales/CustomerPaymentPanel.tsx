@@ -1,0 +1,99 @@
+// The customer, payment and credit choices of the sale, with the button that records it.
+import type { Contact } from '../credits/records';
+import { PaymentMethod } from '../database/enums';
+import type { SaleDetails, SetSaleDetail } from './useCheckout';
+
+const fieldClass = 'w-full rounded-lg border border-slate-300 px-3 py-2 text-sm';
+
+function TextField(props: {
+  placeholder: string;
+  value: string;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <input
+      type="text"
+      placeholder={props.placeholder}
+      value={props.value}
+      onChange={(event) => props.onChange(event.target.value)}
+      className={fieldClass}
+    />
+  );
+}
+
+export function CustomerPaymentPanel({
+  customers,
+  details,
+  setDetail,
+  recording,
+  onRecord,
+}: {
+  customers: readonly Contact[] | undefined;
+  details: SaleDetails;
+  setDetail: SetSaleDetail;
+  recording: boolean;
+  onRecord: () => void;
+}) {
+  const textOf = (field: 'walkInName' | 'walkInPhone' | 'walkInAddress' | 'paymentRef') => ({
+    value: details[field],
+    onChange: (value: string) => setDetail(field, value),
+  });
+  return (
+    <section
+      className="space-y-2 rounded-2xl bg-white/95 p-4 shadow-sm"
+      aria-label="Client et paiement"
+    >
+      <select
+        aria-label="Client"
+        value={details.customerChoice}
+        onChange={(event) => setDetail('customerChoice', event.target.value)}
+        className={fieldClass}
+      >
+        <option value="">Client de passage</option>
+        {(customers ?? []).map((customer) => (
+          <option key={customer.id} value={String(customer.id)}>
+            {customer.name}
+          </option>
+        ))}
+      </select>
+      <TextField placeholder="Nom client de passage" {...textOf('walkInName')} />
+      <TextField placeholder="Téléphone" {...textOf('walkInPhone')} />
+      <TextField placeholder="Adresse" {...textOf('walkInAddress')} />
+      <select
+        aria-label="Mode de paiement"
+        value={details.paymentMethod}
+        onChange={(event) => setDetail('paymentMethod', event.target.value as PaymentMethod)}
+        className={fieldClass}
+      >
+        <option value={PaymentMethod.CASH}>ESPÈCE</option>
+        <option value={PaymentMethod.MOBILE_MONEY}>MOBILE MONEY</option>
+      </select>
+      <TextField placeholder="Référence paiement" {...textOf('paymentRef')} />
+      <label className="flex items-center gap-2 text-sm font-semibold text-slate-700">
+        <input
+          type="checkbox"
+          checked={details.isCredit}
+          onChange={(event) => setDetail('isCredit', event.target.checked)}
+        />
+        Vente à crédit
+      </label>
+      {details.isCredit && (
+        <input
+          type="date"
+          aria-label="Échéance"
+          value={details.dueDay}
+          onChange={(event) => setDetail('dueDay', event.target.value)}
+          className={fieldClass}
+        />
+      )}
+      <button
+        type="button"
+        onClick={onRecord}
+        disabled={recording}
+        className="w-full rounded-xl bg-green-600 px-4 py-3 font-black text-white hover:bg-green-700 disabled:opacity-60"
+      >
+        ENREGISTRER VENTE
+      </button>
+    </section>
+  );
+}

@@ -1,0 +1,84 @@
+// The cards of the products in stock, from which the cashier fills the basket.
+import { useEffect, useRef, useState } from 'react';
+import type { Product } from '../catalogue/records';
+import { hasContent, productDisplayUnit, productUnitWord, quantityText } from '../catalogue/units';
+import { formatMoney } from '../database/format';
+import { allowsFractionalSale } from './basket';
+import { useProduct } from './useSaleCatalogue';
+
+function ProductCard({ id, onAdd }: { id: number; onAdd: (product: Product) => void }) {
+  const product = useProduct(id);
+  if (!product || !(product.currentStock > 0)) return null;
+  return (
+    <button
+      type="button"
+      onClick={() => onAdd(product)}
+      className="flex flex-col gap-1 rounded-xl border border-slate-200 bg-white p-3 text-left shadow-sm hover:border-blue-400"
+      data-testid="product-card"
+    >
+      <span className="flex items-start justify-between gap-2">
+        <span className="font-bold text-slate-900">{product.name}</span>
+        <span className="shrink-0 rounded-full bg-green-100 px-2 py-0.5 text-xs font-bold text-green-800">
+          {quantityText(product.currentStock)} {productUnitWord(product, product.currentStock)}
+        </span>
+      </span>
+      {hasContent(product) && (
+        <span className="text-xs text-slate-500">
+          ≈ {quantityText(product.currentStock / product.purchaseUnitQuantity!)}{' '}
+          {product.purchaseUnit}
+        </span>
+      )}
+      <span className="text-lg font-black text-blue-700">
+        {formatMoney(product.sellPrice)} / {productDisplayUnit(product)}
+      </span>
+      <span className="text-xs text-slate-500">
+        {allowsFractionalSale(product)
+          ? 'Unités + parts ou montant libre'
+          : 'Vente entière uniquement'}
+      </span>
+    </button>
+  );
+}
+
+/** Cards drawn at first; more follow as the grid is scrolled, so a large catalogue stays quick. */
+const cardBatch = 60;
+
+export function ProductGrid({
+  products,
+  onAdd,
+}: {
+  products: readonly number[];
+  onAdd: (product: Product) => void;
+}) {
+  const [drawn, setDrawn] = useState(cardBatch);
+  const container = useRef<HTMLDivElement>(null);
+  const sentinel = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    const target = sentinel.current;
+    if (!target || typeof IntersectionObserver === 'undefined') return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((entry) => entry.isIntersecting)) setDrawn((count) => count + cardBatch);
+      },
+      { root: container.current, rootMargin: '300px' },
+    );
+    observer.observe(target);
+    return () => observer.disconnect();
+  }, [drawn, products]);
+
+  const visible = typeof IntersectionObserver === 'undefined' ? products : products.slice(0, drawn);
+  return (
+    <div
+      ref={container}
+      className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3"
+    >
+      {visible.map((id) => (
+        <ProductCard key={id} id={id} onAdd={onAdd} />
+      ))}
+      {visible.length < products.length && (
+        <div ref={sentinel} className="h-1 md:col-span-2 lg:col-span-3" />
+      )}
+    </div>
+  );
+}
