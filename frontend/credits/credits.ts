@@ -6,10 +6,17 @@ import { CreditStatus, type Credit, type CreditPayment } from './records';
 
 type StoredCredit = Partial<Pick<Credit, 'amount' | 'remainingAmount' | 'paymentHistory'>>;
 
-/** What is still owed: `remainingAmount`, else `amount`, else 0 (a stored 0 stays 0). */
+/**
+ * What is still owed: `remainingAmount`, else `amount`, else 0 (a stored 0 stays 0). A stored
+ * value that reads as no number counts as 0, so that no payment can be booked against it.
+ */
 export function creditRemaining(credit: StoredCredit): number {
-  const value = credit.remainingAmount ?? credit.amount ?? 0;
-  return Number(value);
+  return finiteOrZero(credit.remainingAmount ?? credit.amount ?? 0);
+}
+
+function finiteOrZero(value: unknown): number {
+  const number = typeof value === 'number' || typeof value === 'string' ? Number(value) : NaN;
+  return Number.isFinite(number) ? number : 0;
 }
 
 /** The sum of the part payments made on the credit. */
@@ -17,7 +24,7 @@ export function creditPaid(credit: StoredCredit): number {
   const history: Partial<CreditPayment>[] = Array.isArray(credit.paymentHistory)
     ? credit.paymentHistory
     : [];
-  return history.reduce((sum, payment) => sum + Number(payment?.amount ?? 0), 0);
+  return history.reduce((sum, payment) => sum + finiteOrZero(payment?.amount ?? 0), 0);
 }
 
 /** What a credit of this type and remaining amount adds to its contact's balance. */
@@ -41,7 +48,9 @@ export interface CreditInput {
 }
 
 /** Adds `delta` to a contact's balance when the contact exists. Runs inside the caller's transaction. */
-export async function moveContactBalance(contactId: number, delta: number): Promise<void> {
+export async function moveContactBalance(contactId: unknown, delta: number): Promise<void> {
+  // A malformed stored credit may name no usable contact key.
+  if (typeof contactId !== 'number' || !Number.isFinite(contactId)) return;
   const contact = await db.contacts.get(contactId);
   if (!contact) return;
   const balance = Number(contact.balance ?? 0) || 0;

@@ -15,6 +15,7 @@ import { hasDesktopBridge } from './desktopBridge';
 import { alertDialog, confirmDialog } from './dialogs';
 import { AppFooter } from './AppFooter';
 import { AppHeader } from './AppHeader';
+import { DueDebtAlerts } from '../credits/DueDebtAlerts';
 import { allowedPagesFor, correctedPage, mayOpen, refusedPageMessage } from './navigationRules';
 import { pageComponent } from './pageRegistry';
 import { PageErrorBoundary } from '../ui/PageErrorBoundary';
@@ -113,6 +114,7 @@ export function App() {
           onLogout={() => void signOut()}
         />
         <div className="app-main flex h-full min-w-0 flex-col">
+          <DueDebtAlerts />
           <AppHeader onNavigate={navigate} />
           <main className="min-h-0 flex-1 p-6" style={{ backgroundColor: color }}>
             <div className="h-full overflow-auto">

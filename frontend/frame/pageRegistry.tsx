@@ -47,7 +47,7 @@ export const pageRegistry: Record<PageId, PageComponent> = {
   products: lazyPage(() => import('../catalogue/ProductsPage'), (m) => m.ProductsPage),
   shift: lazyPage(() => import('../sales/ShiftPage'), (m) => m.ShiftPage),
   pos: lazyPage(() => import('../sales/PosPage'), (m) => m.PosPage),
-  credits: placeholder('Dettes'),
+  credits: lazyPage(() => import('../credits/CreditsPage'), (m) => m.CreditsPage),
   accounting: placeholder('Comptabilité'),
   inventory: lazyPage(() => import('../catalogue/InventoryPage'), (m) => m.InventoryPage),
   activity: placeholder('Journal d’activité'),

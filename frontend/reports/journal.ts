@@ -1,6 +1,6 @@
 // The accounting journal: entries are only ever added, each by the change that causes it.
 import { db } from '../database/db';
-import { TransactionType } from '../database/enums';
+import { CreditType, TransactionType } from '../database/enums';
 import {
   TransactionCategory,
   TransactionReferenceType,
@@ -28,6 +28,37 @@ export function saleIncomeEntry(
     referenceId: saleId,
     referenceType: TransactionReferenceType.SALE,
     shiftId,
+  };
+}
+
+export interface CreditSettlementBooking {
+  creditId: number;
+  creditType: unknown;
+  amount: number;
+  contactName: string;
+  /** Already trimmed; empty when none was typed. */
+  reason: string;
+  shiftId: number;
+}
+
+/** The entry booked for a payment on a debt: income for a customer debt, expense otherwise. */
+export function creditSettlementEntry(
+  booking: CreditSettlementBooking,
+  date = new Date(),
+): FinancialTransaction {
+  const motive = booking.reason === '' ? '' : ` — Motif : ${booking.reason}`;
+  return {
+    date,
+    type:
+      booking.creditType === CreditType.CUSTOMER_CREDIT
+        ? TransactionType.INCOME
+        : TransactionType.EXPENSE,
+    amount: booking.amount,
+    category: TransactionCategory.CREDIT_SETTLEMENT,
+    description: `Règlement dette individuelle — ${booking.contactName}${motive}`,
+    referenceId: booking.creditId,
+    referenceType: TransactionReferenceType.CREDIT,
+    shiftId: booking.shiftId,
   };
 }
 

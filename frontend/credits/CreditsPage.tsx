@@ -1,0 +1,173 @@
+import { useLiveQuery } from 'dexie-react-hooks';
+import { Plus } from 'lucide-react';
+import { useMemo, useState } from 'react';
+import { CreditType } from '../database/enums';
+import { alertDialog, confirmDialog } from '../frame/dialogs';
+import { mergeClassNames } from '../frame/mergeClassNames';
+import { useGrowingCount } from '../catalogue/progressiveList';
+import { useSaveOnce } from '../ui/useSaveOnce';
+import { CreditForm } from './CreditForm';
+import {
+  emptyCreditForm,
+  formFromCredit,
+  readCreditForm,
+  type CreditFormFields,
+} from './creditForm';
+import { allContacts, creditCount, latestCredits } from './creditQueries';
+import { contactNameOf, creditRow, type CreditFilter, type CreditRow } from './creditRows';
+import { changeCredit, createCredit, deleteCredit } from './credits';
+import { CreditSettlementDialog } from './CreditSettlementDialog';
+import { CreditTable } from './CreditTable';
+import type { Contact } from './records';
+
+const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
+const firstSlice = 40;
+const sliceStep = 120;
+const noContacts: Contact[] = [];
+
+const filters: { value: CreditFilter; label: string }[] = [
+  { value: 'ALL', label: 'Toutes les dettes' },
+  { value: CreditType.CUSTOMER_CREDIT, label: 'Dettes clients' },
+  { value: CreditType.SUPPLIER_CREDIT, label: 'Dettes fournisseurs' },
+];
+
+export function CreditsPage() {
+  const [filter, setFilter] = useState<CreditFilter>('ALL');
+  const [formOpen, setFormOpen] = useState(false);
+  const [fields, setFields] = useState<CreditFormFields>(emptyCreditForm);
+  const [editingId, setEditingId] = useState<number | undefined>(undefined);
+  const [settling, setSettling] = useState<CreditRow | undefined>(undefined);
+  const save = useSaveOnce();
+  const remove = useSaveOnce();
+
+  const contacts = useLiveQuery(allContacts, []) ?? noContacts;
+  const total = useLiveQuery(() => creditCount(filter), [filter]);
+  const { count, endMarker } = useGrowingCount(total ?? firstSlice, filter, firstSlice, sliceStep);
+  const credits = useLiveQuery(() => latestCredits(filter, count), [filter, count]);
+
+  const contactsById = useMemo(
+    () => new Map(contacts.flatMap((c) => (c.id === undefined ? [] : [[c.id, c] as const]))),
+    [contacts],
+  );
+  const now = new Date();
+  const rows = (credits ?? []).map((credit) => creditRow(credit, contactsById, now));
+
+  function closeForm() {
+    setFields(emptyCreditForm);
+    setEditingId(undefined);
+    setFormOpen(false);
+  }
+
+  function edit(row: CreditRow) {
+    setFields(formFromCredit(row.credit));
+    setEditingId(row.credit.id);
+    setFormOpen(true);
+  }
+
+  const saveCredit = () =>
+    save.run(async () => {
+      const input = readCreditForm(fields, contacts);
+      if (!input.ok) {
+        await alertDialog(input.message);
+        return;
+      }
+      const question =
+        editingId !== undefined
+          ? 'Confirmer la mise à jour de cette dette individuelle ?'
+          : 'Enregistrer cette nouvelle dette individuelle ?';
+      if (!(await confirmDialog(question))) return;
+      try {
+        if (editingId !== undefined) await changeCredit(editingId, input.value);
+        else await createCredit(input.value);
+        closeForm();
+      } catch (error) {
+        console.error(error);
+      }
+    });
+
+  const removeCredit = (row: CreditRow) =>
+    remove.run(async () => {
+      if (row.credit.id === undefined) return;
+      const question = 'Supprimer cette dette individuelle et corriger le solde du contact ?';
+      if (!(await confirmDialog(question))) return;
+      try {
+        await deleteCredit(row.credit);
+      } catch (error) {
+        console.error(error);
+      }
+    });
+
+  return (
+    <div className="flex flex-col gap-5" data-page="credits">
+      <header className={`${card} flex flex-wrap items-center justify-between gap-4 p-6`}>
+        <div>
+          <h1 className="text-2xl font-black text-slate-900">Gestion des Dettes Individuelles</h1>
+          <p className="text-sm text-slate-600">
+            Chaque dette et chaque règlement sont traités séparément.
+          </p>
+        </div>
+        <button
+          type="button"
+          onClick={() => (formOpen ? closeForm() : setFormOpen(true))}
+          className={mergeClassNames(
+            'flex items-center gap-2 rounded-xl px-4 py-2 text-sm font-bold shadow',
+            formOpen ? 'bg-slate-200 text-slate-800' : 'bg-red-600 text-white hover:bg-red-700',
+          )}
+        >
+          {formOpen ? (
+            'Annuler'
+          ) : (
+            <>
+              <Plus size={16} /> Nouvelle Dette
+            </>
+          )}
+        </button>
+      </header>
+
+      {formOpen && (
+        <CreditForm
+          fields={fields}
+          onChange={setFields}
+          contacts={contacts}
+          editing={editingId !== undefined}
+          busy={save.busy}
+          onSubmit={() => void saveCredit()}
+        />
+      )}
+
+      <section className={`${card} flex flex-col gap-4 p-6`}>
+        <div className="flex flex-wrap gap-2">
+          {filters.map((f) => (
+            <button
+              key={f.value}
+              type="button"
+              aria-pressed={filter === f.value}
+              onClick={() => setFilter(f.value)}
+              className={mergeClassNames(
+                'rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700',
+                filter === f.value && 'bg-slate-900 text-white',
+              )}
+            >
+              {f.label}
+            </button>
+          ))}
+        </div>
+        <CreditTable
+          rows={rows}
+          endMarker={endMarker}
+          onSettle={setSettling}
+          onEdit={edit}
+          onDelete={(row) => void removeCredit(row)}
+        />
+      </section>
+
+      {settling && (
+        <CreditSettlementDialog
+          row={settling}
+          contactName={contactNameOf(contactsById, settling.credit.contactId, 'Contact')}
+          onClose={() => setSettling(undefined)}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,81 @@
+import { AlertCircle } from 'lucide-react';
+import { useState } from 'react';
+import { CreditType } from '../database/enums';
+import { formatMoney } from '../database/format';
+import { useGrowingCount } from '../catalogue/progressiveList';
+import { bannerAlerts, type DueCreditAlert } from './dueAlerts';
+import { debtLabel, DueDebtSettlementDialog } from './DueDebtSettlementDialog';
+import { useDueCreditAlerts } from './useDueCreditAlerts';
+
+// The accounting choice of the banners' dialog is kept from one opening to the next, also
+// across sign-out, until the page is loaded again.
+let rememberedAccounting = true;
+
+/**
+ * One red banner per due debt, above the header of every page, and the dialog that settles the
+ * chosen one. The banners stand in a box of bounded height that scrolls, and draw their first
+ * slice at once, so that a shop with many overdue debts keeps its page in view.
+ */
+export function DueDebtAlerts() {
+  const alerts = bannerAlerts(useDueCreditAlerts());
+  const [settling, setSettling] = useState<DueCreditAlert | undefined>(undefined);
+  const [withAccounting, setWithAccounting] = useState(rememberedAccounting);
+  const { count, endMarker } = useGrowingCount(alerts.length, '', 20, 60);
+
+  const chooseAccounting = (value: boolean) => {
+    rememberedAccounting = value;
+    setWithAccounting(value);
+  };
+
+  return (
+    <>
+      {alerts.length > 0 && (
+        <div
+          aria-label="Alertes d’échéance"
+          role="region"
+          className="max-h-[40vh] shrink-0 overflow-y-auto"
+        >
+          {alerts.slice(0, count).map((alert) => (
+            <DueDebtBanner key={alert.id} alert={alert} onSettle={() => setSettling(alert)} />
+          ))}
+          <div ref={endMarker} aria-hidden="true" />
+        </div>
+      )}
+      {settling && (
+        <DueDebtSettlementDialog
+          alert={settling}
+          withAccounting={withAccounting}
+          onAccountingChange={chooseAccounting}
+          onClose={() => setSettling(undefined)}
+        />
+      )}
+    </>
+  );
+}
+
+function DueDebtBanner({ alert, onSettle }: { alert: DueCreditAlert; onSettle: () => void }) {
+  return (
+    <div
+      data-due-alert={alert.id}
+      className="flex flex-wrap items-center gap-3 border-b border-red-800 bg-red-600 px-4 py-2 text-sm font-bold uppercase text-white"
+    >
+      <AlertCircle size={18} className="shrink-0 animate-pulse" />
+      <p className="min-w-0 flex-1">
+        ALERTE ÉCHÉANCE :{' '}
+        <span className="rounded bg-red-800 px-2 py-0.5">{alert.contactName}</span>{' '}
+        {alert.type === CreditType.CUSTOMER_CREDIT ? 'NOUS DOIT' : 'NOUS DEVONS'}{' '}
+        <span className="underline">{formatMoney(alert.remaining)}</span> — {debtLabel(alert)}
+      </p>
+      <span className="text-xs font-medium normal-case text-red-100">
+        Cette alerte disparaît quand cette dette est totalement réglée
+      </span>
+      <button
+        type="button"
+        onClick={onSettle}
+        className="rounded-lg bg-white px-3 py-1 text-xs font-black normal-case text-red-700 shadow hover:bg-red-50"
+      >
+        Régler cette dette
+      </button>
+    </div>
+  );
+}

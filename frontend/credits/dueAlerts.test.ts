@@ -1,0 +1,105 @@
+import { act, renderHook } from '@testing-library/react';
+import { afterEach, beforeEach, expect, test, vi } from 'vitest';
+import { db } from '../database/db';
+import { emptyShop } from '../sales/testing/fixtures';
+import { bannerAlerts, dueCreditAlerts } from './dueAlerts';
+import type { Credit } from './records';
+import { useDueCreditAlerts } from './useDueCreditAlerts';
+
+vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
+beforeEach(emptyShop);
+afterEach(() => vi.useRealTimers());
+
+const now = new Date(2026, 11, 17, 10, 0, 0);
+const yesterday = new Date(2026, 11, 16, 8, 0, 0);
+
+function credit(fields: Partial<Credit> | Record<string, unknown>): Credit {
+  return {
+    contactId: 1,
+    type: 'CREDIT_CLIENT',
+    amount: 5000,
+    originalAmount: 5000,
+    remainingAmount: 5000,
+    date: new Date(2026, 10, 1),
+    dueDate: yesterday,
+    status: 'PENDING',
+    description: '',
+    paymentHistory: [],
+    ...fields,
+  } as Credit;
+}
+
+test('due open debts: PARTIAL before PENDING, each by id, with names and remaining amounts', async () => {
+  await db.contacts.bulkAdd([
+    { id: 1, name: 'Rabe', type: 'CLIENT', balance: 0 },
+    { id: 2, name: '', type: 'FOURNISSEUR', balance: 0 },
+  ]);
+  await db.credits.bulkAdd([
+    credit({ id: 1, description: 'no due date', dueDate: undefined }),
+    credit({ id: 2, description: 'paid', status: 'PAID', remainingAmount: 0, amount: 0 }),
+    credit({ id: 3, description: 'pending' }),
+    credit({ id: 4, description: 'due later', dueDate: new Date(2026, 11, 17, 10, 0, 1) }),
+    credit({ id: 5, description: 'due now', dueDate: now, contactId: 2 }),
+    credit({ id: 6, description: 'nothing left', remainingAmount: 0, amount: 0 }),
+    credit({ id: 7, description: 'partial', status: 'PARTIAL', remainingAmount: 3000 }),
+    credit({ id: 8, description: 'contact gone', contactId: 99 }),
+    credit({ id: 9, description: 'old record', remainingAmount: undefined, amount: 1200 }),
+  ]);
+  const alerts = await dueCreditAlerts(now);
+  expect(alerts.map((a) => [a.id, a.contactName, a.remaining])).toEqual([
+    [7, 'Rabe', 3000],
+    [3, 'Rabe', 5000],
+    [5, 'Inconnu', 5000],
+    [6, 'Rabe', 0],
+    [8, 'Inconnu', 5000],
+    [9, 'Rabe', 1200],
+  ]);
+  expect(bannerAlerts(alerts).map((a) => a.id)).toEqual([7, 3, 5, 8, 9]);
+});
+
+test('malformed stored credits give no banner and break no other', async () => {
+  await db.contacts.add({ id: 1, name: 'Rabe', type: 'CLIENT', balance: 0 });
+  await db.table('credits').bulkAdd([
+    { id: 1, status: 'PENDING', dueDate: 'pas une date', remainingAmount: 10 },
+    { id: 2, status: 'PENDING', dueDate: '2026-12-01T08:00:00', remainingAmount: 'abc' },
+    { id: 3, status: 'PENDING', dueDate: yesterday, contactId: 'x', amount: 40 },
+    { id: 4, status: 'PENDING', dueDate: yesterday, contactId: 1, remainingAmount: 700 },
+  ]);
+  const alerts = await dueCreditAlerts(now);
+  expect(alerts.map((a) => [a.id, a.contactName, a.remaining])).toEqual([
+    [2, 'Inconnu', 0],
+    [3, 'Inconnu', 40],
+    [4, 'Rabe', 700],
+  ]);
+});
+
+/** Polls with the real `setTimeout`: `waitFor` polls with `setInterval`, which is faked here. */
+async function eventually(check: () => void): Promise<void> {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      check();
+      return;
+    } catch (error) {
+      if (attempt > 200) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+  }
+}
+
+test('a debt falling due appears at the next minute without any store change', async () => {
+  vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'Date'] });
+  vi.setSystemTime(now);
+  await db.contacts.add({ id: 1, name: 'Rabe', type: 'CLIENT', balance: 0 });
+  await db.credits.add(credit({ id: 1, dueDate: new Date(now.getTime() + 30_000) }));
+  const { result, unmount } = renderHook(() => useDueCreditAlerts());
+  await eventually(() => expect(result.current).toEqual([]));
+  // Let the first computation settle before the clock moves.
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  expect(result.current).toEqual([]);
+  act(() => vi.advanceTimersByTime(60_000));
+  await eventually(() => expect(result.current.map((a) => a.id)).toEqual([1]));
+  // A settlement in full takes it away at once.
+  await db.credits.update(1, { status: 'PAID', remainingAmount: 0, amount: 0 });
+  await eventually(() => expect(result.current).toEqual([]));
+  unmount();
+});

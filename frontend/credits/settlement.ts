@@ -1,0 +1,144 @@
+// Recording a payment on a debt, for the debts page's dialog and the due-debt alert's dialog:
+// one function whose differences between the two dialogs (order of the checks, refusal texts,
+// contact name in the journal entry) come in as parameters.
+import { db } from '../database/db';
+import { formatMoney } from '../database/format';
+import { outcomeOf, Refusal, type Outcome } from '../database/outcome';
+import { readList } from '../database/readRecord';
+import { creditSettlementEntry } from '../reports/journal';
+import { currentOpenShift } from '../sales/shifts';
+import { parseNumberText } from '../ui/numberText';
+import { balanceEffect, creditRemaining, moveContactBalance } from './credits';
+import { endOfLocalDay, localDayOf } from './localDays';
+import { CreditStatus, type Credit, type CreditPayment } from './records';
+
+export interface SettlementChecks {
+  /** The due-debt dialog looks for the open shift before it reads the amount. */
+  shiftFirst: boolean;
+  amountRefusal(remaining: number): string;
+  noOpenShift: string;
+}
+
+export const pageSettlementChecks: SettlementChecks = {
+  shiftFirst: false,
+  amountRefusal: (remaining) =>
+    `Saisissez un montant compris entre 0 et ${formatMoney(remaining)}.`,
+  noOpenShift:
+    'Aucune recette ouverte. Ouvrez une recette avant un règlement avec impact comptable.',
+};
+
+export const alertSettlementChecks: SettlementChecks = {
+  shiftFirst: true,
+  amountRefusal: (remaining) =>
+    `Montant invalide. Saisissez un montant entre 1 et ${String(remaining)} Ar.`,
+  noOpenShift:
+    'Aucune recette ouverte. Veuillez ouvrir une recette avant de régler avec impact comptable.',
+};
+
+export const pastNextPaymentDay =
+  'La date du prochain règlement ne peut pas être antérieure à aujourd’hui.';
+
+export const invalidNextPaymentDay = 'La date du prochain règlement n’est pas une date valide.';
+
+export interface SettlementRequest {
+  creditId: number;
+  /** The amount as typed; an empty text counts as 0. */
+  amountText: string;
+  /** 'YYYY-MM-DD', or '' when no next payment day is given. */
+  nextPaymentDay: string;
+  reason: string;
+  /** "Ajouter à la comptabilité" (true) or "Externe seulement" (false). */
+  withAccounting: boolean;
+  /** The name written in the journal entry, with the dialog's own fallback already applied. */
+  contactName: string;
+}
+
+/** 'settled', or 'gone' when the credit was deleted meanwhile (the dialog closes, nothing written). */
+export type SettlementResult = 'settled' | 'gone';
+
+/** The typed amount as a number; empty counts as 0, a text that is no number gives NaN. */
+export function typedAmount(text: string): number {
+  if (text.trim() === '') return 0;
+  return parseNumberText(text) ?? NaN;
+}
+
+/**
+ * Books one payment on a debt. Every check runs inside the transaction, against the credit as
+ * stored at that moment: two presses, or the two dialogs on one debt, each see what the other
+ * wrote, so no payment is ever booked twice against one remaining amount.
+ */
+export function recordSettlement(
+  request: SettlementRequest,
+  checks: SettlementChecks,
+  now = new Date(),
+): Promise<Outcome<SettlementResult>> {
+  return outcomeOf(() =>
+    db.transaction(
+      'rw',
+      [db.credits, db.contacts, db.financialTransactions, db.shifts],
+      async (): Promise<SettlementResult> => {
+        const stored = await db.credits.get(request.creditId);
+        if (!stored) return 'gone';
+        const remaining = creditRemaining(stored);
+        const amount = typedAmount(request.amountText);
+
+        const checkAmount = () => {
+          if (!Number.isFinite(amount) || amount <= 0 || amount > remaining)
+            throw new Refusal(checks.amountRefusal(remaining));
+        };
+        const shift = await currentOpenShift();
+        const checkShift = () => {
+          if (request.withAccounting && shift?.id === undefined)
+            throw new Refusal(checks.noOpenShift);
+        };
+        if (checks.shiftFirst) {
+          checkShift();
+          checkAmount();
+        } else {
+          checkAmount();
+          checkShift();
+        }
+
+        let nextDue: Date | undefined;
+        if (request.nextPaymentDay !== '') {
+          nextDue = endOfLocalDay(request.nextPaymentDay);
+          if (!nextDue) throw new Refusal(invalidNextPaymentDay);
+          if (request.nextPaymentDay < localDayOf(now)) throw new Refusal(pastNextPaymentDay);
+        }
+
+        const reason = request.reason.trim();
+        const payment: CreditPayment = { amount, paymentDate: now };
+        if (nextDue) payment.nextDueDate = nextDue;
+        if (reason !== '') payment.reason = reason;
+        const newRemaining = Math.max(0, remaining - amount);
+        const changes: Partial<Credit> = {
+          amount: newRemaining,
+          remainingAmount: newRemaining,
+          status: newRemaining <= 0 ? CreditStatus.PAID : CreditStatus.PARTIAL,
+          paymentHistory: [...readList<CreditPayment>(stored.paymentHistory), payment],
+        };
+        if (nextDue) changes.dueDate = nextDue;
+        await db.credits.update(request.creditId, changes);
+
+        await moveContactBalance(stored.contactId, -balanceEffect(stored.type, amount));
+
+        if (request.withAccounting && shift?.id !== undefined) {
+          await db.financialTransactions.add(
+            creditSettlementEntry(
+              {
+                creditId: request.creditId,
+                creditType: stored.type,
+                amount,
+                contactName: request.contactName,
+                reason,
+                shiftId: shift.id,
+              },
+              now,
+            ),
+          );
+        }
+        return 'settled';
+      },
+    ),
+  );
+}
