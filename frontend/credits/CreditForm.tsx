@@ -5,9 +5,9 @@ import { NumberField } from '../ui/NumberField';
 import { TimeField } from '../ui/TimeField';
 import type { CreditFormFields } from './creditForm';
 import type { Contact } from './records';
-import { inputClass } from './SettlementFields';
+import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
 
-const labelClass = 'flex flex-col gap-1 text-xs font-bold text-slate-600';
+const labelClass = `flex flex-col gap-1 ${fieldLabelClass}`;
 
 /** The debt form's fields and submit button; the page holds the values and saves them. */
 export function CreditForm({
@@ -47,7 +47,7 @@ export function CreditForm({
             required
             value={fields.contactId}
             onChange={(event) => set('contactId')(event.target.value)}
-            className={inputClass}
+            className={fieldInputClass}
           >
             <option value="">-- Choisir un contact --</option>
             {contacts.map((contact) => (
@@ -63,7 +63,7 @@ export function CreditForm({
           <select
             value={fields.type}
             onChange={(event) => set('type')(event.target.value as CreditType)}
-            className={inputClass}
+            className={fieldInputClass}
           >
             <option value={CreditType.CUSTOMER_CREDIT}>Dette Client (À nous)</option>
             <option value={CreditType.SUPPLIER_CREDIT}>Dette Fournisseur (Payable)</option>
@@ -73,14 +73,14 @@ export function CreditForm({
           label="Montant initial (Ar)"
           value={fields.amountText}
           onChange={set('amountText')}
-          className={inputClass}
+          required
         />
         <label className={labelClass}>
           Référence / Note
           <input
             value={fields.description}
             onChange={(event) => set('description')(event.target.value)}
-            className={inputClass}
+            className={fieldInputClass}
           />
         </label>
         <DateField label="Échéance" value={fields.dueDay} onChange={set('dueDay')} />

@@ -1,10 +1,7 @@
 import { NumberField } from '../ui/NumberField';
 import { DateField } from '../ui/DateField';
+import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
 import { localDayOf } from './localDays';
-
-export const inputClass =
-  'w-full rounded-xl border border-slate-300 px-3 py-2 text-sm text-slate-900 outline-none focus:border-blue-500';
-const labelClass = 'flex flex-col gap-1 text-xs font-bold text-slate-600';
 
 export interface SettlementFieldValues {
   amountText: string;
@@ -42,18 +39,17 @@ export function SettlementFields({
         value={values.amountText}
         onChange={set('amountText')}
         placeholder={texts.amountPlaceholder}
-        className={inputClass}
         autoFocus
       />
       {amountNote}
-      <label className={labelClass}>
+      <label className={`flex flex-col gap-1 ${fieldLabelClass}`}>
         Motif du paiement
         <textarea
           rows={2}
           value={values.reason}
           placeholder={texts.reasonPlaceholder}
           onChange={(event) => set('reason')(event.target.value)}
-          className={inputClass}
+          className={fieldInputClass}
         />
       </label>
       {partial && (
