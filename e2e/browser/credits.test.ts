@@ -1,0 +1,114 @@
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchBrowser, openApp, screenshot } from '../support/browser';
+import { answerDialog, dialogOverlay, enterAs, openPage } from '../support/app';
+import { readStore, seedStores } from '../support/store';
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+/** A local calendar day `offset` days from today, as the date field takes it (jj/mm/aaaa). */
+function dayText(offset: number): string {
+  const day = new Date();
+  day.setDate(day.getDate() + offset);
+  const two = (n: number) => String(n).padStart(2, '0');
+  return `${two(day.getDate())}/${two(day.getMonth() + 1)}/${day.getFullYear()}`;
+}
+
+const money = (text: string) => new RegExp(text.replace(' ', '\\s'));
+
+async function customerBalance(page: Page): Promise<unknown> {
+  const contacts = await readStore(page, 'contacts');
+  return contacts.find((contact) => contact.name === 'Rasoa')?.balance;
+}
+
+test('a cashier settles a due debt from its banner, then the rest on the debts page', async () => {
+  const { page } = await openApp(browser);
+  await enterAs(page, 'caissier');
+  await seedStores(page, {
+    contacts: [{ name: 'Rasoa', type: 'CLIENT', phone: '', address: '', balance: 0 }],
+    shifts: [{ openDate: new Date().toISOString(), openBalance: 0, status: 'OUVERT' }],
+  });
+
+  // A customer debt due yesterday, recorded on the debts page.
+  await openPage(page, 'Dettes');
+  const credits = page.locator('[data-page="credits"]');
+  await expect
+    .poll(() => credits.textContent())
+    .toContain('Aucune dette individuelle enregistrée.');
+  await page.getByRole('button', { name: 'Nouvelle Dette' }).click();
+  await page.getByLabel('Contact').selectOption({ label: 'Rasoa (Client)' });
+  await page.getByLabel('Montant initial (Ar)').fill('10 000');
+  await page.getByLabel('Référence / Note').fill('Sacs de riz');
+  await page.getByLabel('Échéance').fill(dayText(-1));
+  await page.getByLabel('Heure limite').fill('09:30');
+  await page.getByRole('button', { name: 'Enregistrer Dette' }).click();
+  await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
+    'Enregistrer cette nouvelle dette individuelle ?',
+  );
+  await answerDialog(page, true);
+  const row = credits.locator('tbody tr').first();
+  await expect.poll(() => row.textContent()).toMatch(/Rasoa.*Sacs de riz.*En attente/);
+  expect(await customerBalance(page)).toBe(10000);
+
+  // Its banner stands above the dashboard's header.
+  await openPage(page, 'Tableau de Bord');
+  const banner = page.locator('[data-due-alert]');
+  await expect.poll(() => banner.count()).toBe(1);
+  expect(await banner.textContent()).toMatch(
+    /ALERTE ÉCHÉANCE :.*Rasoa.*NOUS DOIT.*10\s000 Ar.*Sacs de riz/,
+  );
+  const bannerBox = (await banner.boundingBox())!;
+  const headerBox = (await page.locator('header').first().boundingBox())!;
+  expect(bannerBox.y).toBeLessThan(headerBox.y);
+  await screenshot(page, 'credits-due-banner');
+
+  // Half of it from the banner, booked, with a next payment day.
+  await banner.getByRole('button', { name: 'Régler cette dette' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Règlement individuel — Rasoa' });
+  await dialog.getByLabel('Montant payé maintenant (Ar)').fill('5000');
+  await expect(dialog.textContent()).resolves.toMatch(
+    /Reste à payer après ce versement :.*5\s000 Ar/,
+  );
+  await dialog.getByLabel('Date prévue du prochain règlement').fill(dayText(3));
+  await dialog.getByLabel('Motif du paiement').fill('acompte');
+  await expect(
+    dialog.getByRole('radio', { name: /Ajouter à la comptabilité/ }).getAttribute('aria-checked'),
+  ).resolves.toBe('true');
+  await screenshot(page, 'credits-banner-dialog');
+  await dialog.getByRole('button', { name: 'Enregistrer paiement partiel' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await expect.poll(() => banner.count()).toBe(0);
+
+  expect(await customerBalance(page)).toBe(5000);
+  const entries = await readStore(page, 'financialTransactions');
+  expect(entries).toEqual([
+    expect.objectContaining({
+      type: 'RECETTE',
+      amount: 5000,
+      category: 'CREDIT_REGLEMENT',
+      description: 'Règlement dette individuelle — Rasoa — Motif : acompte',
+      referenceType: 'credit',
+    }),
+  ]);
+
+  // The rest on the debts page.
+  await openPage(page, 'Dettes');
+  await expect.poll(() => row.textContent()).toMatch(/Partiel/);
+  expect(await row.textContent()).toMatch(money('5 000 Ar'));
+  await row.getByRole('button', { name: 'Régler' }).click();
+  const settle = page.getByRole('dialog', { name: 'Règlement d’une dette individuelle' });
+  await expect(settle.getByLabel('Montant versé maintenant').inputValue()).resolves.toBe('5000');
+  await settle.getByRole('button', { name: 'Solder la dette' }).click();
+  await settle.waitFor({ state: 'detached' });
+  await expect.poll(() => row.textContent()).toMatch(/Réglé/);
+  await expect(row.getByRole('button', { name: 'Régler' }).count()).resolves.toBe(0);
+  expect(await customerBalance(page)).toBe(0);
+  await expect(readStore(page, 'financialTransactions')).resolves.toHaveLength(2);
+  await screenshot(page, 'credits-page');
+});
