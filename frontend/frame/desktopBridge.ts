@@ -1,6 +1,9 @@
 // The page-global `grossisteApp`: how the front end asks the desktop shell to act on its
 // window. Installed only when the page runs inside the shell.
 import type { ShellWindow } from '../shell/window';
+import type { BuiltBackup } from '../settings/backupFile';
+import type { BackupOpenResult, BackupSaveResult } from '../settings/backupTransport';
+import type { ResetResult } from '../settings/reset';
 
 export interface GrossisteApp {
   platform: string;
@@ -8,6 +11,10 @@ export interface GrossisteApp {
   /** Returns whether the window is maximised after the toggle. */
   toggleMaximizeWindow(): Promise<boolean>;
   closeWindow(): Promise<void>;
+  saveBackupFile(backup: BuiltBackup): Promise<BackupSaveResult>;
+  openBackupFile(): Promise<BackupOpenResult>;
+  /** Deletes every database of the web view and empties its storage. */
+  resetAppData(): Promise<ResetResult>;
 }
 
 declare global {
@@ -53,6 +60,23 @@ export function installDesktopBridge(): void {
     },
     async closeWindow() {
       await (await mainWindow()).close();
+    },
+    // The backup code loads with the first backup, not with the page.
+    // Each never fails: not even when its code cannot be loaded.
+    async saveBackupFile(backup) {
+      const transport = await import('../settings/backupTransport').catch(() => null);
+      if (!transport) return { ok: false, message: 'Erreur pendant la sauvegarde.' };
+      return transport.saveBackupFile(backup);
+    },
+    async openBackupFile() {
+      const transport = await import('../settings/backupTransport').catch(() => null);
+      if (!transport) return { ok: false, message: 'Impossible de lire la sauvegarde.' };
+      return transport.openBackupFile();
+    },
+    async resetAppData() {
+      const reset = await import('../settings/reset').catch(() => null);
+      if (!reset) return { ok: false, message: 'Erreur reset' };
+      return reset.resetAppData();
     },
   };
 }

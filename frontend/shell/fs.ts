@@ -25,12 +25,13 @@ export async function writeFile(
   await invoke<unknown>('plugin:fs|write_file', data, { headers: writeHeaders(path, options) });
 }
 
+/** Writes UTF-8 text; text already encoded may be given as its bytes. */
 export async function writeTextFile(
   path: string,
-  text: string,
+  text: string | Uint8Array,
   options?: FileWriteOptions,
 ): Promise<void> {
-  const bytes = new TextEncoder().encode(text);
+  const bytes = typeof text === 'string' ? new TextEncoder().encode(text) : text;
   await invoke<unknown>('plugin:fs|write_text_file', bytes, {
     headers: writeHeaders(path, options),
   });
@@ -48,4 +49,16 @@ function decodeText(answer: unknown): string {
 
 export async function readTextFile(path: string): Promise<string> {
   return decodeText(await invoke<unknown>('plugin:fs|read_text_file', { path }));
+}
+
+/** The file's bytes as the shell answers them, undecoded (a large file stays one byte per byte). */
+export async function readTextFileBytes(path: string): Promise<Uint8Array> {
+  const answer = await invoke<unknown>('plugin:fs|read_text_file', { path });
+  if (answer instanceof ArrayBuffer) return new Uint8Array(answer);
+  if (ArrayBuffer.isView(answer)) {
+    return new Uint8Array(answer.buffer, answer.byteOffset, answer.byteLength);
+  }
+  if (Array.isArray(answer)) return Uint8Array.from(answer as number[]);
+  if (typeof answer === 'string') return new TextEncoder().encode(answer);
+  throw new Error('Réponse inattendue du shell pour la lecture du fichier.');
 }

@@ -1,0 +1,93 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { db } from '../database/db';
+import { backupFileName, backupTextPieces, piecesText, tablesText } from './backupFile';
+import { buildBackup } from './buildBackup';
+import { emptyShop, fillSmallShop } from './testing';
+
+// Checked by eye once: keys in order, two blanks, dates in UTC, undefined left out, NaN as
+// null, non-ASCII as itself, no final line break.
+const goldenPath = join(import.meta.dirname, 'testdata/small-shop.rqbackup.json');
+const golden = readFileSync(goldenPath);
+
+async function builtText(): Promise<string> {
+  const built = await buildBackup();
+  return piecesText(backupTextPieces({ ...built, exportedAt: '2026-07-15T09:30:05.000Z' }));
+}
+
+describe('the backup file', () => {
+  beforeEach(fillSmallShop);
+
+  it('is written byte for byte in its text form', async () => {
+    const text = await builtText();
+    expect(Buffer.from(text, 'utf8').equals(golden)).toBe(true);
+  });
+
+  it('matches the standard pretty-printed JSON of the same object', async () => {
+    const text = await builtText();
+    const parsed: unknown = JSON.parse(text);
+    expect(JSON.stringify(parsed, null, 2)).toBe(text);
+    expect(Object.keys(parsed as object)).toEqual([
+      'appCode',
+      'backupVersion',
+      'exportedAt',
+      'tables',
+    ]);
+  });
+
+  it('has all 14 stores, the seeded accounts of a fresh database, and nothing else', async () => {
+    await emptyShop();
+    await db.delete();
+    await db.open();
+    const tables = (JSON.parse(await builtText()) as { tables: Record<string, unknown[]> }).tables;
+    expect(Object.keys(tables)).toHaveLength(14);
+    expect(
+      Object.entries(tables)
+        .filter(([, list]) => list.length > 0)
+        .map(([s]) => s),
+    ).toEqual(['users']);
+    expect(tables.users).toHaveLength(3);
+  });
+
+  it('reads many records in pieces, each store in key order', async () => {
+    await emptyShop();
+    const movements = Array.from({ length: 12_345 }, (_, i) => ({
+      id: 12_345 - i,
+      quantityAdded: i,
+    }));
+    await db.stockMovements.bulkPut(movements as never[]);
+    const built = await buildBackup();
+    const listed = (
+      JSON.parse(piecesText(backupTextPieces(built))) as {
+        tables: { stockMovements: { id: number }[] };
+      }
+    ).tables.stockMovements;
+    expect(listed.map((m) => m.id)).toEqual(movements.map((m) => m.id).reverse());
+    expect(built.tablesText.length).toBeGreaterThan(3);
+  });
+
+  it('writes the same text from records in memory', async () => {
+    const built = await buildBackup();
+    const fromMemory = tablesText(
+      Object.fromEntries(
+        await Promise.all(
+          ['products', 'credits', 'config', 'users'].map(async (s) => [
+            s,
+            await db.table(s).toArray(),
+          ]),
+        ),
+      ),
+    );
+    expect(piecesText(fromMemory)).toBe(piecesText(built.tablesText));
+  });
+});
+
+describe('the default file name', () => {
+  it('carries the UTC date, not the local one', () => {
+    // 01:30 on 16 July in a zone three hours ahead of UTC is still 15 July in UTC.
+    expect(backupFileName(new Date('2026-07-15T22:30:00.000Z'))).toBe(
+      'VELKARO_sauvegarde_2026-07-15.rqbackup.json',
+    );
+  });
+});

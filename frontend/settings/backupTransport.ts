@@ -1,0 +1,175 @@
+// How a backup file travels: through the shell's save and open dialogs and file commands, or,
+// in a plain browser, as a download and through a file input.
+import { backupFileName, backupTextPieces, productName, type BuiltBackup } from './backupFile';
+import { BackupSource, BackupSyntaxError, readBackupBytes } from './backupReader';
+
+export interface BackupSaveResult {
+  ok: boolean;
+  canceled?: boolean;
+  filePath?: string;
+  message: string;
+}
+
+export interface BackupOpenResult {
+  ok: boolean;
+  canceled?: boolean;
+  filePath?: string;
+  /** The file read and checked as JSON, its records not yet parsed nor repaired. */
+  backup?: BackupSource | unknown;
+  message?: string;
+}
+
+const backupFilter = { name: 'Sauvegarde VELKARO', extensions: ['rqbackup.json', 'json'] };
+
+/** Runs of characters other than ASCII letters, digits, "_" and "-" become one "_". */
+export function sanitizeFileName(text: string): string {
+  const cleaned = text.replace(/[^A-Za-z0-9_-]+/g, '_').replace(/^_+|_+$/g, '');
+  return cleaned || 'TIRASO';
+}
+
+/** A shell command that was refused or failed: it reports plain text, not a page error. */
+class ShellFailure {
+  constructor(readonly reason: unknown) {}
+}
+
+async function shell<T>(command: () => Promise<T>): Promise<T> {
+  try {
+    return await command();
+  } catch (reason) {
+    throw new ShellFailure(reason);
+  }
+}
+
+// Pieces sent per file command: each append is one request to the shell.
+const bytesPerWrite = 16 * 1024 * 1024;
+
+function* writeChunks(pieces: readonly Uint8Array[]): Generator<Uint8Array> {
+  let group: Uint8Array[] = [];
+  let size = 0;
+  const joined = () => {
+    const chunk = new Uint8Array(size);
+    let at = 0;
+    for (const piece of group) {
+      chunk.set(piece, at);
+      at += piece.length;
+    }
+    group = [];
+    size = 0;
+    return chunk;
+  };
+  for (const piece of pieces) {
+    if (size > 0 && size + piece.length > bytesPerWrite) yield joined();
+    group.push(piece);
+    size += piece.length;
+  }
+  if (size > 0 || group.length > 0) yield joined();
+}
+
+/** Asks for a path and writes the backup there, its export time renewed; never fails. */
+export async function saveBackupFile(backup: BuiltBackup): Promise<BackupSaveResult> {
+  try {
+    const [dialog, fs] = await shell(() =>
+      Promise.all([import('../shell/dialog'), import('../shell/fs')]),
+    );
+    const defaultPath = backupFileName(new Date(), sanitizeFileName(productName));
+    const path = await shell(() =>
+      dialog.save({
+        title: 'Enregistrer la sauvegarde VELKARO',
+        defaultPath,
+        filters: [backupFilter],
+      }),
+    );
+    if (!path) return { ok: false, canceled: true, message: 'Sauvegarde annulée.' };
+    const renewed: BuiltBackup = { ...backup, exportedAt: new Date().toISOString() };
+    let first = true;
+    for (const chunk of writeChunks(backupTextPieces(renewed))) {
+      // The first write creates or replaces the file; the others add to its end.
+      const options = first ? undefined : { append: true };
+      await shell(() => fs.writeTextFile(path, chunk, options));
+      first = false;
+    }
+    return { ok: true, filePath: path, message: 'Sauvegarde enregistrée avec succès.' };
+  } catch (error) {
+    if (error instanceof Error) return { ok: false, message: error.message };
+    return { ok: false, message: 'Erreur pendant la sauvegarde.' };
+  }
+}
+
+// Below this size a file that is not JSON is parsed whole once more, for the parser's own words.
+const parserMessageLimit = 16 * 1024 * 1024;
+
+/**
+ * The content of a backup file from its bytes: checked and mapped in pieces. A small file that
+ * is not JSON fails with the JSON parser's message, a large one with a French one.
+ */
+export function parseBackupBytes(bytes: Uint8Array): BackupSource | unknown {
+  try {
+    return readBackupBytes(bytes);
+  } catch (error) {
+    if (!(error instanceof BackupSyntaxError) || bytes.length > parserMessageLimit) throw error;
+    return JSON.parse(new TextDecoder().decode(bytes));
+  }
+}
+
+/** What the open dialog's checks accept before the restore's own validation. */
+function looksLikeBackup(value: unknown): boolean {
+  if (value instanceof BackupSource) {
+    const header = value.header;
+    return (
+      header !== null &&
+      header.appCode === 'TIRASO' &&
+      header.backupVersion === 1 &&
+      value.tables !== 'absent'
+    );
+  }
+  if (typeof value !== 'object' || value === null) return false;
+  const file = value as Record<string, unknown>;
+  return file.appCode === 'TIRASO' && file.backupVersion === 1 && file.tables !== undefined;
+}
+
+/** Asks for a backup file and reads it; never fails. */
+export async function openBackupFile(): Promise<BackupOpenResult> {
+  try {
+    const [dialog, fs] = await shell(() =>
+      Promise.all([import('../shell/dialog'), import('../shell/fs')]),
+    );
+    const path = await shell(() =>
+      dialog.open({
+        title: 'Choisir une sauvegarde VELKARO',
+        multiple: false,
+        filters: [backupFilter],
+      }),
+    );
+    if (typeof path !== 'string' || !path) {
+      return { ok: false, canceled: true, message: 'Restauration annulée.' };
+    }
+    const bytes = await shell(() => fs.readTextFileBytes(path));
+    const backup = parseBackupBytes(bytes);
+    if (!looksLikeBackup(backup)) {
+      return { ok: false, message: 'Fichier de sauvegarde invalide ou incompatible.' };
+    }
+    return { ok: true, filePath: path, backup };
+  } catch (error) {
+    if (error instanceof Error) return { ok: false, message: error.message };
+    return { ok: false, message: 'Impossible de lire la sauvegarde.' };
+  }
+}
+
+/** Hands the backup to the browser as a download (its export time as built). */
+export function downloadBackup(backup: BuiltBackup): void {
+  const blob = new Blob(backupTextPieces(backup) as BlobPart[], { type: 'application/json' });
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = backupFileName(new Date());
+  link.style.display = 'none';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  URL.revokeObjectURL(url);
+}
+
+/** The content of a file chosen in the browser's file input. */
+export async function readChosenFile(file: Blob): Promise<BackupSource | unknown> {
+  return parseBackupBytes(new Uint8Array(await file.arrayBuffer()));
+}

@@ -1,0 +1,243 @@
+// Restoring a backup: the whole database replaced by the file's records in one transaction.
+import type { Table } from 'dexie';
+import { hashCredential, isCredentialHash, normalizeRecoveryAnswer } from '../accounts/credentials';
+import { getCurrentUser, sessionStorageKey } from '../accounts/session';
+import { db } from '../database/db';
+import { Refusal } from '../database/outcome';
+import type { StoreName } from '../database/schema';
+import {
+  backupAppCode,
+  backupFormatVersion,
+  backupStores,
+  recordsPerPiece,
+  type BackupFile,
+  type BackupTables,
+} from './backupFile';
+import { BackupSource } from './backupReader';
+import {
+  normalizeStoreRecords,
+  reviveStoreDates,
+  type DefaultCredentials,
+  type RepairContext,
+} from './restoreRepairs';
+import settings from './restoreCredential.json';
+
+export const invalidBackupMessage = 'Ce fichier n’est pas une sauvegarde VELKARO valide.';
+
+/** The four digits that a restored account without password or recovery answer receives. */
+export const restoreDefaultCredential: string = settings.restoreDefaultCredential;
+
+type Fields = Record<string, unknown>;
+
+function emptyValued(value: unknown): boolean {
+  return value === undefined || value === null || value === false || value === 0 || value === '';
+}
+
+function isBackupHeader(value: Readonly<Fields> | null, tablesGiven: boolean): boolean {
+  return (
+    value !== null &&
+    value.appCode === backupAppCode &&
+    value.backupVersion === backupFormatVersion &&
+    tablesGiven
+  );
+}
+
+function exportedAtOf(value: unknown): string | undefined {
+  return emptyValued(value) ? undefined : (value as string);
+}
+
+/** The parsed content of a file as a backup, or the refusal "…n’est pas une sauvegarde…". */
+export function validateBackup(value: unknown): BackupFile {
+  const file = typeof value === 'object' && value !== null ? (value as Fields) : null;
+  if (!isBackupHeader(file, !emptyValued(file?.tables))) throw new Refusal(invalidBackupMessage);
+  const given = file!.tables as Fields;
+  const tables = {} as BackupTables;
+  for (const store of backupStores) {
+    const list = (given as Partial<Record<string, unknown>>)[store];
+    tables[store] = Array.isArray(list) ? list : [];
+  }
+  const backup: BackupFile = { appCode: backupAppCode, backupVersion: backupFormatVersion, tables };
+  const exportedAt = exportedAtOf(file!.exportedAt);
+  if (exportedAt !== undefined) backup.exportedAt = exportedAt;
+  return backup;
+}
+
+/** What a restore reads: a parsed backup, or a file read in pieces. */
+interface BackupContent {
+  exportedAt: unknown;
+  batches(store: StoreName): Iterable<unknown[]>;
+}
+
+/** A file read as bytes (`BackupSource`) or any parsed value, checked as a backup. */
+export function backupContent(value: unknown): BackupContent {
+  if (value instanceof BackupSource) {
+    if (!isBackupHeader(value.header, value.tables === 'given')) {
+      throw new Refusal(invalidBackupMessage);
+    }
+    return {
+      exportedAt: exportedAtOf(value.header!.exportedAt),
+      batches: (store) => value.batches(store),
+    };
+  }
+  const backup = validateBackup(value);
+  return {
+    exportedAt: backup.exportedAt,
+    *batches(store) {
+      const list = backup.tables[store];
+      for (let start = 0; start < list.length; start += recordsPerPiece) {
+        yield list.slice(start, start + recordsPerPiece);
+      }
+    },
+  };
+}
+
+async function defaultCredentials(): Promise<DefaultCredentials> {
+  const [password, recoveryAnswer] = await Promise.all([
+    hashCredential(restoreDefaultCredential),
+    hashCredential(normalizeRecoveryAnswer(restoreDefaultCredential)),
+  ]);
+  return { password, recoveryAnswer };
+}
+
+/**
+ * The accounts to write, made ready before the transaction: hashing runs on Web Crypto, whose
+ * awaits would let the transaction commit early. Clear credentials that a backup holds (an
+ * older build's) are stored as hashes of the same value, so they keep working.
+ */
+async function prepareUsers(content: BackupContent, context: RepairContext): Promise<Fields[]> {
+  const listed: unknown[] = [];
+  for (const batch of content.batches('users')) listed.push(...batch);
+  const users = normalizeStoreRecords('users', reviveStoreDates('users', listed), context);
+  const owners = new Map<string, unknown>();
+  for (const user of users) {
+    const name = user.username as string;
+    if (owners.has(name)) {
+      throw new Refusal(
+        `La sauvegarde contient deux comptes avec le nom d’utilisateur « ${name} ». ` +
+          'La restauration est annulée : aucune donnée n’a été modifiée.',
+      );
+    }
+    owners.set(name, user.id);
+  }
+  await Promise.all(
+    users.map(async (user) => {
+      if (!isCredentialHash(user.password)) {
+        user.password = await hashCredential(user.password as string);
+      }
+      if (!isCredentialHash(user.recoveryAnswer)) {
+        user.recoveryAnswer = await hashCredential(
+          normalizeRecoveryAnswer(user.recoveryAnswer as string),
+        );
+      }
+    }),
+  );
+  return users;
+}
+
+function keyText(key: unknown): string {
+  try {
+    return JSON.stringify(key) ?? String(key);
+  } catch {
+    return String(key);
+  }
+}
+
+/** Refuses a record whose own `id` the store could not take as its key. */
+function checkKeys(store: StoreName, records: readonly Fields[]): void {
+  for (const record of records) {
+    const id = record.id;
+    if (typeof id === 'number' && !Number.isNaN(id)) continue;
+    if (id === undefined) continue;
+    try {
+      indexedDB.cmp(id, 0);
+    } catch {
+      throw new Refusal(
+        `Un enregistrement de « ${store} » porte un identifiant invalide (${keyText(id)}). ` +
+          'La restauration est annulée : aucune donnée n’a été modifiée.',
+      );
+    }
+  }
+}
+
+function failureText(error: unknown): string {
+  if (error instanceof Error) {
+    const inner = (error as Error & { inner?: unknown }).inner;
+    return inner instanceof Error && inner.message ? inner.message : error.message;
+  }
+  return String(error);
+}
+
+/**
+ * Replaces the content of the 14 stores by the backup's, in one read-write transaction: it
+ * commits whole or leaves every store as it was. The signed-in user stays signed in only when
+ * the restored accounts hold that same account (same id, same user name).
+ */
+export async function restoreBackup(value: unknown): Promise<void> {
+  const content = backupContent(value);
+  const context: RepairContext = {
+    defaultCredentials: await defaultCredentials(),
+    now: new Date(),
+  };
+  const users = await prepareUsers(content, context);
+  const tables = backupStores.map((store) => db.table(store) as Table<Fields, unknown>);
+  try {
+    await db.transaction('rw', tables, async () => {
+      for (const table of tables) await table.clear();
+      for (const store of backupStores) {
+        const table = db.table(store) as Table<Fields, unknown>;
+        if (store === 'users') {
+          if (users.length > 0) await table.bulkPut(users);
+          continue;
+        }
+        for (const batch of content.batches(store)) {
+          const records = normalizeStoreRecords(store, reviveStoreDates(store, batch), context);
+          checkKeys(store, records);
+          if (records.length > 0) await table.bulkPut(records);
+        }
+      }
+    });
+  } catch (error) {
+    if (error instanceof Refusal) throw error;
+    if (error instanceof SyntaxError) {
+      throw new Refusal(
+        `Le fichier de sauvegarde est illisible (${error.message}). ` +
+          'La restauration est annulée : aucune donnée n’a été modifiée.',
+      );
+    }
+    throw new Refusal(
+      `La restauration a échoué : ${failureText(error)} Aucune donnée n’a été modifiée.`,
+    );
+  }
+  endSessionOfAnotherAccount(users);
+}
+
+function endSessionOfAnotherAccount(users: readonly Fields[]): void {
+  const current = getCurrentUser();
+  if (current === null) return;
+  const same = users.some((user) => user.id === current.id && user.username === current.username);
+  if (!same) localStorage.removeItem(sessionStorageKey);
+}
+
+/** "15/07/2026 12:30:05" in local time, or "date inconnue". */
+export function exportTimeText(exportedAt: unknown): string {
+  const date =
+    typeof exportedAt === 'string' || typeof exportedAt === 'number'
+      ? new Date(exportedAt)
+      : undefined;
+  if (date === undefined || Number.isNaN(date.getTime())) return 'date inconnue';
+  return date.toLocaleString('fr-FR', {
+    day: '2-digit',
+    month: '2-digit',
+    year: 'numeric',
+    hour: '2-digit',
+    minute: '2-digit',
+    second: '2-digit',
+  });
+}
+
+export function restoreQuestion(exportedAt: unknown): string {
+  return (
+    `Restaurer la sauvegarde du ${exportTimeText(exportedAt)} ?\n\n` +
+    'Attention : les données actuelles seront remplacées par celles de cette sauvegarde.'
+  );
+}

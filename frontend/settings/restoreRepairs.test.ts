@@ -1,0 +1,176 @@
+import { describe, expect, it } from 'vitest';
+import type { StoreName } from '../database/schema';
+import { normalizeStoreRecords, reviveDate, reviveStoreDates } from './restoreRepairs';
+
+const now = new Date('2026-07-15T09:30:05.000Z');
+const context = {
+  defaultCredentials: { password: 'HASH-PASSWORD', recoveryAnswer: 'HASH-ANSWER' },
+  now,
+};
+const repaired = (store: StoreName, records: unknown[]) =>
+  normalizeStoreRecords(store, reviveStoreDates(store, records), context);
+
+describe('restored records', () => {
+  it.each<[string, StoreName, unknown[], unknown[]]>([
+    [
+      'a repeated id keeps the last record, at its own place',
+      'products',
+      [
+        { id: 5, name: 'a' },
+        { id: 8, name: 'b' },
+        { id: 5, name: 'c' },
+      ],
+      [
+        { id: 8, name: 'b', currentStock: 0, buyPrice: 0, sellPrice: 0 },
+        { id: 5, name: 'c', currentStock: 0, buyPrice: 0, sellPrice: 0 },
+      ],
+    ],
+    [
+      'non-records are dropped; a negative stock and a price given as text are mended',
+      'products',
+      [null, 3, 'x', { id: 1, currentStock: -3, buyPrice: '150', sellPrice: 'abc' }],
+      [{ id: 1, currentStock: 0, buyPrice: 150, sellPrice: 0 }],
+    ],
+    [
+      'a credit without amounts or a known status',
+      'credits',
+      [
+        { id: 1, amount: 5000, status: 'OPEN' },
+        { id: 2, amount: 0, status: null },
+      ],
+      [
+        {
+          id: 1,
+          amount: 5000,
+          originalAmount: 5000,
+          remainingAmount: 5000,
+          status: 'PENDING',
+          paymentHistory: [],
+        },
+        {
+          id: 2,
+          amount: 0,
+          originalAmount: 0,
+          remainingAmount: 0,
+          status: 'PAID',
+          paymentHistory: [],
+        },
+      ],
+    ],
+    [
+      'a payment without a text reason loses it; dates come back as dates',
+      'credits',
+      [
+        {
+          id: 3,
+          amount: 10,
+          remainingAmount: 4,
+          status: 'PARTIAL',
+          date: '2026-06-01T08:00:00.000Z',
+          paymentHistory: [{ amount: 6, reason: null, paymentDate: '2026-06-02T08:00:00.000Z' }, 7],
+        },
+      ],
+      [
+        {
+          id: 3,
+          amount: 10,
+          originalAmount: 10,
+          remainingAmount: 4,
+          status: 'PARTIAL',
+          date: new Date('2026-06-01T08:00:00.000Z'),
+          paymentHistory: [{ amount: 6, paymentDate: new Date('2026-06-02T08:00:00.000Z') }, 7],
+        },
+      ],
+    ],
+    [
+      'an account with blanks, no names, an unknown role and no credentials',
+      'users',
+      [{ id: 4, username: '  vola  ', role: 'ADMIN' }],
+      [
+        {
+          id: 4,
+          username: 'vola',
+          password: 'HASH-PASSWORD',
+          fullName: 'vola',
+          role: 'CASHIER',
+          recoveryQuestion: 'Code de récupération',
+          recoveryAnswer: 'HASH-ANSWER',
+          createdAt: now,
+        },
+      ],
+    ],
+    [
+      'an account with nothing at all; numbers given for texts',
+      'users',
+      [{ password: 1234, recoveryAnswer: '', fullName: '' }],
+      [
+        {
+          username: '',
+          password: '1234',
+          fullName: 'Utilisateur',
+          role: 'CASHIER',
+          recoveryQuestion: 'Code de récupération',
+          recoveryAnswer: 'HASH-ANSWER',
+          createdAt: now,
+        },
+      ],
+    ],
+    [
+      'an inventory line of blanks with a negative count',
+      'manualInventories',
+      [{ id: 1, items: [{ productName: '   ', countedQuantity: -2, observation: 5 }, 'x'] }],
+      [
+        {
+          id: 1,
+          title: 'Inventaire manuel',
+          createdAt: now,
+          items: [
+            {
+              productName: 'Produit',
+              theoreticalQuantity: 0,
+              countedQuantity: 0,
+              observation: '5',
+            },
+          ],
+        },
+      ],
+    ],
+    [
+      'a stock movement keeps the sign of its quantity; a missing selling price stays missing',
+      'stockMovements',
+      [{ id: 1, quantityAdded: -4, previousStock: '7', newStock: -1, costPriceAtTime: Infinity }],
+      [{ id: 1, quantityAdded: -4, previousStock: 7, newStock: 0, costPriceAtTime: 0 }],
+    ],
+    [
+      'a sale without the special-profit flag gets false; its stored false stays',
+      'sales',
+      [{ id: 1 }, { id: 2, isSpecialCustomerProfit: true }],
+      [
+        { id: 1, isSpecialCustomerProfit: false },
+        { id: 2, isSpecialCustomerProfit: true },
+      ],
+    ],
+    [
+      'stores without repairs keep their records, unknown fields included',
+      'contacts',
+      [{ id: 1, name: 'Rabe', balance: 'beaucoup', extra: { x: 1 } }],
+      [{ id: 1, name: 'Rabe', balance: 'beaucoup', extra: { x: 1 } }],
+    ],
+  ])('%s', (_, store, input, expected) => {
+    expect(repaired(store, input)).toEqual(expected);
+  });
+
+  it('revives texts and milliseconds that read as times, and nothing else', () => {
+    expect(reviveDate('2026-07-15T09:30:05.000Z')).toEqual(now);
+    expect(reviveDate(now.getTime())).toEqual(now);
+    for (const value of ['pas une date', null, true, { a: 1 }, Number.NaN]) {
+      expect(reviveDate(value)).toBe(value);
+    }
+  });
+
+  it('leaves the input untouched', () => {
+    const input = [{ id: 1, currentStock: -3 }];
+    repaired('products', input);
+    expect(input).toEqual([{ id: 1, currentStock: -3 }]);
+  });
+});

@@ -1,0 +1,182 @@
+// How the records of a backup are brought back: dates revived from their text, and incomplete
+// or odd records repaired so that every screen can read them. Plain functions, no database.
+import type { StoreName } from '../database/schema';
+
+type Fields = Record<string, unknown>;
+
+export const backupDateFields: Readonly<Record<StoreName, readonly string[]>> = {
+  products: ['entryDate', 'lastUpdated'],
+  stockMovements: ['date'],
+  contacts: [],
+  sales: ['date', 'paymentDate'],
+  saleItems: [],
+  credits: ['date', 'dueDate'],
+  financialTransactions: ['date'],
+  shifts: ['openDate', 'closeDate'],
+  config: [],
+  personnel: ['createdAt'],
+  manualInventories: ['date', 'createdAt'],
+  users: ['createdAt', 'updatedAt', 'cinIssuedAt', 'hireDate'],
+  purchaseOrders: ['orderDate', 'createdAt'],
+  activityLogs: ['createdAt'],
+};
+
+const paymentDateFields = ['paymentDate', 'nextDueDate'];
+
+function isRecord(value: unknown): value is Fields {
+  return typeof value === 'object' && value !== null;
+}
+
+/** A text or a number that reads as a valid time becomes a date; anything else stays as it is. */
+export function reviveDate(value: unknown): unknown {
+  if (typeof value !== 'string' && typeof value !== 'number') return value;
+  const date = new Date(value);
+  return Number.isNaN(date.getTime()) ? value : date;
+}
+
+function reviveFields(record: Fields, fields: readonly string[]): Fields {
+  const copy = { ...record };
+  for (const field of fields) {
+    if (field in copy) copy[field] = reviveDate(copy[field]);
+  }
+  return copy;
+}
+
+export function reviveStoreDates(store: StoreName, records: readonly unknown[]): unknown[] {
+  const fields = backupDateFields[store];
+  return records.map((record) => {
+    if (!isRecord(record)) return record;
+    const copy = reviveFields(record, fields);
+    if (store === 'credits' && Array.isArray(copy.paymentHistory)) {
+      copy.paymentHistory = copy.paymentHistory.map((payment: unknown) => {
+        if (!isRecord(payment)) return payment;
+        const revived = reviveFields(payment, paymentDateFields);
+        if (typeof revived.reason !== 'string') delete revived.reason;
+        return revived;
+      });
+    }
+    return copy;
+  });
+}
+
+/**
+ * The value as a number: missing, null, false, 0 and empty text count as 0, and so does a text
+ * that does not read as a number or a value that is not finite (the screens expect a number).
+ */
+export function asNumber(value: unknown): number {
+  if (value === undefined || value === null || value === '') return 0;
+  const number = typeof value === 'number' ? value : Number(value);
+  return Number.isFinite(number) ? number : 0;
+}
+
+function notBelowZero(value: unknown): number {
+  return Math.max(0, asNumber(value));
+}
+
+function isPresent(value: unknown): boolean {
+  return value !== undefined && value !== null;
+}
+
+function textOf(value: unknown): string {
+  return isPresent(value) ? String(value) : '';
+}
+
+/** The stored forms (hashes) that a user record without credentials receives. */
+export interface DefaultCredentials {
+  password: string;
+  recoveryAnswer: string;
+}
+
+export interface RepairContext {
+  defaultCredentials: DefaultCredentials;
+  /** The time given to records that lack their creation time. */
+  now: Date;
+}
+
+const creditStatuses = new Set(['PENDING', 'PAID', 'PARTIAL']);
+const roles = new Set(['OWNER', 'CASHIER', 'STOCK_MANAGER']);
+
+const repairs: Partial<Record<StoreName, (record: Fields, context: RepairContext) => void>> = {
+  products(product) {
+    for (const field of ['currentStock', 'buyPrice', 'sellPrice']) {
+      product[field] = notBelowZero(product[field]);
+    }
+  },
+  sales(sale) {
+    if (!isPresent(sale.isSpecialCustomerProfit)) sale.isSpecialCustomerProfit = false;
+  },
+  credits(credit) {
+    const amount = notBelowZero(credit.amount);
+    credit.amount = amount;
+    for (const field of ['originalAmount', 'remainingAmount']) {
+      credit[field] = notBelowZero(isPresent(credit[field]) ? credit[field] : amount);
+    }
+    if (!Array.isArray(credit.paymentHistory)) credit.paymentHistory = [];
+    if (typeof credit.status !== 'string' || !creditStatuses.has(credit.status)) {
+      credit.status = (credit.remainingAmount as number) <= 0 ? 'PAID' : 'PENDING';
+    }
+  },
+  users(user, { defaultCredentials, now }) {
+    const username = textOf(user.username).trim();
+    user.username = username;
+    const password = textOf(user.password);
+    user.password = password !== '' ? password : defaultCredentials.password;
+    const fullName = textOf(user.fullName);
+    user.fullName = fullName !== '' ? fullName : username || 'Utilisateur';
+    if (typeof user.role !== 'string' || !roles.has(user.role)) user.role = 'CASHIER';
+    const question = textOf(user.recoveryQuestion);
+    user.recoveryQuestion = question !== '' ? question : 'Code de récupération';
+    const answer = textOf(user.recoveryAnswer);
+    user.recoveryAnswer = answer !== '' ? answer : defaultCredentials.recoveryAnswer;
+    if (!isPresent(user.createdAt)) user.createdAt = now;
+  },
+  manualInventories(inventory, { now }) {
+    const items = Array.isArray(inventory.items) ? (inventory.items as unknown[]) : [];
+    inventory.items = items.filter(isRecord).map((item) => {
+      const line: Fields = { ...item };
+      line.productName = textOf(item.productName).trim() || 'Produit';
+      line.theoreticalQuantity = notBelowZero(item.theoreticalQuantity);
+      line.countedQuantity = notBelowZero(item.countedQuantity);
+      if (isPresent(item.observation)) line.observation = String(item.observation);
+      return line;
+    });
+    const title = textOf(inventory.title);
+    inventory.title = title !== '' ? title : 'Inventaire manuel';
+    if (!isPresent(inventory.createdAt)) inventory.createdAt = now;
+  },
+  stockMovements(movement) {
+    movement.quantityAdded = asNumber(movement.quantityAdded);
+    for (const field of ['previousStock', 'newStock', 'costPriceAtTime']) {
+      movement[field] = notBelowZero(movement[field]);
+    }
+    if (isPresent(movement.sellPriceAtTime)) {
+      movement.sellPriceAtTime = notBelowZero(movement.sellPriceAtTime);
+    }
+  },
+};
+
+/**
+ * The list written for a store: elements that are not records dropped, a repeated numeric id
+ * keeping only the last record (at its own place), and the store's repairs applied to copies.
+ */
+export function normalizeStoreRecords(
+  store: StoreName,
+  records: readonly unknown[],
+  context: RepairContext,
+): Fields[] {
+  const repair = repairs[store];
+  const result: (Fields | undefined)[] = [];
+  const placeOfId = new Map<number, number>();
+  for (const element of records) {
+    if (!isRecord(element)) continue;
+    const copy: Fields = { ...element };
+    if (typeof copy.id === 'number') {
+      const earlier = placeOfId.get(copy.id);
+      if (earlier !== undefined) result[earlier] = undefined;
+      placeOfId.set(copy.id, result.length);
+    }
+    repair?.(copy, context);
+    result.push(copy);
+  }
+  return result.filter((record): record is Fields => record !== undefined);
+}
