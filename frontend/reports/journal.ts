@@ -1,4 +1,5 @@
 // The accounting journal: entries are only ever added, each by the change that causes it.
+import type { Collection } from 'dexie';
 import { db } from '../database/db';
 import { CreditType, TransactionType } from '../database/enums';
 import {
@@ -122,4 +123,59 @@ export function shiftTakings(entries: readonly FinancialTransaction[]): ShiftTak
     }
   }
   return { incomes, expenses };
+}
+
+/** A manual income or expense typed on the accounting page. */
+export interface ManualEntryFields {
+  type: TransactionType;
+  amount: number;
+  /** Kept exactly as typed, like the description. */
+  category: string;
+  description: string;
+}
+
+/** Adds a manual entry, booked to the given open shift or to 0 when none is open. */
+export function addManualEntry(
+  fields: ManualEntryFields,
+  shiftId: number | undefined,
+): Promise<number> {
+  return db.financialTransactions.add({
+    date: new Date(),
+    type: fields.type,
+    amount: fields.amount,
+    category: fields.category,
+    description: fields.description,
+    shiftId: shiftId ?? 0,
+  });
+}
+
+/**
+ * The entries dated between two moments (either may be open), newest first, through the `date`
+ * index; entries without a date value are not in the index and so in no period.
+ */
+export function journalNewestFirst(
+  from?: Date,
+  to?: Date,
+): Collection<FinancialTransaction, number> {
+  const byDate = db.financialTransactions.where('date');
+  if (from && to) return byDate.between(from, to, true, true).reverse();
+  if (from) return byDate.aboveOrEqual(from).reverse();
+  if (to) return byDate.belowOrEqual(to).reverse();
+  return db.financialTransactions.orderBy('date').reverse();
+}
+
+/**
+ * The entries dated from `from` to `to` inclusive, oldest first, without the opening funds
+ * unless asked: what a report prints, whatever the page shows.
+ */
+export function entriesInRange(
+  from: Date,
+  to: Date,
+  includeOpeningFund: boolean,
+): Promise<FinancialTransaction[]> {
+  return db.financialTransactions
+    .where('date')
+    .between(from, to, true, true)
+    .filter((entry) => includeOpeningFund || !isOpeningFundCategory(entry.category))
+    .toArray();
 }

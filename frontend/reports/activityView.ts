@@ -1,0 +1,78 @@
+// What the activity page shows of the log: module options, the filter, each entry's user, and
+// the selection with its header box.
+import type { User } from '../accounts/users';
+import type { ActivityLog } from '../database/activityLog';
+
+/** The page lists at most this many entries, the newest by `createdAt`. */
+export const activityPageSize = 1000;
+
+type Author = Pick<User, 'id' | 'fullName' | 'role'>;
+
+/** The distinct modules of the loaded entries, in plain text order. */
+export function moduleOptions(entries: readonly ActivityLog[]): string[] {
+  const modules = new Set<string>();
+  for (const entry of entries) modules.add(String(entry.module ?? ''));
+  return [...modules].sort();
+}
+
+export function authorOf(
+  entry: ActivityLog,
+  usersById: ReadonlyMap<number, Author>,
+): Author | undefined {
+  return typeof entry.userId === 'number' ? usersById.get(entry.userId) : undefined;
+}
+
+/** The name shown for an entry: its user's full name, or "Système" without one. */
+export function authorName(author: Author | undefined): string {
+  return (typeof author?.fullName === 'string' && author.fullName) || 'Système';
+}
+
+export function authorRole(author: Author | undefined): string {
+  return (typeof author?.role === 'string' && author.role) || '-';
+}
+
+/** The entries of the chosen module (any when empty) whose description or user holds the text. */
+export function filterActivity(
+  entries: readonly ActivityLog[],
+  module: string,
+  search: string,
+  usersById: ReadonlyMap<number, Author>,
+): ActivityLog[] {
+  const wanted = search.toLowerCase();
+  return entries.filter((entry) => {
+    if (module !== '' && String(entry.module ?? '') !== module) return false;
+    const author = authorOf(entry, usersById);
+    const text = `${String(entry.description ?? '')} ${author?.fullName ?? ''}`.toLowerCase();
+    return text.includes(wanted);
+  });
+}
+
+/**
+ * The header box is ticked when at least one entry is shown and every entry shown is selected;
+ * a selection of as many other entries, hidden by the filters, does not tick it.
+ */
+export function allShownSelected(
+  shown: readonly ActivityLog[],
+  selected: ReadonlySet<number>,
+): boolean {
+  return (
+    shown.length > 0 && shown.every((entry) => entry.id !== undefined && selected.has(entry.id))
+  );
+}
+
+/** Ticking the header box selects exactly the entries shown; unticking empties the selection. */
+export function selectionAfterHeaderBox(shown: readonly ActivityLog[], tick: boolean): Set<number> {
+  if (!tick) return new Set();
+  return new Set(shown.flatMap((entry) => (entry.id === undefined ? [] : [entry.id])));
+}
+
+export function toggled(selected: ReadonlySet<number>, id: number, tick: boolean): Set<number> {
+  const next = new Set(selected);
+  if (tick) next.add(id);
+  else next.delete(id);
+  return next;
+}
+
+export function deletionQuestion(count: number): string {
+  return `Supprimer ${count} activité(s) ?`;
+}

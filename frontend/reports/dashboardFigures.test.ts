@@ -1,0 +1,223 @@
+import { beforeEach, describe, expect, test } from 'vitest';
+import type { Product, StockMovement } from '../catalogue/records';
+import type { Credit } from '../credits/records';
+import { db } from '../database/db';
+import type { Sale } from '../sales/records';
+import { emptyShop, productFields } from '../sales/testing/fixtures';
+import {
+  customerDebt,
+  lowStockProducts,
+  recentSales,
+  salesSums,
+  stockValue,
+  stockValueAt,
+} from './dashboardFigures';
+import { isInRange, isValidRange, localToday, parseDayBound } from './dayBounds';
+import { fullStoreFigures } from './testing/fullStoreFigures';
+
+beforeEach(emptyShop);
+
+describe('day bounds and ranges', () => {
+  const at = (...parts: number[]) => new Date(...(parts as [number, number, number])).getTime();
+  test.each([
+    ['2026-03-10', false, at(2026, 2, 10)],
+    ['2026-03-10', true, new Date(2026, 2, 10, 23, 59, 59, 999).getTime()],
+    ['2024-02-29', false, at(2024, 1, 29)],
+    ['2026-02-30', false, undefined],
+    ['2026-13-01', false, undefined],
+    ['2026-3-10', false, undefined],
+    [' 2026-03-10', false, undefined],
+    ['', true, undefined],
+    [undefined, false, undefined],
+  ])('parseDayBound(%j, end=%s)', (text, end, expected) => {
+    expect(parseDayBound(text, end)).toBe(expected);
+  });
+
+  test.each([
+    ['2026-03-10', '2026-03-10', true],
+    ['2026-03-09', '2026-03-10', true],
+    ['2026-03-11', '2026-03-10', false],
+    ['', '2026-03-10', false],
+    ['2026-02-30', '2026-03-10', false],
+  ])('isValidRange(%j, %j) is %s', (start, end, valid) => {
+    expect(isValidRange(start, end)).toBe(valid);
+  });
+
+  test.each([
+    [new Date(2026, 2, 10, 0, 0, 0, 0), true],
+    [new Date(2026, 2, 10, 23, 59, 59, 999), true],
+    [new Date(2026, 2, 9, 23, 59, 59, 999), false],
+    [new Date(2026, 2, 11), false],
+    [new Date(Number.NaN), false],
+    [undefined, false],
+    ['2026-03-10T10:00:00', false],
+  ])('isInRange(%s) for the 10th alone is %s', (date, inside) => {
+    expect(isInRange(date, '2026-03-10', '2026-03-10')).toBe(inside);
+    expect(isInRange(date, '2026-03-11', '2026-03-10')).toBe(false);
+  });
+
+  test('the local day of a moment just after midnight is that day', () => {
+    expect(localToday(new Date(2026, 2, 10, 0, 30))).toBe('2026-03-10');
+    expect(localToday(new Date(2026, 2, 10, 23, 59))).toBe('2026-03-10');
+    expect(localToday(new Date(Number.NaN))).toBe('');
+  });
+});
+
+function movement(fields: Partial<StockMovement>): StockMovement {
+  return {
+    productId: 1,
+    date: new Date(),
+    quantityAdded: 0,
+    type: 'IN',
+    previousStock: 0,
+    newStock: 0,
+    costPriceAtTime: 0,
+    sellPriceAtTime: 0,
+    comment: '',
+    ...fields,
+  };
+}
+
+describe('stock value at the end of a day', () => {
+  const yesterday = () => localToday(new Date(Date.now() - 86_400_000));
+  // Product 1: 20 units at 1,000 Ar; product 2: 4 units at 500 Ar; 22,000 Ar now.
+  test.each([
+    ['a receipt of 10 today', [{ type: 'IN', quantityAdded: 10 }], 12_000],
+    ['a sale of 3 today', [{ type: 'OUT', quantityAdded: -3 }], 25_000],
+    ['a correction today', [{ type: 'ADJUST', quantityAdded: 15, previousStock: 5 }], 7_000],
+    [
+      'all three, undone newest first',
+      [
+        { type: 'IN', quantityAdded: 10 },
+        { type: 'OUT', quantityAdded: -3 },
+        { type: 'ADJUST', previousStock: 2 },
+      ],
+      2_000,
+    ],
+  ] as const)('yesterday, after %s', async (_, later, expected) => {
+    const id = await db.products.add(productFields({ buyPrice: 1000, currentStock: 20 }));
+    await db.products.add(productFields({ buyPrice: 500, currentStock: 4 }));
+    await db.stockMovements.add(
+      movement({
+        productId: id,
+        date: new Date(Date.now() - 3 * 86_400_000),
+        type: 'IN',
+        quantityAdded: 99,
+      }),
+    );
+    for (const fields of later) await db.stockMovements.add(movement({ productId: id, ...fields }));
+    expect(stockValue(await db.products.toArray())).toBe(22_000);
+    expect(await stockValueAt(yesterday())).toBe(expected);
+    expect(await stockValueAt(localToday())).toBe(22_000);
+    expect(await stockValueAt('2026-02-30')).toBe(0);
+  });
+});
+
+test('low stock is 5 units or fewer, in store order', async () => {
+  await db.products.bulkAdd([
+    productFields({ name: 'B', currentStock: 5 }),
+    productFields({ name: 'A', currentStock: 5.01 }),
+    productFields({ name: 'C', currentStock: -1 }),
+    productFields({ name: 'D', currentStock: 0 }),
+  ]);
+  expect((await lowStockProducts()).map((p) => p.name)).toEqual(['B', 'C', 'D']);
+});
+
+// A small shop over two months with odd records among them: every indexed figure must equal
+// the plain computation over every record.
+describe('indexed figures against the whole stores', () => {
+  function generatedShop(seed: number) {
+    let state = seed;
+    const random = () => {
+      state = (state * 1_103_515_245 + 12_345) % 2_147_483_648;
+      return state / 2_147_483_648;
+    };
+    const base = new Date(2026, 1, 1).getTime();
+    const someDate = () => new Date(base + Math.floor(random() * 60 * 86_400_000));
+    const products: Product[] = Array.from({ length: 40 }, (_, i) =>
+      productFields({
+        id: i + 1,
+        currentStock: Math.round(random() * 30) - 3,
+        buyPrice: Math.round(random() * 5000),
+      }),
+    );
+    delete (products[3] as Partial<Product>).currentStock;
+    (products[4] as unknown as { buyPrice: string }).buyPrice = 'cher';
+    const sales: Sale[] = Array.from({ length: 600 }, (_, i) => ({
+      id: i + 1,
+      date: someDate(),
+      totalAmount: Math.round(random() * 100_000),
+      totalProfit: Math.round(random() * 20_000) - 2000,
+      paymentMethod: 'ESPECE',
+      paymentDate: new Date(base),
+      isCredit: false,
+      isSpecialCustomerProfit: false,
+      shiftId: 1,
+    }));
+    delete (sales[5] as Partial<Sale>).totalAmount;
+    delete (sales[6] as Partial<Sale>).date;
+    const credits: Credit[] = Array.from({ length: 200 }, (_, i) => ({
+      id: i + 1,
+      contactId: 1,
+      type: random() < 0.7 ? 'CREDIT_CLIENT' : 'CREDIT_FOURNISSEUR',
+      amount: Math.round(random() * 50_000),
+      originalAmount: 50_000,
+      remainingAmount: Math.round(random() * 50_000),
+      date: someDate(),
+      status: (['PENDING', 'PARTIAL', 'PAID'] as const)[Math.floor(random() * 3)],
+      description: '',
+      paymentHistory: [],
+    }));
+    delete (credits[2] as Partial<Credit>).remainingAmount;
+    const movements: StockMovement[] = Array.from({ length: 800 }, (_, i) =>
+      movement({
+        id: i + 1,
+        productId: 1 + Math.floor(random() * 42),
+        date: someDate(),
+        type: (['IN', 'OUT', 'ADJUST'] as const)[Math.floor(random() * 3)],
+        quantityAdded: Math.round(random() * 20) - 10,
+        previousStock: Math.round(random() * 40),
+      }),
+    );
+    delete (movements[7] as Partial<StockMovement>).date;
+    movements[9].date = movements[8].date;
+    return { products, movements, sales, credits };
+  }
+
+  test('on a generated shop with odd records', async () => {
+    const store = generatedShop(7);
+    await db.products.bulkAdd(store.products);
+    await db.stockMovements.bulkAdd(store.movements);
+    await db.sales.bulkAdd(store.sales);
+    await db.credits.bulkAdd(store.credits);
+
+    const cases = [
+      ['2026-02-14', '2026-02-01', '2026-02-20'],
+      ['2026-03-01', '2026-02-10', '2026-02-10'],
+      ['2026-01-31', '2026-03-05', '2026-02-05'],
+      ['2026-02-30', '2025-01-01', '2027-01-01'],
+    ];
+    for (const [day, start, end] of cases) {
+      const expected = fullStoreFigures(store, day, start, end);
+      const daySums = await salesSums(day, day);
+      const rangeSums = await salesSums(start, end);
+      const actual = {
+        todaySales: daySums.amount,
+        todayProfit: daySums.profit,
+        customerCredits: await customerDebt(day, day, true),
+        totalStockValue: stockValue(await db.products.toArray()),
+        rangeSales: rangeSums.amount,
+        rangeProfit: rangeSums.profit,
+        rangeStockValue: await stockValueAt(end),
+        rangeDebt: await customerDebt(start, end, false),
+        recentSales: (await recentSales()).map((sale) => sale.id),
+        lowStock: (await lowStockProducts()).map((p) => p.id),
+      };
+      expect(actual, `${day} ${start} ${end}`).toEqual(expected);
+      if (day === '2026-02-14') {
+        // The data set does reach every figure.
+        expect(Object.values(expected).every((value) => value !== 0)).toBe(true);
+      }
+    }
+  });
+});

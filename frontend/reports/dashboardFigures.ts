@@ -1,0 +1,130 @@
+// The dashboard's figures, each read through the index that gives exactly the records it
+// sums: sales and credits by `date` range, the latest sales by `date` descending, the stock
+// movements after a day by `date`, low stock by `currentStock`. A stored value that is missing
+// or not a number counts 0, so an odd record never stops the page.
+import type { Product, StockMovement } from '../catalogue/records';
+import type { Credit } from '../credits/records';
+import { db } from '../database/db';
+import { CreditType } from '../database/enums';
+import type { Sale } from '../sales/records';
+import { parseDayBound, rangeMoments } from './dayBounds';
+
+/** A stored number, or 0 when it is missing or not a finite number. */
+export function storedNumber(value: unknown): number {
+  return typeof value === 'number' && Number.isFinite(value) ? value : 0;
+}
+
+/** A product is low on stock at 5 units or fewer. */
+export const lowStockLimit = 5;
+
+export interface SalesSums {
+  amount: number;
+  profit: number;
+}
+
+function salesOfRange(start: string, end: string) {
+  const range = rangeMoments(start, end);
+  if (!range) return undefined;
+  return db.sales.where('date').between(range.from, range.to, true, true);
+}
+
+/** Total amount and profit of the sales dated inside a valid range of days (0 otherwise). */
+export async function salesSums(start: string, end: string): Promise<SalesSums> {
+  const sums = { amount: 0, profit: 0 };
+  await salesOfRange(start, end)?.each((sale: Sale) => {
+    sums.amount += storedNumber(sale.totalAmount);
+    sums.profit += storedNumber(sale.totalProfit);
+  });
+  return sums;
+}
+
+/** What a customer credit counts: its remaining amount, or its amount when that is absent. */
+export function creditOwed(credit: Credit): number {
+  return storedNumber(credit.remainingAmount ?? credit.amount);
+}
+
+/**
+ * The customer credits dated inside a valid range of days, summed by what they still owe;
+ * `unpaidOnly` leaves out the paid ones.
+ */
+export async function customerDebt(
+  start: string,
+  end: string,
+  unpaidOnly: boolean,
+): Promise<number> {
+  const range = rangeMoments(start, end);
+  if (!range) return 0;
+  let total = 0;
+  await db.credits
+    .where('date')
+    .between(range.from, range.to, true, true)
+    .each((credit) => {
+      if (credit.type !== CreditType.CUSTOMER_CREDIT) return;
+      if (unpaidOnly && credit.status === 'PAID') return;
+      total += creditOwed(credit);
+    });
+  return total;
+}
+
+/** Every product's stock at its current purchase price. */
+export function stockValue(products: readonly Product[]): number {
+  let total = 0;
+  for (const product of products)
+    total += storedNumber(product.currentStock) * storedNumber(product.buyPrice);
+  return total;
+}
+
+/**
+ * Undoes, newest first, the movements dated after the end of a day on the current stocks and
+ * values the result at today's purchase prices. Equal dates are undone in store order.
+ */
+export function stockValueFrom(
+  products: readonly Product[],
+  laterMovements: readonly StockMovement[],
+): number {
+  const stocks = new Map<number, number>();
+  const prices = new Map<number, number>();
+  for (const product of products) {
+    if (product.id === undefined) continue;
+    stocks.set(product.id, storedNumber(product.currentStock));
+    prices.set(product.id, storedNumber(product.buyPrice));
+  }
+  const newestFirst = [...laterMovements].sort(
+    (a, b) => (b.date as Date).getTime() - (a.date as Date).getTime(),
+  );
+  for (const movement of newestFirst) {
+    const id = movement.productId;
+    const stock = stocks.get(id) ?? 0;
+    const quantity = Math.abs(storedNumber(movement.quantityAdded));
+    if (movement.type === 'ADJUST') stocks.set(id, storedNumber(movement.previousStock));
+    else if (movement.type === 'IN') stocks.set(id, Math.max(0, stock - quantity));
+    else if (movement.type === 'OUT') stocks.set(id, stock + quantity);
+  }
+  let total = 0;
+  for (const [id, stock] of stocks) total += Math.max(0, stock) * (prices.get(id) ?? 0);
+  return total;
+}
+
+/** The movements dated strictly after a moment, oldest first, through the `date` index. */
+export function movementsAfter(moment: number): Promise<StockMovement[]> {
+  return db.stockMovements.where('date').above(new Date(moment)).toArray();
+}
+
+/** The value at purchase price of the stock at the end of a day; 0 for a text that is no day. */
+export async function stockValueAt(day: string): Promise<number> {
+  const endBound = parseDayBound(day, true);
+  if (endBound === undefined) return 0;
+  const [products, later] = await Promise.all([db.products.toArray(), movementsAfter(endBound)]);
+  return stockValueFrom(products, later);
+}
+
+/** The latest sales by date, newest first. */
+export function recentSales(limit = 10): Promise<Sale[]> {
+  return db.sales.orderBy('date').reverse().limit(limit).toArray();
+}
+
+/** The products at or below the low-stock limit, in store order. */
+export async function lowStockProducts(): Promise<Product[]> {
+  const low = await db.products.where('currentStock').belowOrEqual(lowStockLimit).toArray();
+  return low.sort((a, b) => (a.id ?? 0) - (b.id ?? 0));
+}

@@ -1,0 +1,158 @@
+import { beforeEach, describe, expect, test } from 'vitest';
+import { db } from '../database/db';
+import { emptyShop } from '../sales/testing/fixtures';
+import { addManualEntry, entriesInRange, journalNewestFirst } from './journal';
+import {
+  AccountingPeriod,
+  journalFilter,
+  journalTotals,
+  periodMoments,
+  type PeriodMoments,
+} from './journalView';
+import type { FinancialTransaction } from './records';
+
+beforeEach(emptyShop);
+
+function entry(fields: Partial<FinancialTransaction>): FinancialTransaction {
+  return {
+    date: new Date(2026, 2, 10, 12, 0),
+    type: 'RECETTE',
+    amount: 1000,
+    category: 'VENTE',
+    description: 'Vente flash #1',
+    shiftId: 1,
+    ...fields,
+  };
+}
+
+async function shownIn(moments: PeriodMoments): Promise<string[]> {
+  const entries = await journalNewestFirst(moments.from, moments.to).toArray();
+  return entries.map((e) => e.description);
+}
+
+describe('periods', () => {
+  const now = new Date(2026, 2, 10, 14, 30);
+
+  test('a day runs from local midnight to midnight', async () => {
+    await db.financialTransactions.bulkAdd([
+      entry({ description: 'hier 23:59', date: new Date(2026, 2, 9, 23, 59, 59, 999) }),
+      entry({ description: 'minuit', date: new Date(2026, 2, 10, 0, 0) }),
+      entry({ description: 'soir', date: new Date(2026, 2, 10, 23, 59, 59, 999) }),
+      entry({ description: 'demain', date: new Date(2026, 2, 11, 0, 0) }),
+    ]);
+    expect(await shownIn(periodMoments(AccountingPeriod.DAILY, now))).toEqual(['soir', 'minuit']);
+  });
+
+  test('a week starts seven days ago at the same clock time, with no end', async () => {
+    await db.financialTransactions.bulkAdd([
+      entry({ description: 'plus tôt', date: new Date(2026, 2, 3, 14, 29) }),
+      entry({ description: 'plus tard', date: new Date(2026, 2, 3, 14, 31) }),
+      entry({ description: 'futur', date: new Date(2026, 3, 1) }),
+      entry({ description: 'sans date', date: undefined as never }),
+    ]);
+    expect(await shownIn(periodMoments(AccountingPeriod.WEEKLY, now))).toEqual([
+      'futur',
+      'plus tard',
+    ]);
+  });
+
+  test('a month is the current local month; all is every dated entry', async () => {
+    await db.financialTransactions.bulkAdd([
+      entry({ description: 'février', date: new Date(2026, 1, 28, 23, 59) }),
+      entry({ description: 'premier', date: new Date(2026, 2, 1) }),
+      entry({ description: 'dernier', date: new Date(2026, 2, 31, 23, 59) }),
+      entry({ description: 'avril', date: new Date(2026, 3, 1) }),
+    ]);
+    expect(await shownIn(periodMoments(AccountingPeriod.MONTHLY, now))).toEqual([
+      'dernier',
+      'premier',
+    ]);
+    expect(await shownIn(periodMoments(AccountingPeriod.ALL, now))).toHaveLength(4);
+  });
+});
+
+describe('search and totals', () => {
+  const entries = [
+    entry({ description: 'Vente flash #7', amount: 12500, date: new Date(2026, 2, 10, 0, 20) }),
+    entry({
+      type: 'DEPENSE',
+      category: 'Transport',
+      description: 'Taxi',
+      amount: 3000,
+      date: new Date(2026, 2, 9, 18, 0),
+    }),
+    entry({
+      category: 'FOND_CAISSE_INITIAL',
+      description: 'Fond de caisse initial — recette #2',
+      amount: 50000,
+    }),
+    entry({ type: 'DEPENSE', category: 'Loyer', description: '', amount: undefined as never }),
+  ];
+  const shown = (withFund: boolean, search: string) =>
+    entries.filter(journalFilter(withFund, search)).map((e) => e.description);
+
+  test.each([
+    ['vente', ['Vente flash #7']],
+    ['  VENTE ', ['Vente flash #7']],
+    ['2026-03-10', ['Vente flash #7', '']],
+    ['2026-03-09', ['Taxi']],
+    ['10/03/2026 00:20', ['Vente flash #7']],
+    ['12500', ['Vente flash #7']],
+    ['12 500', []],
+    ['depense', ['Taxi', '']],
+    ['fond', []],
+    ['', ['Vente flash #7', 'Taxi', '']],
+  ])('searching %j without the opening fund', (search, expected) => {
+    expect(shown(false, search)).toEqual(expected);
+  });
+
+  test('the opening fund counts only in the view that includes it', () => {
+    expect(shown(true, 'fond')).toEqual(['Fond de caisse initial — recette #2']);
+    expect(journalTotals(entries.filter(journalFilter(false, '')))).toEqual({
+      income: 12500,
+      expense: 3000,
+      balance: 9500,
+    });
+    expect(journalTotals(entries.filter(journalFilter(true, '')))).toEqual({
+      income: 62500,
+      expense: 3000,
+      balance: 59500,
+    });
+  });
+});
+
+describe('manual entries and report ranges', () => {
+  test('a manual entry keeps what was typed and its shift, 0 without one', async () => {
+    const id = await addManualEntry(
+      { type: 'DEPENSE', amount: -20, category: ' Loyer ', description: '' },
+      undefined,
+    );
+    expect(await db.financialTransactions.get(id)).toMatchObject({
+      type: 'DEPENSE',
+      amount: -20,
+      category: ' Loyer ',
+      description: '',
+      shiftId: 0,
+    });
+    const stored = await db.financialTransactions.get(id);
+    expect(stored?.referenceId).toBeUndefined();
+    expect(stored?.referenceType).toBeUndefined();
+  });
+
+  test('a report range takes its dates oldest first, the fund only when asked', async () => {
+    await db.financialTransactions.bulkAdd([
+      entry({ description: 'b', date: new Date(2026, 2, 10, 9) }),
+      entry({ description: 'a', date: new Date(2026, 2, 10, 8) }),
+      entry({ description: 'fond', category: 'FOND_CAISSE_INITIAL' }),
+      entry({ description: 'hors', date: new Date(2026, 2, 11) }),
+    ]);
+    const from = new Date(2026, 2, 10);
+    const to = new Date(2026, 2, 10, 23, 59, 59, 999);
+    expect((await entriesInRange(from, to, false)).map((e) => e.description)).toEqual(['a', 'b']);
+    expect((await entriesInRange(from, to, true)).map((e) => e.description)).toEqual([
+      'a',
+      'b',
+      'fond',
+    ]);
+  });
+});
