@@ -1,0 +1,25 @@
+// The low-stock list: the products at or below the limit, in store order, as a plain A4 table.
+import type { Product } from '../catalogue/records';
+import { formatNumber } from '../database/format';
+import { lowStockProducts } from './dashboardFigures';
+import { createDocument, drawTable, drawText, type PdfDocument } from './pdf/document';
+import { savePdf } from './pdf/savePdf';
+
+export async function layoutLowStockList(products: readonly Product[]): Promise<PdfDocument> {
+  const doc = await createDocument();
+  drawText(doc, 'Liste des Stocks Bas', 14, 20, { size: 16, color: [0, 0, 0] });
+  await drawTable(doc, {
+    startY: 30,
+    head: [['Produit', 'Quantité restante']],
+    body: products.map((product) => [
+      String(product.name ?? ''),
+      formatNumber(product.currentStock),
+    ]),
+  });
+  return doc;
+}
+
+export async function exportLowStockList(): Promise<void> {
+  const doc = await layoutLowStockList(await lowStockProducts());
+  await savePdf(doc, 'stocks-bas.pdf');
+}
