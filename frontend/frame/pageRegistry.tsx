@@ -40,7 +40,7 @@ export function placeholder(label: string): PageComponent {
 
 // prettier-ignore
 export const pageRegistry: Record<PageId, PageComponent> = {
-  dashboard: placeholder('Tableau de Bord'),
+  dashboard: lazyPage(() => import('../reports/DashboardPage'), (m) => m.DashboardPage),
   config: placeholder('Configuration'),
   personnel: lazyPage(() => import('../accounts/PersonnelPage'), (m) => m.PersonnelPage),
   contacts: lazyPage(() => import('../credits/ContactsPage'), (m) => m.ContactsPage),

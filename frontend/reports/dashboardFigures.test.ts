@@ -105,7 +105,11 @@ describe('stock value at the end of a day', () => {
         quantityAdded: 99,
       }),
     );
-    for (const fields of later) await db.stockMovements.add(movement({ productId: id, ...fields }));
+    // Distinct moments, in the order written, so that the newest-first order is the reverse.
+    const now = Date.now();
+    await db.stockMovements.bulkAdd(
+      later.map((fields, i) => movement({ productId: id, date: new Date(now + i), ...fields })),
+    );
     expect(stockValue(await db.products.toArray())).toBe(22_000);
     expect(await stockValueAt(yesterday())).toBe(expected);
     expect(await stockValueAt(localToday())).toBe(22_000);

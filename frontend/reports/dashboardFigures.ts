@@ -5,14 +5,10 @@
 import type { Product, StockMovement } from '../catalogue/records';
 import type { Credit } from '../credits/records';
 import { db } from '../database/db';
+import { readNumber as storedNumber } from '../database/readRecord';
 import { CreditType } from '../database/enums';
 import type { Sale } from '../sales/records';
 import { parseDayBound, rangeMoments } from './dayBounds';
-
-/** A stored number, or 0 when it is missing or not a finite number. */
-export function storedNumber(value: unknown): number {
-  return typeof value === 'number' && Number.isFinite(value) ? value : 0;
-}
 
 /** A product is low on stock at 5 units or fewer. */
 export const lowStockLimit = 5;

@@ -3,6 +3,7 @@
 // index with these moments.
 import { TransactionType } from '../database/enums';
 import { formatDateTime } from '../database/format';
+import { readNumber } from '../database/readRecord';
 import { localToday } from './dayBounds';
 import { isOpeningFundCategory } from './journal';
 import type { FinancialTransaction } from './records';
@@ -50,8 +51,7 @@ export function periodMoments(period: AccountingPeriod, now: Date = new Date()):
 
 /** A stored amount read as a number: missing or unreadable amounts count 0. */
 export function amountOf(entry: Pick<FinancialTransaction, 'amount'>): number {
-  const value = Number(entry.amount ?? 0);
-  return Number.isFinite(value) ? value : 0;
+  return readNumber(entry.amount);
 }
 
 /** What the search looks in, lower-cased: category, label, type, plain amount, date and day. */

@@ -33,6 +33,8 @@ interface DateFieldProps {
   id?: string;
   disabled?: boolean;
   required?: boolean;
+  /** Marks the field as wrong even when its own text is a day (a reversed range). */
+  invalid?: boolean;
   className?: string;
 }
 
@@ -57,6 +59,7 @@ export function DateField({
   id,
   disabled,
   required,
+  invalid: markedInvalid,
   className,
 }: DateFieldProps) {
   const ownId = useId();
@@ -74,6 +77,7 @@ export function DateField({
 
   const parsed = parseDayText(text);
   const invalid =
+    markedInvalid === true ||
     (text.trim() !== '' && parsed === undefined) ||
     (parsed !== undefined && outOfRange(parsed, min, max));
 

@@ -2,10 +2,11 @@
 // reference that the indexed reads must equal.
 import type { Product, StockMovement } from '../../catalogue/records';
 import type { Credit } from '../../credits/records';
+import { readNumber } from '../../database/readRecord';
 import type { Sale } from '../../sales/records';
 import { isInRange, parseDayBound } from '../dayBounds';
 
-const num = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+const num = readNumber;
 
 export interface FullStore {
   products: Product[];

@@ -1,0 +1,81 @@
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { beforeEach, expect, test, vi } from 'vitest';
+import { db } from '../database/db';
+import { emptyShop, productFields } from '../sales/testing/fixtures';
+import type { Sale } from '../sales/records';
+import { DashboardPage } from './DashboardPage';
+import { dayTextOf } from '../ui/dayText';
+import { localToday } from './dayBounds';
+
+beforeEach(emptyShop);
+// Live queries answer slowly on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+const slow = { timeout: 10_000 };
+
+function sale(fields: Partial<Sale>): Sale {
+  return {
+    date: new Date(),
+    totalAmount: 10_000,
+    totalProfit: 2_000,
+    paymentMethod: 'ESPECE',
+    paymentDate: new Date(),
+    isCredit: false,
+    isSpecialCustomerProfit: false,
+    shiftId: 1,
+    ...fields,
+  };
+}
+
+const card = (label: string) => screen.getByRole('region', { name: label });
+
+test('day figures count today’s sales; odd records count 0 and the page still draws', async () => {
+  await db.sales.bulkAdd([
+    sale({}),
+    sale({ totalAmount: undefined as never, isCredit: true }),
+    sale({ date: undefined as never, totalAmount: 99 }),
+  ]);
+  await db.products.bulkAdd([
+    productFields({ name: 'Sel', currentStock: 5, buyPrice: 100 }),
+    productFields({ name: 'Riz', currentStock: 5.01, buyPrice: 100 }),
+  ]);
+  render(<DashboardPage />);
+  await waitFor(() => expect(card('Ventes du Jour')).toHaveTextContent('10 000 Ar'), slow);
+  expect(card('Bénéfice du Jour Total')).toHaveTextContent('4 000 Ar');
+  await waitFor(
+    () => expect(card('Valeur de Tous les Stocks')).toHaveTextContent('1 001 Ar'),
+    slow,
+  );
+  const low = card('Alertes Stock Bas');
+  await waitFor(() => expect(within(low).getByText('Sel')).toBeVisible(), slow);
+  expect(within(low).queryByText('Riz')).toBeNull();
+  const recent = card('Journal des Ventes Récentes');
+  await waitFor(
+    () => expect(within(recent).getByText(/Total affiché \(2 ventes\)/)).toBeVisible(),
+    slow,
+  );
+  expect(within(recent).getByText('DETTE CLIENT')).toBeVisible();
+});
+
+test('a reversed range asks for correction; swapping the dates shows the figure again', async () => {
+  await db.sales.add(sale({ date: new Date(Date.now() - 86_400_000) }));
+  render(<DashboardPage />);
+  const range = card('Ventes entre deux dates');
+  const [start] = within(range).getAllByRole('textbox');
+  const yesterday = dayTextOf(localToday(new Date(Date.now() - 86_400_000)));
+  const tomorrow = dayTextOf(localToday(new Date(Date.now() + 86_400_000)));
+  fireEvent.change(start, { target: { value: tomorrow } });
+  expect(within(range).getByText('Période à corriger')).toBeVisible();
+  expect(start).toHaveAttribute('aria-invalid', 'true');
+  fireEvent.click(within(range).getByRole('button', { name: 'Inverser les dates' }));
+  await waitFor(() => expect(within(range).queryByText('Période à corriger')).toBeNull(), slow);
+  // Today to tomorrow: yesterday's sale is outside.
+  await waitFor(() => expect(range).toHaveTextContent('0 Ar'), slow);
+
+  const [, end] = within(range).getAllByRole('textbox');
+  fireEvent.change(start, { target: { value: yesterday } });
+  await waitFor(() => expect(range).toHaveTextContent('10 000 Ar'), slow);
+  fireEvent.change(end, { target: { value: '' } });
+  expect(within(range).queryByRole('button', { name: 'Inverser les dates' })).toBeNull();
+  fireEvent.click(within(range).getByRole('button', { name: 'Rétablir aujourd’hui' }));
+  await waitFor(() => expect(within(range).queryByText('Période à corriger')).toBeNull(), slow);
+});
