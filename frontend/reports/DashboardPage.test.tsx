@@ -10,7 +10,7 @@ import { localToday } from './dayBounds';
 beforeEach(emptyShop);
 // Live queries answer slowly on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
-const slow = { timeout: 10_000 };
+const slow = { timeout: 20_000 };
 
 function sale(fields: Partial<Sale>): Sale {
   return {
