@@ -2,6 +2,9 @@ import { useState, type FormEvent } from 'react';
 import { formatMoney } from '../database/format';
 import { alertDialog } from '../frame/dialogs';
 import { mergeClassNames } from '../frame/mergeClassNames';
+import { DateField } from '../ui/DateField';
+import { NumberField } from '../ui/NumberField';
+import { useSaveOnce } from '../ui/useSaveOnce';
 import { LabelledField } from './LabelledField';
 import { ModalFrame } from './ModalFrame';
 import {
@@ -25,6 +28,7 @@ const selectClass =
 export function ProductForm({ product, onClose }: { product?: Product; onClose: () => void }) {
   const [state, setState] = useState<ProductFormState>(() => initialProductFormState(product));
   const editing = product !== undefined;
+  const saving = useSaveOnce();
   const set = (field: keyof ProductFormState) => (text: string) =>
     setState((s) => ({ ...s, [field]: text }));
   const custom = customPurchaseUnit(state);
@@ -36,8 +40,12 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
       : [state.saleUnit, ...saleUnits]
     : [pieceUnitLabel];
 
-  async function submit(event: FormEvent) {
+  function submit(event: FormEvent) {
     event.preventDefault();
+    void saving.run(save);
+  }
+
+  async function save() {
     const result = productSaveFromForm(state);
     if (!result.ok) {
       await alertDialog(result.message);
@@ -62,7 +70,7 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
 
   return (
     <ModalFrame title={editing ? 'Modifier le produit' : 'Nouveau produit'} onClose={onClose}>
-      <form onSubmit={(event) => void submit(event)} className="flex flex-col gap-5">
+      <form onSubmit={submit} className="flex flex-col gap-5">
         <div className="flex gap-3">
           <button
             type="button"
@@ -80,11 +88,11 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
           </button>
         </div>
         <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
-          <LabelledField
+          <DateField
             label="DATE D'ENTRÉE *"
-            type="date"
+            required
             value={state.entryDate}
-            set={set('entryDate')}
+            onChange={set('entryDate')}
           />
           <LabelledField label="NOM DU PRODUIT *" value={state.name} set={set('name')} />
           {state.bulk ? (
@@ -122,25 +130,22 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
                   set={(text) => setState((s) => typePurchaseUnit(s, text))}
                 />
               )}
-              <LabelledField
+              <NumberField
                 label="PRIX D'ACHAT AUPRÈS FOURNISSEUR (SAC, BIDON, etc.....) *"
-                type="number"
                 value={state.packagePrice}
-                set={set('packagePrice')}
+                onChange={set('packagePrice')}
               />
               {!editing && (
-                <LabelledField
+                <NumberField
                   label="NOMBRE DE PRODUITS ACHETÉS (SAC, BIDON, etc....) *"
-                  type="number"
                   value={state.packageCount}
-                  set={set('packageCount')}
+                  onChange={set('packageCount')}
                 />
               )}
-              <LabelledField
+              <NumberField
                 label="CONTENANCE DANS UN PRODUIT (ex : 20 litres pour un bidon, 50kg pour 1 SAC, etc....) *"
-                type="number"
                 value={state.content}
-                set={set('content')}
+                onChange={set('content')}
               />
               <LabelledField
                 label="PRIX D'ACHAT EN DÉTAIL"
@@ -150,19 +155,13 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
             </>
           ) : (
             <>
-              <LabelledField
+              <NumberField
                 label="PRIX D'ACHAT PAR UNITÉ *"
-                type="number"
                 value={state.buyPrice}
-                set={set('buyPrice')}
+                onChange={set('buyPrice')}
               />
               {!editing && (
-                <LabelledField
-                  label="STOCK INITIAL *"
-                  type="number"
-                  value={state.stock}
-                  set={set('stock')}
-                />
+                <NumberField label="STOCK INITIAL *" value={state.stock} onChange={set('stock')} />
               )}
             </>
           )}
@@ -193,11 +192,10 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
               </p>
             )}
           </div>
-          <LabelledField
+          <NumberField
             label="PRIX DE VENTE / UNITÉ *"
-            type="number"
             value={state.sellPrice}
-            set={set('sellPrice')}
+            onChange={set('sellPrice')}
           />
           <div className="md:col-span-2">
             <LabelledField label="NOTE FACULTATIVE" value={state.note} set={set('note')} />
@@ -222,7 +220,8 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
         )}
         <button
           type="submit"
-          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700"
+          disabled={saving.busy}
+          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
         >
           ENREGISTRER
         </button>

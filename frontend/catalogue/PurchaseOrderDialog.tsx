@@ -1,14 +1,21 @@
 import { useState } from 'react';
 import type { Contact } from '../credits/records';
 import { formatMoney } from '../database/format';
+import { alertDialog } from '../frame/dialogs';
+import { DateField } from '../ui/DateField';
+import { NumberField } from '../ui/NumberField';
+import { useSaveOnce } from '../ui/useSaveOnce';
 import { ModalFrame } from './ModalFrame';
 import { localIsoDay } from './fields';
 import {
   changeLineNumber,
   changeLineProduct,
+  checkLineTexts,
   lineForProduct,
+  lineTextsOf,
   linesTotal,
   savePurchaseOrder,
+  type LineTexts,
 } from './purchaseOrders';
 import { tellRefusal } from './tellRefusal';
 import type { Product, PurchaseOrderItem } from './records';
@@ -16,6 +23,18 @@ import { productDisplayUnit } from './units';
 
 const inputClass =
   'rounded-xl border border-slate-300 px-3 py-2 text-sm text-slate-900 outline-none focus:border-blue-500';
+
+/** A line and the texts of its figures as typed. */
+interface Row {
+  line: PurchaseOrderItem;
+  texts: LineTexts;
+}
+
+/** A row for a line; a new product brings its own buy price and keeps the typed quantity. */
+function rowOf(line: PurchaseOrderItem, texts?: LineTexts): Row {
+  const shown = lineTextsOf(line);
+  return { line, texts: texts ? { ...texts, unitPrice: shown.unitPrice } : shown };
+}
 
 export function PurchaseOrderDialog({
   products,
@@ -29,16 +48,29 @@ export function PurchaseOrderDialog({
   const [supplierId, setSupplierId] = useState('');
   const [orderDate, setOrderDate] = useState(() => localIsoDay(new Date()));
   const [notes, setNotes] = useState('');
-  const [lines, setLines] = useState<PurchaseOrderItem[]>(() =>
-    products.length > 0 ? [lineForProduct(products[0])] : [],
+  const [rows, setRows] = useState<Row[]>(() =>
+    products.length > 0 ? [rowOf(lineForProduct(products[0]))] : [],
   );
-  const changeLine = (index: number, change: (line: PurchaseOrderItem) => PurchaseOrderItem) =>
-    setLines((current) => current.map((line, i) => (i === index ? change(line) : line)));
+  const lines = rows.map((row) => row.line);
+  const changeRow = (index: number, change: (row: Row) => Row) =>
+    setRows((current) => current.map((row, i) => (i === index ? change(row) : row)));
+  const typeFigure = (index: number, field: keyof LineTexts, text: string) =>
+    changeRow(index, (row) => ({
+      line: changeLineNumber(row.line, field, text, products),
+      texts: { ...row.texts, [field]: text },
+    }));
+  const saving = useSaveOnce();
 
-  async function save() {
-    const draft = { supplierId, orderDate, notes, lines };
-    if (await tellRefusal(() => savePurchaseOrder(draft, suppliers))) onClose();
-  }
+  const save = () =>
+    saving.run(async () => {
+      const checked = checkLineTexts(rows.map((row) => row.texts));
+      if (!checked.ok) {
+        await alertDialog(checked.message);
+        return;
+      }
+      const draft = { supplierId, orderDate, notes, lines };
+      if (await tellRefusal(() => savePurchaseOrder(draft, suppliers))) onClose();
+    });
 
   return (
     <ModalFrame title="Nouveau bon de commande" onClose={onClose}>
@@ -57,13 +89,7 @@ export function PurchaseOrderDialog({
               </option>
             ))}
           </select>
-          <input
-            aria-label="Date"
-            type="date"
-            className={inputClass}
-            value={orderDate}
-            onChange={(event) => setOrderDate(event.target.value)}
-          />
+          <DateField aria-label="Date" value={orderDate} onChange={setOrderDate} />
           <input
             className={inputClass}
             placeholder="Observation"
@@ -72,51 +98,41 @@ export function PurchaseOrderDialog({
           />
         </div>
         <div className="flex flex-col gap-2">
-          {lines.map((line, index) => (
-            <div key={index} className="grid grid-cols-[1fr_8rem_8rem_auto] gap-2">
+          {rows.map(({ line, texts }, index) => (
+            <div key={index} className="grid grid-cols-[minmax(0,1fr)_8rem_8rem_auto] gap-2">
               <select
                 aria-label={`Produit ${index + 1}`}
-                className={inputClass}
+                title={line.name}
+                className={`${inputClass} w-full min-w-0 truncate`}
                 value={String(line.productId)}
                 onChange={(event) => {
                   const product = products.find((p) => String(p.id) === event.target.value);
-                  if (product) changeLine(index, (l) => changeLineProduct(l, product));
+                  if (product)
+                    changeRow(index, (row) =>
+                      rowOf(changeLineProduct(row.line, product), row.texts),
+                    );
                 }}
               >
                 {products.map((product) => (
-                  <option key={product.id} value={String(product.id)}>
+                  <option key={product.id} value={String(product.id)} title={product.name}>
                     {product.name} / {productDisplayUnit(product)}
                   </option>
                 ))}
               </select>
-              <input
+              <NumberField
                 aria-label={`Quantité ${index + 1}`}
-                type="number"
-                min="0.000001"
-                step="0.000001"
-                className={inputClass}
-                value={line.quantity}
-                onChange={(event) => {
-                  const text = event.target.value;
-                  changeLine(index, (l) => changeLineNumber(l, 'quantity', text, products));
-                }}
+                value={texts.quantity}
+                onChange={(text) => typeFigure(index, 'quantity', text)}
               />
-              <input
+              <NumberField
                 aria-label={`Prix unitaire ${index + 1}`}
-                type="number"
-                min="0"
-                step="0.01"
-                className={inputClass}
-                value={line.unitPrice}
-                onChange={(event) => {
-                  const text = event.target.value;
-                  changeLine(index, (l) => changeLineNumber(l, 'unitPrice', text, products));
-                }}
+                value={texts.unitPrice}
+                onChange={(text) => typeFigure(index, 'unitPrice', text)}
               />
               <button
                 type="button"
-                disabled={lines.length <= 1}
-                onClick={() => setLines((current) => current.filter((_, i) => i !== index))}
+                disabled={rows.length <= 1}
+                onClick={() => setRows((current) => current.filter((_, i) => i !== index))}
                 className="rounded-xl bg-red-50 px-3 text-xs font-bold text-red-700 disabled:opacity-40"
               >
                 SUPPR
@@ -129,7 +145,7 @@ export function PurchaseOrderDialog({
             type="button"
             onClick={() => {
               if (products.length > 0)
-                setLines((current) => [...current, lineForProduct(products[0])]);
+                setRows((current) => [...current, rowOf(lineForProduct(products[0]))]);
             }}
             className="rounded-xl border border-slate-300 px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50"
           >
@@ -142,7 +158,8 @@ export function PurchaseOrderDialog({
         <button
           type="button"
           onClick={() => void save()}
-          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700"
+          disabled={saving.busy}
+          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
         >
           ENREGISTRER LE BON
         </button>

@@ -1,5 +1,7 @@
 import { useState } from 'react';
 import { mergeClassNames } from '../frame/mergeClassNames';
+import { NumberField } from '../ui/NumberField';
+import { useSaveOnce } from '../ui/useSaveOnce';
 import { LabelledField } from './LabelledField';
 import { ModalFrame } from './ModalFrame';
 import type { Product } from './records';
@@ -7,6 +9,7 @@ import {
   applyStockUpdate,
   initialStockMode,
   previewStock,
+  stockQuantityLabel,
   type StockUpdateMode,
 } from './stockUpdate';
 import { tellRefusal } from './tellRefusal';
@@ -27,19 +30,16 @@ export function StockUpdateDialog({ product, onClose }: { product: Product; onCl
   const modes: StockUpdateMode[] = hasContent(product)
     ? ['PACKAGES', 'UNITS', 'SET_TOTAL']
     : ['UNITS', 'SET_TOTAL'];
-  const quantityLabel =
-    mode === 'PACKAGES'
-      ? `Nombre de ${product.purchaseUnit ?? ''}`
-      : mode === 'UNITS'
-        ? 'Quantité à ajouter'
-        : 'Nouveau stock total';
+  const quantityLabel = stockQuantityLabel(product, mode);
+  const saving = useSaveOnce();
 
-  async function update() {
-    const id = product.id;
-    if (id === undefined) return;
-    const input = { mode, quantity, comment, newPackagePrice };
-    if (await tellRefusal(() => applyStockUpdate(id, input))) onClose();
-  }
+  const update = () =>
+    saving.run(async () => {
+      const id = product.id;
+      if (id === undefined) return;
+      const input = { mode, quantity, comment, newPackagePrice };
+      if (await tellRefusal(() => applyStockUpdate(id, input))) onClose();
+    });
 
   return (
     <ModalFrame title={`Mettre à jour le stock — ${product.name}`} onClose={onClose}>
@@ -67,13 +67,12 @@ export function StockUpdateDialog({ product, onClose }: { product: Product; onCl
             </button>
           ))}
         </div>
-        <LabelledField label={quantityLabel} type="number" value={quantity} set={setQuantity} />
+        <NumberField label={quantityLabel} value={quantity} onChange={setQuantity} />
         {mode === 'PACKAGES' && (
-          <LabelledField
+          <NumberField
             label={`Nouveau prix d’un ${product.purchaseUnit ?? ''} (facultatif)`}
-            type="number"
             value={newPackagePrice}
-            set={setNewPackagePrice}
+            onChange={setNewPackagePrice}
           />
         )}
         <div className="grid grid-cols-2 gap-3">
@@ -98,7 +97,8 @@ export function StockUpdateDialog({ product, onClose }: { product: Product; onCl
         <button
           type="button"
           onClick={() => void update()}
-          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700"
+          disabled={saving.busy}
+          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
         >
           METTRE À JOUR
         </button>

@@ -155,3 +155,34 @@ describe('an edited product', () => {
     expect(state.allowFraction).toBe(false);
   });
 });
+
+describe('figures typed the French way', () => {
+  it.each([
+    ['10 000', 10000],
+    ['10\u00a0000,50', 10000.5],
+    ['1,5', 1.5],
+    ['1.5', 1.5],
+  ])('a sell price typed %j is %d', (sellPrice, expected) => {
+    expect(saved(newForm({ bulk: false, buyPrice: '1', sellPrice })).fields.sellPrice).toBe(
+      expected,
+    );
+  });
+
+  it('refuses a figure that is no number, naming its field, instead of reading 0 or ten times it', () => {
+    expect(productSaveFromForm(newForm({ bulk: false, sellPrice: '12abc' }))).toEqual({
+      ok: false,
+      message: '« Prix de vente / unité » n’est pas un nombre valide.',
+    });
+    expect(
+      productSaveFromForm(
+        newForm({ content: '50', packagePrice: '60 000', packageCount: '1,2,3' }),
+      ),
+    ).toEqual({ ok: false, message: '« Nombre de produits achetés » n’est pas un nombre valide.' });
+  });
+
+  it('shows a stored figure with a decimal comma for editing', () => {
+    const state = initialProductFormState(sampleProduct({ sellPrice: 1.5, name: 42 as never }));
+    expect(state.sellPrice).toBe('1,5');
+    expect(state.name).toBe('42');
+  });
+});

@@ -1,7 +1,9 @@
 // State and rules of the product form: both buying modes, the derived prices and the record
 // that a save writes. The dialog component only shows this state and calls these functions.
 import { ProductUnit } from '../database/enums';
-import { fieldNumber, localIsoDay, localMidnight } from './fields';
+import { readNumber, readText } from '../database/readRecord';
+import { numberFieldText, parseNumberText, readNumberField } from '../ui/numberText';
+import { localIsoDay, localMidnight } from './fields';
 import type { Product } from './records';
 import { roundPrice, roundStock } from './rounding';
 import { displayUnit, hasContent, isPieceUnit, pieceUnitLabel, purchaseUnits } from './units';
@@ -23,8 +25,14 @@ export interface ProductFormState {
   allowFraction: boolean;
 }
 
-const fieldText = (value: number | string | undefined): string =>
-  value === undefined || value === 0 || value === '' ? '' : String(value);
+// A stored figure as the form shows it; an absent or zero figure leaves the field empty.
+const fieldText = (value: unknown): string => {
+  const number = readNumber(value);
+  return number === 0 ? '' : numberFieldText(number);
+};
+
+/** A figure typed in the form, for the live preview: what does not read as a number counts as 0. */
+const previewNumber = (text: string): number => parseNumberText(text) ?? 0;
 
 export function initialProductFormState(product?: Product, now = new Date()): ProductFormState {
   const bulk = product ? hasContent(product) : true;
@@ -35,7 +43,7 @@ export function initialProductFormState(product?: Product, now = new Date()): Pr
     purchaseUnitChoice: choice,
     typedPurchaseUnit: purchaseUnits.includes(choice) ? '' : choice,
     entryDate: localIsoDay(product?.entryDate ? new Date(product.entryDate) : now),
-    name: product?.name ?? '',
+    name: readText(product?.name),
     saleUnit:
       product && bulk && !piece ? displayUnit(product.unit, product.otherUnit) : pieceUnitLabel,
     buyPrice: fieldText(product?.buyPrice),
@@ -44,16 +52,16 @@ export function initialProductFormState(product?: Product, now = new Date()): Pr
     content: fieldText(product?.purchaseUnitQuantity),
     packagePrice: fieldText(product?.packageBuyPrice),
     packageCount: '',
-    note: product?.retailNote ?? '',
+    note: readText(product?.retailNote),
     allowFraction: product ? bulk && !piece && product.allowFractionSale !== false : true,
   };
 }
 
-export const contentOf = (state: ProductFormState): number => fieldNumber(state.content);
+export const contentOf = (state: ProductFormState): number => previewNumber(state.content);
 
 export function unitBuyPrice(state: ProductFormState): number {
   const content = contentOf(state);
-  return content > 0 ? roundPrice(fieldNumber(state.packagePrice) / content) : 0;
+  return content > 0 ? roundPrice(previewNumber(state.packagePrice) / content) : 0;
 }
 
 export function formPurchaseUnit(state: ProductFormState): string {
@@ -102,36 +110,52 @@ export type ProductSaveResult = { ok: true; save: ProductSave } | { ok: false; m
 
 export function productSaveFromForm(state: ProductFormState, now = new Date()): ProductSaveResult {
   const purchaseUnit = formPurchaseUnit(state);
-  const content = contentOf(state);
   if (state.bulk && purchaseUnit === '') {
     return { ok: false, message: "Saisissez l'unité d'achat personnalisée." };
   }
+  // Each figure the mode shows, read as typed; an empty one counts as 0 as before, a text
+  // that is no number is refused by name rather than read as 0 or as another figure.
+  const figures: Record<string, number> = {};
+  const shown: [keyof ProductFormState & string, string][] = state.bulk
+    ? [
+        ['packagePrice', 'Prix d’achat auprès du fournisseur'],
+        ['packageCount', 'Nombre de produits achetés'],
+        ['content', 'Contenance dans un produit'],
+      ]
+    : [
+        ['buyPrice', 'Prix d’achat par unité'],
+        ['stock', 'Stock initial'],
+      ];
+  for (const [field, label] of [...shown, ['sellPrice', 'Prix de vente / unité'] as const]) {
+    const read = readNumberField(String(state[field]), label, 0);
+    if (!read.ok) return read;
+    figures[field] = read.value;
+  }
+  const content = figures.content ?? 0;
   if (state.bulk && !(content > 0)) {
     return { ok: false, message: 'La contenance doit être supérieure à zéro.' };
   }
   const entryDate = localMidnight(state.entryDate);
   if (!entryDate) return { ok: false, message: "La date d'entrée n'est pas valide." };
-  const initialStock = state.bulk
-    ? roundStock(fieldNumber(state.packageCount) * content)
-    : fieldNumber(state.stock);
+  const initialStock = state.bulk ? roundStock(figures.packageCount * content) : figures.stock;
   const piece = isPieceSale(state);
   const note = state.note.trim();
   const fields: ProductFields = {
     name: state.name.trim(),
     unit: ProductUnit.OTHER,
     otherUnit: piece ? pieceUnitLabel : state.saleUnit.toUpperCase(),
-    buyPrice: state.bulk ? unitBuyPrice(state) : fieldNumber(state.buyPrice),
-    sellPrice: fieldNumber(state.sellPrice),
+    buyPrice: state.bulk ? roundPrice(figures.packagePrice / content) : figures.buyPrice,
+    sellPrice: figures.sellPrice,
     purchaseUnit: state.bulk ? purchaseUnit : undefined,
     purchaseUnitQuantity: state.bulk ? content : undefined,
-    packageBuyPrice: state.bulk ? fieldNumber(state.packagePrice) : undefined,
+    packageBuyPrice: state.bulk ? figures.packagePrice : undefined,
     retailNote: note === '' ? undefined : note,
     allowFractionSale: piece ? false : state.allowFraction,
     entryDate,
     lastUpdated: now,
   };
   const initialComment = state.bulk
-    ? `${state.packageCount} ${purchaseUnit} × ${String(content)} ${state.saleUnit}`
+    ? `${state.packageCount.trim()} ${purchaseUnit} × ${String(content)} ${state.saleUnit}`
     : 'Stock initial';
   return { ok: true, save: { fields, initialStock, initialComment } };
 }

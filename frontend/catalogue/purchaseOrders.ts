@@ -3,6 +3,8 @@ import { getCurrentUser } from '../accounts/session';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
 import type { Contact } from '../credits/records';
+import { refused, succeeded, type Outcome } from '../database/outcome';
+import { numberFieldText, parseNumberText, readNumberField } from '../ui/numberText';
 import { utcMidnight } from './fields';
 import type { Product, PurchaseOrder, PurchaseOrderItem } from './records';
 import { PurchaseOrderStatus } from './records';
@@ -32,7 +34,8 @@ export function changeLineNumber(
   text: string,
   products: readonly Product[],
 ): PurchaseOrderItem {
-  const value = text.trim() === '' ? 0 : Number(text);
+  // While typing, a text that is no number yet counts as 0; the save refuses it by name.
+  const value = parseNumberText(text) ?? 0;
   const next = { ...line, [field]: value };
   const product = products.find((p) => p.id === line.productId);
   if (product) {
@@ -41,6 +44,34 @@ export function changeLineNumber(
   }
   next.total = next.quantity * next.unitPrice;
   return next;
+}
+
+/** The quantity and price of a line as its fields show them. */
+export interface LineTexts {
+  quantity: string;
+  unitPrice: string;
+}
+
+export const lineTextsOf = (line: PurchaseOrderItem): LineTexts => ({
+  quantity: numberFieldText(line.quantity),
+  unitPrice: numberFieldText(line.unitPrice),
+});
+
+/**
+ * Checks that every typed quantity and price reads as a number (an empty one counts as 0),
+ * so that no line is saved with a figure the user did not mean.
+ */
+export function checkLineTexts(texts: readonly LineTexts[]): Outcome {
+  for (const [index, line] of texts.entries()) {
+    for (const [text, label] of [
+      [line.quantity, `Quantité ${index + 1}`],
+      [line.unitPrice, `Prix unitaire ${index + 1}`],
+    ]) {
+      const read = readNumberField(text, label, 0);
+      if (!read.ok) return refused(read.message);
+    }
+  }
+  return succeeded();
 }
 
 export const linesTotal = (lines: readonly PurchaseOrderItem[]): number =>

@@ -93,6 +93,18 @@ describe('planning an update', () => {
     expect(planStockUpdate(product, update)).toMatchObject(expected);
   });
 
+  it('reads figures typed the French way and refuses text that is no number, by field', () => {
+    expect(
+      planStockUpdate(rice, input('PACKAGES', '1,5', { newPackagePrice: '65 000' })),
+    ).toMatchObject({ added: 75, packageBuyPrice: 65000 });
+    expect(() => planStockUpdate(rice, input('UNITS', '12abc'))).toThrow(
+      '« Quantité à ajouter » n’est pas un nombre valide.',
+    );
+    expect(() =>
+      planStockUpdate(rice, input('PACKAGES', '2', { newPackagePrice: '6,5,0' })),
+    ).toThrow('« Nouveau prix d’un SAC » n’est pas un nombre valide.');
+  });
+
   it('refuses a stock below zero', () => {
     expect(() => planStockUpdate(soap, input('UNITS', '-10'))).toThrow(
       'Le stock ne peut pas être négatif.',

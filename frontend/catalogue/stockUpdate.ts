@@ -3,7 +3,7 @@
 import { getCurrentUser } from '../accounts/session';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
-import { fieldNumber } from './fields';
+import { parseNumberText, readNumberField } from '../ui/numberText';
 import type { Product, StockMovement } from './records';
 import { StockMovementType } from './records';
 import { Refusal } from './refusal';
@@ -23,9 +23,15 @@ export function initialStockMode(product: Product): StockUpdateMode {
   return hasContent(product) ? 'PACKAGES' : 'UNITS';
 }
 
+/** The label of the quantity field in each mode. */
+export function stockQuantityLabel(product: Product, mode: StockUpdateMode): string {
+  if (mode === 'PACKAGES') return `Nombre de ${product.purchaseUnit ?? ''}`;
+  return mode === 'UNITS' ? 'Quantité à ajouter' : 'Nouveau stock total';
+}
+
 /** The stock the update would give, as the dialog previews it (not rounded). */
 export function previewStock(product: Product, mode: StockUpdateMode, quantity: string): number {
-  const typed = fieldNumber(quantity);
+  const typed = parseNumberText(quantity) ?? 0;
   if (mode === 'SET_TOTAL') return typed;
   if (mode === 'PACKAGES')
     return product.currentStock + typed * (product.purchaseUnitQuantity ?? 0);
@@ -43,9 +49,16 @@ export interface StockUpdatePlan {
 
 export class StockUpdateError extends Refusal {}
 
+/** A typed figure; an empty field gives 0, a text that is no number is refused by name. */
+function typedFigure(text: string, label: string): number {
+  const read = readNumberField(text, label, 0);
+  if (!read.ok) throw new StockUpdateError(read.message);
+  return read.value;
+}
+
 export function planStockUpdate(product: Product, input: StockUpdateInput): StockUpdatePlan {
   const before = product.currentStock;
-  const typed = fieldNumber(input.quantity);
+  const typed = typedFigure(input.quantity, stockQuantityLabel(product, input.mode));
   const content = product.purchaseUnitQuantity ?? 0;
   const added =
     input.mode === 'PACKAGES'
@@ -57,7 +70,7 @@ export function planStockUpdate(product: Product, input: StockUpdateInput): Stoc
   if (after < 0) throw new StockUpdateError('Le stock ne peut pas être négatif.');
   const packageBuyPrice =
     input.mode === 'PACKAGES' && input.newPackagePrice.trim() !== ''
-      ? fieldNumber(input.newPackagePrice)
+      ? typedFigure(input.newPackagePrice, `Nouveau prix d’un ${product.purchaseUnit ?? ''}`)
       : product.packageBuyPrice;
   const buyPrice =
     packageBuyPrice !== undefined && hasContent(product)

@@ -36,6 +36,8 @@ interface DateFieldProps {
   /** Marks the field as wrong even when its own text is a day (a reversed range). */
   invalid?: boolean;
   className?: string;
+  /** The field's name for assistive technology and tests when it has no visible label. */
+  'aria-label'?: string;
 }
 
 function outOfRange(value: string, min?: string, max?: string): boolean {
@@ -61,6 +63,7 @@ export function DateField({
   required,
   invalid: markedInvalid,
   className,
+  'aria-label': ariaLabel,
 }: DateFieldProps) {
   const ownId = useId();
   const inputId = id ?? ownId;
@@ -94,6 +97,7 @@ export function DateField({
         inputMode="numeric"
         autoComplete="off"
         placeholder="jj/mm/aaaa"
+        aria-label={ariaLabel}
         value={text}
         disabled={disabled}
         required={required}
