@@ -11,7 +11,7 @@
 #include "lib/context_thread.hpp"
 #include "lib/page_scripts_source.hpp"
 #include "lib/startup_failure.hpp"
-#include "platform/gtk/desktop_app.hpp"
+#include "services/application_context.hpp"
 
 namespace velkaro::lib {
 
@@ -23,7 +23,7 @@ namespace {
 
 }  // namespace
 
-void run() {
+void run(const platform::DesktopFactory& make_desktop) {
   auto builder = AppBuilder::with_defaults();
   if (!builder) fail_build(builder.error());
   builder->register_service("dialog", scripts::dialog)
@@ -33,9 +33,9 @@ void run() {
   assets::AssetTable table = assets::embedded_asset_table();
   services::ApplicationContext context = build_context_on_thread(std::move(table));
 
-  std::expected<std::unique_ptr<gtk::DesktopApp>, std::string> app;
+  std::expected<std::unique_ptr<platform::Desktop>, std::string> app;
   try {
-    app = gtk::DesktopApp::build(*builder, std::move(context));
+    app = make_desktop(*builder, std::move(context));
   } catch (const std::exception& error) {
     fail_build(error.what());
   }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lib/startup_failure.hpp"
+#include "platform/gtk/gtk_desktop.hpp"
 
 namespace velkaro::gtk {
 
@@ -61,6 +62,13 @@ void DesktopApp::create_windows() {
       windows_.push_back(std::move(*window));
     }
   });
+}
+
+std::expected<std::unique_ptr<platform::Desktop>, std::string> make_desktop(
+    const lib::AppBuilder& builder, services::ApplicationContext context) {
+  auto app = DesktopApp::build(builder, std::move(context));
+  if (!app) return std::unexpected(app.error());
+  return std::unique_ptr<platform::Desktop>(std::move(*app));
 }
 
 }  // namespace velkaro::gtk

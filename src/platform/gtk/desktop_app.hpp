@@ -9,27 +9,28 @@
 
 #include "channel/command_channel.hpp"
 #include "lib/app_builder.hpp"
+#include "platform/desktop.hpp"
 #include "platform/gtk/gtk_platform.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "services/application_context.hpp"
 
 namespace velkaro::gtk {
 
-class DesktopApp {
+class DesktopApp final : public platform::Desktop {
  public:
   // Creates the runtime (connects to the display), registers the core services and
   // sets up the builder's services in order. Error text on any failure.
   static std::expected<std::unique_ptr<DesktopApp>, std::string> build(
       const lib::AppBuilder& builder, services::ApplicationContext context);
 
-  ~DesktopApp();
+  ~DesktopApp() override;
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
   // Runs the event loop; the windows are created on its first ready event. Returns when
   // the last window has been closed. A window that cannot be created ends the process
   // with status 101.
-  void run();
+  void run() override;
 
  private:
   DesktopApp(const lib::AppBuilder& builder, services::ApplicationContext context);

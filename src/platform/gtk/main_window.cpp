@@ -1,7 +1,6 @@
 #include "platform/gtk/main_window.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,7 +8,9 @@
 
 #include "assets/asset_table.hpp"
 #include "lib/startup_failure.hpp"
+#include "platform/gtk/downloads.hpp"
 #include "platform/gtk/uri_scheme_reply.hpp"
+#include "platform/gtk/web_view.hpp"
 
 #ifdef VELKARO_TEST_CONTROL
 #include "platform/gtk/test_control.hpp"
@@ -70,31 +71,6 @@ const char* cursor_name(GdkWindowEdge edge) {
   return "default";
 }
 
-// A file name from the page, reduced to one harmless path component.
-std::string safe_file_name(const char* suggested) {
-  std::string name = suggested ? std::filesystem::path(suggested).filename().string() : "";
-  std::replace(name.begin(), name.end(), '\\', '_');
-  while (!name.empty() && name.front() == '.') name.erase(name.begin());
-  return name.empty() ? std::string("telechargement") : name;
-}
-
-std::filesystem::path download_folder() {
-  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
-  return std::filesystem::path(g_get_home_dir()) / "Downloads";
-}
-
-// "facture.pdf", then "facture (1).pdf", "facture (2).pdf"… so that nothing is overwritten.
-std::filesystem::path unused_path(const std::filesystem::path& folder, const std::string& name) {
-  const std::filesystem::path base{name};
-  const std::string stem = base.stem().string(), extension = base.extension().string();
-  std::error_code error;
-  std::filesystem::path candidate = folder / name;
-  for (int n = 1; std::filesystem::exists(candidate, error); ++n) {
-    candidate = folder / (stem + " (" + std::to_string(n) + ")" + extension);
-  }
-  return candidate;
-}
-
 GdkPixbuf* window_icon(const services::WindowIcon& icon) {
   if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < icon.width * icon.height * 4) {
     return nullptr;
@@ -148,7 +124,6 @@ std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(
 }
 
 MainWindow::~MainWindow() {
-  if (drag_) g_object_unref(drag_);
   // The context and its asset table are destroyed right after the windows.
   pending_pages_.wait_until_none();
   if (web_context_) g_object_unref(web_context_);
@@ -195,41 +170,18 @@ void MainWindow::build_window(const services::WindowSettings& settings) {
 }
 
 void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
-  const auto folders = platform_.app_folders();
-  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-      "base-data-directory", folders.web_view_data().c_str(), "base-cache-directory",
-      folders.web_view_cache().c_str(), nullptr);
-  web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
-  g_object_unref(data_manager);
-  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-
-  const std::string scheme{assets::kPageScheme};
-  webkit_web_context_register_uri_scheme(
-      web_context_, scheme.c_str(),
+  web_context_ = new_web_context(platform_.app_folders());
+  register_page_scheme(
+      web_context_,
       +[](WebKitURISchemeRequest* request, gpointer self) {
         lib::guard_event_handler("échec d'une requête de la page", [&] {
           static_cast<MainWindow*>(self)->on_scheme_request(request);
         });
       },
-      this, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
-  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-  g_signal_connect(web_context_, "download-started",
-                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer self) {
-                     static_cast<MainWindow*>(self)->on_download_started(download);
-                   }),
-                   this);
+      this);
+  save_downloads_in_download_folder(web_context_);
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  for (const auto& source : page_scripts) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-  }
-  webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
+  WebKitUserContentManager* content = new_content_manager(page_scripts, kMessageHandler);
   g_signal_connect(
       content, (std::string("script-message-received::") + kMessageHandler).c_str(),
       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
@@ -238,18 +190,8 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
         });
       }),
       this);
-
-  WebKitSettings* settings = webkit_settings_new_with_settings(
-      "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
-      "enable-back-forward-navigation-gestures", FALSE, nullptr);
-#ifdef VELKARO_TEST_CONTROL
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-#endif
-  view_ =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                   "user-content-manager", content, "settings", settings, nullptr));
+  view_ = new_web_view(web_context_, content);
   g_object_unref(content);
-  g_object_unref(settings);
   watch_page();
 
   g_signal_connect(view_, "decide-policy",
@@ -279,23 +221,7 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
                      return static_cast<MainWindow*>(self)->on_motion(event);
                    }),
                    this);
-  g_signal_connect(view_, "drag-data-received",
-                   G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gint, gint,
-                                  GtkSelectionData* data, guint, guint, gpointer self) {
-                     lib::guard_event_handler("échec d'un dépôt de fichier", [&] {
-                       static_cast<MainWindow*>(self)->on_drag_data_received(context, data);
-                     });
-                   }),
-                   this);
-  g_signal_connect(view_, "drag-drop",
-                   G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gint, gint, guint,
-                                  gpointer self) -> gboolean {
-                     lib::guard_event_handler("échec d'un dépôt de fichier", [&] {
-                       static_cast<MainWindow*>(self)->on_drag_drop(context);
-                     });
-                     return FALSE;  // the web view goes on with the drop
-                   }),
-                   this);
+  drops_ = std::make_unique<DropWatch>(GTK_WIDGET(view_), channel_);
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason,
                                   gpointer) { webkit_web_view_reload(view); }),
@@ -470,55 +396,6 @@ void MainWindow::on_configure(GdkEventConfigure* event) {
     gtk_window_resize(window_, std::max(event->width, min_width_),
                       std::max(event->height, min_height_));
   }
-}
-
-void MainWindow::follow_drag(GdkDragContext* context) {
-  if (context == drag_) return;
-  if (drag_) g_object_unref(drag_);
-  drag_ = GDK_DRAG_CONTEXT(g_object_ref(context));
-  drag_paths_.clear();
-  drag_dropped_ = false;
-}
-
-void MainWindow::on_drag_data_received(GdkDragContext* context, GtkSelectionData* data) {
-  follow_drag(context);
-  drag_paths_.clear();
-  gchar** uris = gtk_selection_data_get_uris(data);
-  if (!uris) return;
-  for (gchar** uri = uris; *uri; ++uri) {
-    if (gchar* file = g_filename_from_uri(*uri, nullptr, nullptr)) {
-      drag_paths_.emplace_back(file);
-      g_free(file);
-    }
-  }
-  g_strfreev(uris);
-  if (drag_dropped_) admit_dropped_paths();  // the data came after the drop
-}
-
-void MainWindow::on_drag_drop(GdkDragContext* context) {
-  follow_drag(context);
-  drag_dropped_ = true;
-  admit_dropped_paths();
-}
-
-void MainWindow::admit_dropped_paths() {
-  for (const auto& path : drag_paths_) channel_.add_dropped_path(path);
-  drag_paths_.clear();
-}
-
-void MainWindow::on_download_started(WebKitDownload* download) {
-  g_signal_connect(download, "decide-destination",
-                   G_CALLBACK(+[](WebKitDownload* started, gchar* suggested, gpointer) {
-                     lib::guard_event_handler("échec d'un téléchargement", [&] {
-                       const auto folder = download_folder();
-                       std::error_code error;
-                       std::filesystem::create_directories(folder, error);
-                       const auto target = unused_path(folder, safe_file_name(suggested));
-                       webkit_download_set_destination(started, target.c_str());
-                     });
-                     return TRUE;
-                   }),
-                   nullptr);
 }
 
 }  // namespace velkaro::gtk

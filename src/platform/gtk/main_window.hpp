@@ -1,7 +1,7 @@
 #pragma once
 // The main window and its web view: page protocol, command channel transports,
-// injected scripts, navigation policy, downloads, drops and the frameless window's
-// resize border.
+// navigation policy and the frameless window's resize border. The web view's set-up,
+// downloads and drops live beside it (web_view, downloads, drops).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "channel/command_channel.hpp"
+#include "platform/gtk/drops.hpp"
 #include "platform/gtk/gtk_platform.hpp"
 #include "platform/gtk/uri_scheme_reply.hpp"
 #include "services/application_context.hpp"
@@ -60,11 +61,6 @@ class MainWindow {
   gboolean on_button_press(GdkEventButton* event);
   gboolean on_motion(GdkEventMotion* event);
   void on_configure(GdkEventConfigure* event);
-  void on_drag_data_received(GdkDragContext* context, GtkSelectionData* data);
-  void on_drag_drop(GdkDragContext* context);
-  void follow_drag(GdkDragContext* context);
-  void admit_dropped_paths();
-  void on_download_started(WebKitDownload* download);
 
   const services::ApplicationContext& context_;
   GtkPlatform& platform_;
@@ -76,11 +72,7 @@ class MainWindow {
   std::shared_ptr<PageState> page_;          // main thread only
   PendingPageRequests pending_pages_;        // waited for before the asset table can go
   int min_width_ = 0, min_height_ = 0;
-  // The web view asks for a drag's data as soon as it is carried over the window; its paths
-  // join the file scope only once the user lets go over it.
-  GdkDragContext* drag_ = nullptr;  // our reference: the drag last seen over the view
-  std::vector<std::string> drag_paths_;
-  bool drag_dropped_ = false;
+  std::unique_ptr<DropWatch> drops_;
   GdkWindowEdge cursor_edge_ = GDK_WINDOW_EDGE_NORTH_WEST;
   bool cursor_on_edge_ = false;
 };

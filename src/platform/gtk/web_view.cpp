@@ -1,0 +1,54 @@
+#include "platform/gtk/web_view.hpp"
+
+#include "assets/asset_table.hpp"
+
+namespace velkaro::gtk {
+
+WebKitWebContext* new_web_context(const platform::AppFolders& folders) {
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", folders.web_view_data().c_str(), "base-cache-directory",
+      folders.web_view_cache().c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  return context;
+}
+
+void register_page_scheme(WebKitWebContext* context, WebKitURISchemeRequestCallback handler,
+                          gpointer data) {
+  const std::string scheme{assets::kPageScheme};
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), handler, data, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+WebKitUserContentManager* new_content_manager(const std::vector<std::string>& page_scripts,
+                                              const char* message_handler) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  for (const auto& source : page_scripts) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  webkit_user_content_manager_register_script_message_handler(content, message_handler);
+  return content;
+}
+
+WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager* content) {
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
+      "enable-back-forward-navigation-gestures", FALSE, nullptr);
+#ifdef VELKARO_TEST_CONTROL
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+#endif
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                   "user-content-manager", content, "settings", settings, nullptr));
+  g_object_unref(settings);
+  return view;
+}
+
+}  // namespace velkaro::gtk
