@@ -1,10 +1,14 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import './database/db';
+import { db } from './database/db';
+import { accountSeeding } from './accounts/seededAccounts';
 import { cleanUpOldDatabases } from './database/cleanUp';
 import { installDesktopBridge } from './frame/desktopBridge';
 import { App } from './frame/App';
 import './styles.css';
+
+// The database creates the initial accounts that this module gives it.
+db.giveAccountSeeding(accountSeeding);
 
 // Order matters: the clean-up may sign out an earlier build's user before App reads it, and
 // the bridge must exist at the first drawing so that the title bar shows at once.

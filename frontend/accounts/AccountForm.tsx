@@ -13,7 +13,8 @@ import {
   submitHandler,
   useFormValues,
 } from './formParts';
-import { roleLabels, userRoles, type User } from './users';
+import { roleLabels, userRoles } from './users';
+import { type User } from '../database/records';
 
 export interface AccountFormProps {
   existing?: User;

@@ -12,7 +12,8 @@ import {
   submitHandler,
   useFormValues,
 } from './formParts';
-import { roleLabels, type User } from './users';
+import { roleLabels } from './users';
+import { type User } from '../database/records';
 
 export interface FirstSignInSetupProps {
   pendingUser: User;

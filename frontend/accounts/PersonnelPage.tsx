@@ -13,7 +13,8 @@ import {
   ownerCount,
   resetAccount,
 } from './accountFormRules';
-import { roleLabels, type User, type UserRole } from './users';
+import { roleLabels } from './users';
+import { type User, type UserRole } from '../database/records';
 
 const roleBadge: Record<UserRole, string> = {
   OWNER: 'bg-purple-100 text-purple-800',

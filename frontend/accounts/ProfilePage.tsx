@@ -10,7 +10,8 @@ import {
   type ProfileForm,
 } from './profile';
 import { getCurrentUser, type SessionUser } from './session';
-import { sexLabels, type Sex } from './users';
+import { sexLabels } from './users';
+import { type Sex } from '../database/records';
 
 /** A labelled input; marked required for the browser's own check when the label has "*". */
 export function ProfileField(props: {

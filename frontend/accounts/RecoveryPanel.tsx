@@ -5,7 +5,7 @@ import { mergeClassNames } from '../frame/mergeClassNames';
 import { ErrorBox, inputClass, submitHandler, useFormValues } from './formParts';
 import { recoverAccount, setRecoveredPassword, signInMessages } from './signIn';
 import { PlaceholderInput, SubmitButton } from './signInParts';
-import type { User } from './users';
+import type { User } from '../database/records';
 
 const emptyFields = { recoveryName: '', answer: '', newPassword: '', confirmation: '' };
 

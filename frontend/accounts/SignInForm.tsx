@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { ErrorBox, submitHandler, useFormValues } from './formParts';
 import { attemptSignIn } from './signIn';
 import { PlaceholderInput, SubmitButton } from './signInParts';
-import type { User } from './users';
+import type { User } from '../database/records';
 
 /**
  * `typedName` is the user name to show at first (kept when the user comes back from the

@@ -8,7 +8,7 @@ import { RecoveryPanel } from './RecoveryPanel';
 import { toSessionUser, type SessionUser } from './session';
 import { reseedAccounts } from './signIn';
 import { SignInForm } from './SignInForm';
-import type { User } from './users';
+import type { User } from '../database/records';
 
 type Tab = 'signIn' | 'recovery';
 

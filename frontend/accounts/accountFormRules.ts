@@ -3,7 +3,8 @@ import { db } from '../database/db';
 import { hashCredential, normalizeRecoveryAnswer } from './credentials';
 import { initialQuestion } from './firstSignIn';
 import { findAccount, minPasswordLength } from './signIn';
-import { accountGoneMessage, type User, type UserRole } from './users';
+import { accountGoneMessage } from './users';
+import { type User, type UserRole } from '../database/records';
 
 export const maxOwnerAccounts = 2;
 

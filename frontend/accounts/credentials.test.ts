@@ -3,7 +3,6 @@ import { db } from '../database/db';
 import {
   credentialIterations,
   hashCredential,
-  initialAccounts,
   initialPasswords,
   isCredentialHash,
   isInitialPassword,
@@ -12,7 +11,8 @@ import {
   verifyPassword,
   verifyRecoveryAnswer,
 } from './credentials';
-import type { User } from './users';
+import { initialAccounts } from './seededAccounts';
+import type { User } from '../database/records';
 
 describe('stored credential form', () => {
   it('hashes with a fresh salt into a self-describing form that verifies', async () => {

@@ -1,5 +1,6 @@
+import { db } from '../database/db';
 import settings from './initialCredentials.json';
-import { roleLabels, seededRecoveryQuestion, type User, type UserRole } from './users';
+import type { User } from '../database/records';
 
 // PBKDF2-HMAC-SHA256 at the iteration count OWASP recommends, stored as
 // "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
@@ -125,48 +126,5 @@ export async function upgradeLegacyCredentials(user: User, password?: string): P
     changes.recoveryAnswer = await hashCredential(normalizeRecoveryAnswer(user.recoveryAnswer));
   }
   if (Object.keys(changes).length === 0) return;
-  // Loaded here: the database module itself depends on this one for its seeded accounts.
-  const { db } = await import('../database/db');
   await db.users.update(user.id, changes);
-}
-
-const seededAccounts: readonly { username: string; role: UserRole }[] = [
-  { username: 'gerant', role: 'OWNER' },
-  { username: 'caissier', role: 'CASHIER' },
-  { username: 'stock', role: 'STOCK_MANAGER' },
-];
-
-/** Hashed credentials of the seeded accounts, ready before any transaction needs them. */
-export type SeedCredentials = readonly { password: string; recoveryAnswer: string }[];
-
-export function prepareSeedCredentials(): Promise<SeedCredentials> {
-  return Promise.all(
-    seededAccounts.map(async ({ username }) => ({
-      password: await hashCredential(initialPasswords[username]),
-      recoveryAnswer: await hashCredential(
-        normalizeRecoveryAnswer(initialRecoveryAnswers[username]),
-      ),
-    })),
-  );
-}
-
-/** The three seeded accounts built from prepared credentials (no await, so usable inside a transaction). */
-export function buildInitialAccounts(credentials: SeedCredentials, createdAt: Date): User[] {
-  return seededAccounts.map(({ username, role }, index) => ({
-    username,
-    password: credentials[index].password,
-    fullName: roleLabels[role],
-    role,
-    recoveryQuestion: seededRecoveryQuestion,
-    recoveryAnswer: credentials[index].recoveryAnswer,
-    createdAt,
-    mustChangeCredentials: true,
-    profileComplete: false,
-  }));
-}
-
-/** The three seeded accounts "gerant", "caissier", "stock", in that order, with fresh hashes. */
-export async function initialAccounts(): Promise<User[]> {
-  const credentials = await prepareSeedCredentials();
-  return buildInitialAccounts(credentials, new Date());
 }

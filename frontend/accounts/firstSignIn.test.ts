@@ -3,7 +3,8 @@ import { db } from '../database/db';
 import { verifyPassword, verifyRecoveryAnswer } from './credentials';
 import { initialSetupForm, saveFirstSignIn, type SetupForm } from './firstSignIn';
 import { addAccount, emptyAccounts, no, yes } from './testing/accounts';
-import { defaultRecoveryQuestion, type User } from './users';
+import { defaultRecoveryQuestion } from './users';
+import { type User } from '../database/records';
 
 beforeEach(emptyAccounts);
 

@@ -2,7 +2,8 @@
 import { db } from '../database/db';
 import { hashCredential, normalizeRecoveryAnswer } from './credentials';
 import { findAccount, minPasswordLength } from './signIn';
-import { defaultRecoveryQuestion, recoveryQuestions, type User } from './users';
+import { defaultRecoveryQuestion, recoveryQuestions } from './users';
+import { type User } from '../database/records';
 
 export interface SetupForm {
   username: string;

@@ -2,9 +2,10 @@
 import { db } from '../database/db';
 import { logActivity } from '../database/activityLog';
 import { hashCredential, verifyPassword } from './credentials';
-import { saveSessionUser, toSessionUser, type SessionUser } from './session';
+import { getCurrentUser, saveSessionUser, toSessionUser, type SessionUser } from './session';
 import { minPasswordLength } from './signIn';
-import { accountGoneMessage, type Sex, type User } from './users';
+import { accountGoneMessage } from './users';
+import { type Sex, type User } from '../database/records';
 
 export const profileMessages = {
   required: 'Le nom, le prénom, le sexe, le CIN, le téléphone 1 et l’adresse sont obligatoires.',
@@ -96,7 +97,12 @@ export async function saveProfile(user: SessionUser, form: ProfileForm): Promise
   };
   const stored = await storeAndReload(user.id, changes);
   if (!stored) return { status: 'refused', message: profileMessages.accountGone };
-  await logActivity('UPDATE', 'PROFIL', `Mise à jour du profil de ${fullName}`);
+  await logActivity(
+    getCurrentUser()?.id,
+    'UPDATE',
+    'PROFIL',
+    `Mise à jour du profil de ${fullName}`,
+  );
   return { status: 'saved', message: profileMessages.saved, user: stored };
 }
 
@@ -123,7 +129,12 @@ export async function changePassword(
     updatedAt: new Date(),
   });
   if (!stored) return refuse(profileMessages.accountGone);
-  await logActivity('UPDATE', 'PROFIL', `Modification du mot de passe de ${user.fullName}`);
+  await logActivity(
+    getCurrentUser()?.id,
+    'UPDATE',
+    'PROFIL',
+    `Modification du mot de passe de ${user.fullName}`,
+  );
   return { status: 'saved', message: profileMessages.passwordChanged, user: stored };
 }
 

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { getCurrentUser, saveSessionUser, toSessionUser } from './session';
-import type { User } from './users';
+import type { User } from '../database/records';
 
 const user: User = {
   id: 4,

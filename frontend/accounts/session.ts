@@ -1,4 +1,4 @@
-import type { User } from './users';
+import type { User } from '../database/records';
 
 export const sessionStorageKey = 'grossiste-current-user';
 

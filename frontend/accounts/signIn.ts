@@ -3,13 +3,14 @@
 import { db } from '../database/db';
 import {
   hashCredential,
-  initialAccounts,
   isInitialPassword,
   upgradeLegacyCredentials,
   verifyPassword,
   verifyRecoveryAnswer,
 } from './credentials';
-import { roleLabels, type User } from './users';
+import { addSeededAccounts } from './seededAccounts';
+import { roleLabels } from './users';
+import { type User } from '../database/records';
 
 export const signInMessages = {
   wrongCredentials: "Nom d'utilisateur ou mot de passe incorrect.",
@@ -96,7 +97,7 @@ export async function setRecoveredPassword(
 /** Puts back the three seeded accounts when the store is empty; a failure is ignored. */
 export async function reseedAccounts(): Promise<void> {
   try {
-    await db.users.bulkAdd(await initialAccounts());
+    await addSeededAccounts(db.users);
   } catch {
     // Already present (unique user names) or another failure: nothing to tell the user.
   }

@@ -1,4 +1,4 @@
-export type UserRole = 'OWNER' | 'CASHIER' | 'STOCK_MANAGER';
+import type { Sex, UserRole } from '../database/records';
 
 /** Roles in the order in which every screen offers them. */
 export const userRoles: readonly UserRole[] = ['OWNER', 'CASHIER', 'STOCK_MANAGER'];
@@ -9,39 +9,11 @@ export const roleLabels: Readonly<Record<UserRole, string>> = {
   STOCK_MANAGER: 'Gestionnaire de stock',
 };
 
-export type Sex = 'HOMME' | 'FEMME' | 'AUTRE';
-
 export const sexLabels: Readonly<Record<Sex, string>> = {
   HOMME: 'Homme',
   FEMME: 'Femme',
   AUTRE: 'Autre',
 };
-
-/** An account (store `users`). `password` and `recoveryAnswer` hold stored credential forms. */
-export interface User {
-  id?: number;
-  username: string;
-  password: string;
-  fullName: string;
-  firstName?: string;
-  lastName?: string;
-  role: UserRole;
-  sex?: Sex;
-  cin?: string;
-  cinIssuedAt?: Date;
-  cinIssuedPlace?: string;
-  phone?: string;
-  phone2?: string;
-  email?: string;
-  hireDate?: Date;
-  address?: string;
-  recoveryQuestion: string;
-  recoveryAnswer: string;
-  createdAt: Date;
-  updatedAt?: Date;
-  mustChangeCredentials: boolean;
-  profileComplete: boolean;
-}
 
 /** Page ids in the sidebar's order. */
 export const pageIds = [

@@ -6,7 +6,7 @@ import { automaticInventoryRows } from './inventory';
 import { inventoryCard, inventoryCell } from './inventoryLayout';
 import { saveAutomaticInventoryPdf } from './inventorySheets';
 import { useGrowingCount } from './progressiveList';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 import { TableHead } from './TableHead';
 import { textInputClass } from './TextField';
 

@@ -8,7 +8,7 @@ import { confirmDialog } from '../frame/dialogs';
 import { deleteManualInventory, matchesInventorySearch } from './inventory';
 import { inventoryCard, inventoryCell } from './inventoryLayout';
 import { saveManualInventoryPdf } from './inventorySheets';
-import type { ManualInventory } from './records';
+import type { ManualInventory } from '../database/records';
 import { TableHead } from './TableHead';
 import { textInputClass } from './TextField';
 

@@ -5,7 +5,7 @@ import { InventoryHistory } from './InventoryHistory';
 import { inventoryCard } from './inventoryLayout';
 import { ManualInventoryEditor } from './ManualInventoryEditor';
 import { useLiveProducts } from './productQueries';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 
 // A stable empty list while the live query has not answered yet.
 const noProducts: Product[] = [];

@@ -14,7 +14,7 @@ import {
 } from './inventory';
 import { inventoryCard } from './inventoryLayout';
 import { saveManualInventoryPdf } from './inventorySheets';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 import { tellRefusal } from './tellRefusal';
 import { TextField, textInputClass } from './TextField';
 

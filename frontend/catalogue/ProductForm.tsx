@@ -19,7 +19,7 @@ import {
   type ProductFormState,
 } from './productFormRules';
 import { createProduct, updateProduct } from './productStore';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 import { pieceUnitLabel, purchaseUnits, saleUnits } from './units';
 
 const selectClass =

@@ -1,7 +1,7 @@
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Plus, Search } from 'lucide-react';
 import { memo, useCallback, useDeferredValue, useMemo, useState } from 'react';
-import type { User } from '../accounts/users';
+import type { Product, PurchaseOrder, StockMovement, User } from '../database/records';
 import { formatDateTime, formatMoney } from '../database/format';
 import { confirmDialog } from '../frame/dialogs';
 import { ProductForm } from './ProductForm';
@@ -19,7 +19,6 @@ import {
   useLiveProducts,
 } from './productQueries';
 import { deleteProduct } from './productStore';
-import type { Product, PurchaseOrder, StockMovement } from './records';
 import {
   hasContent,
   productDisplayUnit,

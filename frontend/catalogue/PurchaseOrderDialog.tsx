@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import type { Contact } from '../credits/records';
+import type { Contact, Product, PurchaseOrderItem } from '../database/records';
 import { formatMoney } from '../database/format';
 import { alertDialog } from '../frame/dialogs';
 import { DateField } from '../ui/DateField';
@@ -18,7 +18,6 @@ import {
   type LineTexts,
 } from './purchaseOrders';
 import { tellRefusal } from './tellRefusal';
-import type { Product, PurchaseOrderItem } from './records';
 import { productDisplayUnit } from './units';
 
 const inputClass =

@@ -4,7 +4,7 @@ import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { LabelledField } from './LabelledField';
 import { ModalFrame } from './ModalFrame';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 import {
   applyStockUpdate,
   initialStockMode,

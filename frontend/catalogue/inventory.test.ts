@@ -10,7 +10,7 @@ import {
   matchesInventorySearch,
   numberOrZero,
 } from './inventory';
-import type { ManualInventory } from './records';
+import type { ManualInventory } from '../database/records';
 import { sampleProduct } from './testing';
 
 describe('automatic inventory', () => {

@@ -3,7 +3,7 @@
 import { db } from '../database/db';
 import { formatDateTime } from '../database/format';
 import { localIsoDay, utcMidnight } from './fields';
-import type { ManualInventory, ManualInventoryItem, Product } from './records';
+import type { ManualInventory, ManualInventoryItem, Product } from '../database/records';
 import { Refusal } from './refusal';
 import { roundStock } from './rounding';
 import { displayUnit } from './units';

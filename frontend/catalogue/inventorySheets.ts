@@ -11,7 +11,7 @@ import {
   type PdfDocument,
 } from '../reports/pdf/document';
 import { type AutomaticInventoryRow, numberOrZero, todayIsoDate } from './inventory';
-import type { ManualInventory } from './records';
+import type { ManualInventory } from '../database/records';
 
 const headStyles = { fillColor: darkHeaderFill, textColor: white, fontStyle: 'bold' } as const;
 

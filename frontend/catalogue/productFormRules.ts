@@ -4,7 +4,7 @@ import { ProductUnit } from '../database/enums';
 import { readNumber, readText } from '../database/readRecord';
 import { numberFieldText, parseNumberText, readNumberField } from '../ui/numberText';
 import { localIsoDay, localMidnight } from './fields';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 import { roundPrice, roundStock } from './rounding';
 import { displayUnit, hasContent, isPieceUnit, pieceUnitLabel, purchaseUnits } from './units';
 

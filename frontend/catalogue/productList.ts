@@ -1,5 +1,5 @@
 // Totals and search of the products page.
-import type { Product } from './records';
+import type { Product } from '../database/records';
 import { productDisplayUnit } from './units';
 
 export interface ProductTotals {

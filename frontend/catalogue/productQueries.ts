@@ -3,7 +3,7 @@ import { liveQuery } from 'dexie';
 import { useSyncExternalStore } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 
 export const productsByName = () => db.products.orderBy('name').toArray();
 export const latestMovements = (limit = 100) =>

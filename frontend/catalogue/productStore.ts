@@ -4,8 +4,7 @@ import { getCurrentUser } from '../accounts/session';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
 import type { ProductSave } from './productFormRules';
-import type { Product, StockMovement } from './records';
-import { StockMovementType } from './records';
+import { type Product, type StockMovement, StockMovementType } from '../database/records';
 
 export async function createProduct(save: ProductSave): Promise<number> {
   const userId = getCurrentUser()?.id;
@@ -30,7 +29,12 @@ export async function createProduct(save: ProductSave): Promise<number> {
     }
     return productId;
   });
-  await logActivity('CREATE', 'PRODUITS', `Création du produit ${fields.name}`);
+  await logActivity(
+    getCurrentUser()?.id,
+    'CREATE',
+    'PRODUITS',
+    `Création du produit ${fields.name}`,
+  );
   return id;
 }
 
@@ -38,13 +42,23 @@ export async function createProduct(save: ProductSave): Promise<number> {
 export async function updateProduct(id: number, save: ProductSave): Promise<void> {
   // Fields left without a value are removed from the stored record.
   await db.products.update(id, { ...save.fields });
-  await logActivity('UPDATE', 'PRODUITS', `Modification du produit ${save.fields.name}`);
+  await logActivity(
+    getCurrentUser()?.id,
+    'UPDATE',
+    'PRODUITS',
+    `Modification du produit ${save.fields.name}`,
+  );
 }
 
 export async function deleteProduct(product: Product): Promise<void> {
   if (product.id === undefined) return;
   await db.products.delete(product.id);
-  await logActivity('DELETE', 'PRODUITS', `Suppression du produit ${product.name}`);
+  await logActivity(
+    getCurrentUser()?.id,
+    'DELETE',
+    'PRODUITS',
+    `Suppression du produit ${product.name}`,
+  );
 }
 
 function withoutAbsentFields<T extends object>(record: T): T {

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import type { Contact } from '../credits/records';
+import type { Contact } from '../database/records';
 import { db } from '../database/db';
 import {
   changeLineNumber,

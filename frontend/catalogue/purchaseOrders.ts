@@ -2,12 +2,16 @@
 import { getCurrentUser } from '../accounts/session';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
-import type { Contact } from '../credits/records';
+import {
+  type Contact,
+  type Product,
+  type PurchaseOrder,
+  type PurchaseOrderItem,
+  PurchaseOrderStatus,
+} from '../database/records';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { numberFieldText, parseNumberText, readNumberField } from '../ui/numberText';
 import { utcMidnight } from './fields';
-import type { Product, PurchaseOrder, PurchaseOrderItem } from './records';
-import { PurchaseOrderStatus } from './records';
 import { Refusal } from './refusal';
 import { productDisplayUnit } from './units';
 
@@ -113,6 +117,7 @@ export async function savePurchaseOrder(
   const id = (await db.purchaseOrders.add(order)) as number;
   const supplier = suppliers.find((s) => s.id === supplierId);
   await logActivity(
+    getCurrentUser()?.id,
     'CREATE',
     'BONS DE COMMANDE',
     `Création du bon de commande #${id} pour ${supplier?.name ?? 'fournisseur'}`,

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { db } from '../database/db';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 import {
   applyStockUpdate,
   planStockUpdate,

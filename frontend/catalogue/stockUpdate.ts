@@ -4,8 +4,7 @@ import { getCurrentUser } from '../accounts/session';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
 import { parseNumberText, readNumberField } from '../ui/numberText';
-import type { Product, StockMovement } from './records';
-import { StockMovementType } from './records';
+import { type Product, type StockMovement, StockMovementType } from '../database/records';
 import { Refusal } from './refusal';
 import { roundPrice, roundStock } from './rounding';
 import { hasContent, productDisplayUnit, quantityText } from './units';
@@ -123,6 +122,7 @@ export async function applyStockUpdate(
     return { ...plan, productName: product.name };
   });
   await logActivity(
+    getCurrentUser()?.id,
     input.mode === 'SET_TOTAL' ? 'STOCK_ADJUST' : 'STOCK_IN',
     'PRODUITS',
     `${result.text} pour ${result.productName}`,

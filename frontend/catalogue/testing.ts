@@ -2,7 +2,7 @@
 import { saveSessionUser } from '../accounts/session';
 import { db } from '../database/db';
 import { ProductUnit } from '../database/enums';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 
 export function sampleProduct(overrides: Partial<Product> = {}): Product {
   return {

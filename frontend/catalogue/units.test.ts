@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 import { roundTo } from './rounding';
 import {
   displayUnit,

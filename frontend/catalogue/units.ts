@@ -1,6 +1,6 @@
 // How a product's unit is named, recognised as a piece unit, and worded for a quantity.
 import { formatNumber } from '../database/format';
-import type { Product } from './records';
+import type { Product } from '../database/records';
 
 export const pieceUnitLabel = 'PIÈCE';
 export const otherUnitValue = 'autre';

@@ -17,7 +17,7 @@ import {
   type ContactFilter,
 } from './contacts';
 import { TextField, textInputClass } from '../catalogue/TextField';
-import type { Contact } from './records';
+import type { Contact } from '../database/records';
 
 const emptyFields: ContactFields = { name: '', type: ContactType.CUSTOMER, phone: '', address: '' };
 const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';

@@ -4,7 +4,7 @@ import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
 import { TimeField } from '../ui/TimeField';
 import type { CreditFormFields } from './creditForm';
-import type { Contact } from './records';
+import type { Contact } from '../database/records';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
 
 const labelClass = `flex flex-col gap-1 ${fieldLabelClass}`;

@@ -18,7 +18,7 @@ import { contactNameOf, creditRow, type CreditFilter, type CreditRow } from './c
 import { changeCredit, createCredit, deleteCredit } from './credits';
 import { CreditSettlementDialog } from './CreditSettlementDialog';
 import { CreditTable } from './CreditTable';
-import type { Contact } from './records';
+import type { Contact } from '../database/records';
 
 const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
 const firstSlice = 40;

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { db } from '../database/db';
 import { balancePresentation, matchesContact, storeContact } from './contacts';
-import type { Contact } from './records';
+import type { Contact } from '../database/records';
 
 const contact = (changes: Partial<Contact>): Contact => ({
   name: 'Rabe',

@@ -1,7 +1,7 @@
 // Rules of the contact register: search, balance presentation and the page's writes.
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
-import type { Contact } from './records';
+import type { Contact } from '../database/records';
 
 export type ContactFilter = 'ALL' | ContactType;
 

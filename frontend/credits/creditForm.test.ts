@@ -1,6 +1,6 @@
 import { expect, test } from 'vitest';
 import { emptyCreditForm, formFromCredit, invalidCreditForm, readCreditForm } from './creditForm';
-import type { Contact, Credit } from './records';
+import type { Contact, Credit } from '../database/records';
 
 const contacts: Contact[] = [{ id: 4, name: 'Rabe', type: 'CLIENT', balance: 0 }];
 const filled = { ...emptyCreditForm, contactId: '4', amountText: '12 500,5' };

@@ -6,7 +6,7 @@ import { readDate, readNumber, readText } from '../database/readRecord';
 import { parseNumberText } from '../ui/numberText';
 import type { CreditInput } from './credits';
 import { localDayOf, localMoment, localTimeOf } from './localDays';
-import type { Contact, Credit } from './records';
+import type { Contact, Credit } from '../database/records';
 
 export interface CreditFormFields {
   /** The chosen contact's id as text; '' when none is chosen. */

@@ -2,7 +2,7 @@
 // as the table draws, so the first rows show at once however many debts the shop has.
 import { db } from '../database/db';
 import type { CreditFilter } from './creditRows';
-import type { Credit } from './records';
+import type { Credit } from '../database/records';
 
 export function latestCredits(filter: CreditFilter, limit: number): Promise<Credit[]> {
   let newestFirst = db.credits.orderBy('date').reverse();

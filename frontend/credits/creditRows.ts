@@ -4,7 +4,7 @@ import { formatDateTime } from '../database/format';
 import { readDate, readText } from '../database/readRecord';
 import { shownOriginalAmount } from './creditForm';
 import { creditPaid, creditRemaining } from './credits';
-import { CreditStatus, type Contact, type Credit } from './records';
+import { CreditStatus, type Contact, type Credit } from '../database/records';
 
 export type CreditFilter = 'ALL' | CreditType;
 

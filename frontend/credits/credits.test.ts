@@ -9,7 +9,7 @@ import {
   creditRemaining,
   deleteCredit,
 } from './credits';
-import type { Credit } from './records';
+import type { Credit } from '../database/records';
 
 // The first opening seeds the accounts with slow password hashes: allow for a busy machine.
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });

@@ -2,7 +2,7 @@
 // every contact's balance equal to the effect of its credits.
 import { db } from '../database/db';
 import { CreditType } from '../database/enums';
-import { CreditStatus, type Credit, type CreditPayment } from './records';
+import { CreditStatus, type Credit, type CreditPayment } from '../database/records';
 
 type StoredCredit = Partial<Pick<Credit, 'amount' | 'remainingAmount' | 'paymentHistory'>>;
 

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop } from '../sales/testing/fixtures';
 import { bannerAlerts, dueCreditAlerts } from './dueAlerts';
-import type { Credit } from './records';
+import type { Credit } from '../database/records';
 import { useDueCreditAlerts } from './useDueCreditAlerts';
 
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });

@@ -2,7 +2,7 @@
 import { db } from '../database/db';
 import { readDate, readText } from '../database/readRecord';
 import { creditRemaining } from './credits';
-import { CreditStatus, type Contact, type Credit } from './records';
+import { CreditStatus, type Contact, type Credit } from '../database/records';
 
 export interface DueCreditAlert extends Credit {
   /** The contact's name; "Inconnu" when the contact is gone or its name is empty. */

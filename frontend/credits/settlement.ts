@@ -10,7 +10,7 @@ import { currentOpenShift } from '../sales/shifts';
 import { parseNumberText } from '../ui/numberText';
 import { balanceEffect, creditRemaining, moveContactBalance } from './credits';
 import { endOfLocalDay, localDayOf } from './localDays';
-import { CreditStatus, type Credit, type CreditPayment } from './records';
+import { CreditStatus, type Credit, type CreditPayment } from '../database/records';
 
 export interface SettlementChecks {
   /** The due-debt dialog looks for the open shift before it reads the amount. */

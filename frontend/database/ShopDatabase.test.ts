@@ -6,6 +6,7 @@ import {
   verifyRecoveryAnswer,
   initialRecoveryAnswers,
 } from '../accounts/credentials';
+import { accountSeeding } from '../accounts/seededAccounts';
 import { completeEachRecord, ShopDatabase, type UpgradeStep } from './ShopDatabase';
 import { completeSale } from './upgradeSteps';
 import { storeNames } from './schema';
@@ -38,7 +39,7 @@ describe('a new database', () => {
   it('is created at version 110 with the 14 stores, their indexes and three hashed accounts', async () => {
     const name = uniqueName();
     const { calls, steps } = spiedSteps();
-    const db = new ShopDatabase({ name, steps });
+    const db = new ShopDatabase({ seeding: accountSeeding, name, steps });
     await db.open();
     db.close();
     expect(calls).toEqual([]);
@@ -99,7 +100,7 @@ describe('a new database', () => {
     factory.deleteDatabase = indexedDB.deleteDatabase.bind(indexedDB);
     factory.cmp = indexedDB.cmp.bind(indexedDB);
     factory.databases = () => Promise.resolve([{ name, version: 110 }]);
-    const db = new ShopDatabase({ name, indexedDB: factory });
+    const db = new ShopDatabase({ seeding: accountSeeding, name, indexedDB: factory });
     const users = await db.users.toArray();
     db.close();
     expect(users.map((u) => u.username)).toEqual(['gerant', 'caissier', 'stock']);
@@ -109,7 +110,7 @@ describe('a new database', () => {
   it('is not created when the accounts cannot be hashed, and every operation reports it', async () => {
     const name = uniqueName();
     vi.spyOn(crypto.subtle, 'deriveBits').mockRejectedValue(new Error('hachage impossible'));
-    const db = new ShopDatabase({ name });
+    const db = new ShopDatabase({ seeding: accountSeeding, name });
     await expect(db.open()).rejects.toThrow();
     await expect(db.users.count()).rejects.toThrow();
     db.close();
@@ -117,7 +118,7 @@ describe('a new database', () => {
   });
 
   it('refuses a second account with a taken user name and writes nothing', async () => {
-    const db = new ShopDatabase({ name: uniqueName() });
+    const db = new ShopDatabase({ seeding: accountSeeding, name: uniqueName() });
     const [owner] = await db.users.toArray();
     const copy = { ...owner, id: undefined };
     await expect(db.users.add(copy)).rejects.toMatchObject({ name: 'ConstraintError' });
@@ -241,7 +242,7 @@ describe('a database of an older version', () => {
         olderRecords(withAccount),
       );
       const min = Date.now();
-      const db = new ShopDatabase({ name });
+      const db = new ShopDatabase({ seeding: accountSeeding, name });
       await db.open();
       db.close();
       const expected = expectedRecords(version, withAccount, { min, max: Date.now() });
@@ -260,7 +261,7 @@ describe('a database of an older version', () => {
         expect(raw.records.users.every((u) => isCredentialHash(u.password))).toBe(true);
       }
       // Two products named "A" are both kept and both listed by name.
-      const reopened = new ShopDatabase({ name });
+      const reopened = new ShopDatabase({ seeding: accountSeeding, name });
       expect((await reopened.products.orderBy('name').toArray()).map((p) => p.id)).toEqual([
         1, 5, 2, 3, 4,
       ]);
@@ -286,7 +287,7 @@ describe('a database of an older version', () => {
           },
           2,
         );
-      const db = new ShopDatabase({ name, steps: { 7: step } });
+      const db = new ShopDatabase({ seeding: accountSeeding, name, steps: { 7: step } });
       await db.open();
       db.close();
       expect(seen).toEqual(Array.from({ length: count }, (_, i) => i + 1));
@@ -302,14 +303,14 @@ describe('a database of an older version', () => {
     await createRawDatabase(name, 70, layoutOfVersion(7), olderRecords(false));
     const before = await readRawDatabase(name);
     const failing: UpgradeStep = () => Promise.reject(new Error('échec de la mise à jour'));
-    const db = new ShopDatabase({ name, steps: { 9: failing } });
+    const db = new ShopDatabase({ seeding: accountSeeding, name, steps: { 9: failing } });
     await expect(db.open()).rejects.toThrow();
     // Every later operation reports the failure too.
     await expect(db.products.count()).rejects.toThrow();
     db.close();
     expect(await readRawDatabase(name)).toEqual(before);
 
-    const mended = new ShopDatabase({ name });
+    const mended = new ShopDatabase({ seeding: accountSeeding, name });
     expect(await mended.users.count()).toBe(3);
     mended.close();
   });
@@ -329,7 +330,7 @@ describe('a database of a later or patched version', () => {
     });
     const before = await readRawDatabase(name);
     const { calls, steps } = spiedSteps();
-    const db = new ShopDatabase({ name, steps });
+    const db = new ShopDatabase({ seeding: accountSeeding, name, steps });
     expect(await db.products.toArray()).toEqual([{ id: 1, name: 'sans type' }]);
     await db.sales.add({ totalAmount: 1 } as never);
     db.close();
@@ -354,7 +355,7 @@ describe('a database of a later or patched version', () => {
       products: [{ name: 'P' }],
       users: [{ username: 'seul' }],
     });
-    const db = new ShopDatabase({ name });
+    const db = new ShopDatabase({ seeding: accountSeeding, name });
     await db.activityLogs.add({
       action: 'CREATE',
       module: 'VENTES',
@@ -370,7 +371,7 @@ describe('a database of a later or patched version', () => {
     expect(raw.records.users).toEqual([{ id: 1, username: 'seul' }]);
 
     // Opening again keeps version 111.
-    const again = new ShopDatabase({ name });
+    const again = new ShopDatabase({ seeding: accountSeeding, name });
     await again.open();
     again.close();
     expect((await readRawDatabase(name)).version).toBe(111);

@@ -1,17 +1,20 @@
 import Dexie, { type Table, type Transaction } from 'dexie';
-import {
-  buildInitialAccounts,
-  prepareSeedCredentials,
-  type SeedCredentials,
-} from '../accounts/credentials';
-import type { User } from '../accounts/users';
-import type { ManualInventory, Product, PurchaseOrder, StockMovement } from '../catalogue/records';
-import type { Contact, Credit } from '../credits/records';
-import type { FinancialTransaction } from '../reports/records';
-import type { Sale, SaleItem, Shift } from '../sales/records';
-import type { PersonnelRecord } from '../settings/records';
-import type { ShopConfig } from '../settings/shopConfig';
-import type { ActivityLog } from './activityLog';
+import type {
+  ActivityLog,
+  Contact,
+  Credit,
+  FinancialTransaction,
+  ManualInventory,
+  PersonnelRecord,
+  Product,
+  PurchaseOrder,
+  Sale,
+  SaleItem,
+  Shift,
+  ShopConfig,
+  StockMovement,
+  User,
+} from './records';
 import { currentSchemaVersion, databaseName, schemaLayouts } from './schema';
 import {
   completeCredit,
@@ -23,9 +26,20 @@ import {
 
 export type UpgradeStep = (tx: Transaction, seeds: SeedSource) => Promise<unknown>;
 
-/** Gives the seeded accounts to the creation hook and to the version-10 step. */
+/** Adds the initial accounts to the store without awaiting first, so inside a running transaction. */
+export type SeedWriter = (users: Table<User, number>, createdAt: Date) => Promise<unknown>;
+
+/**
+ * The initial accounts, given to the database by the accounts module: preparing them hashes
+ * their credentials, which awaits Web Crypto and so must happen outside a transaction.
+ */
+export interface AccountSeeding {
+  prepare(): Promise<SeedWriter>;
+}
+
+/** Writes the seeded accounts for the creation hook and for the version-10 step. */
 export interface SeedSource {
-  accounts(createdAt: Date): User[] | Promise<User[]>;
+  addAccounts(users: Table<User, number>, createdAt: Date): Promise<unknown>;
 }
 
 type StoredRecord = Record<string, unknown>;
@@ -72,7 +86,7 @@ export const upgradeSteps: Readonly<Record<number, UpgradeStep>> = {
   10: async (tx, seeds) => {
     const users = tx.table('users');
     if ((await users.count()) > 0) return;
-    await users.bulkAdd(await seeds.accounts(new Date()));
+    await seeds.addAccounts(users, new Date());
   },
   11: (tx) => completeEachRecord(tx.table('products'), completeProductType),
 };
@@ -82,6 +96,8 @@ export interface ShopDatabaseOptions {
   indexedDB?: IDBFactory;
   /** Replaces upgrade steps (tests use it to make a step fail). */
   steps?: Partial<Record<number, UpgradeStep>>;
+  /** The initial accounts; the shared instance is given them by `giveAccountSeeding`. */
+  seeding?: AccountSeeding;
 }
 
 /**
@@ -104,10 +120,11 @@ export class ShopDatabase extends Dexie {
   purchaseOrders!: Table<PurchaseOrder, number>;
   activityLogs!: Table<ActivityLog, number>;
 
+  private seeding: AccountSeeding | undefined;
   // Hashing runs on Web Crypto, whose awaits would let the creation or upgrade
   // transaction commit early; the hashes are therefore made before opening when
   // the database may need seeding, and the hooks use them synchronously.
-  private preparedSeeds: SeedCredentials | null = null;
+  private preparedSeeds: SeedWriter | null = null;
   private preparation: Promise<void> | null = null;
   private readonly factory: IDBFactory | undefined;
 
@@ -118,18 +135,22 @@ export class ShopDatabase extends Dexie {
       ...(options.indexedDB ? { indexedDB: options.indexedDB, IDBKeyRange } : {}),
     });
     this.factory = factory;
+    this.seeding = options.seeding;
     const steps = { ...upgradeSteps, ...options.steps };
-    const seeds: SeedSource = { accounts: (createdAt) => this.seedAccounts(createdAt) };
+    const seeds: SeedSource = {
+      addAccounts: (users, createdAt) => this.seedAccounts(users, createdAt),
+    };
     for (let version = 5; version <= currentSchemaVersion; version++) {
       const declared = this.version(version).stores(schemaLayouts[version]);
       const step = steps[version];
       if (step) declared.upgrade((tx) => step(tx, seeds));
     }
-    this.on('populate', (tx) => {
-      const accounts = this.seedAccounts(new Date());
-      if (Array.isArray(accounts)) return tx.table('users').bulkAdd(accounts);
-      return accounts.then((list) => tx.table('users').bulkAdd(list));
-    });
+    this.on('populate', (tx) => this.seedAccounts(tx.table('users'), new Date()));
+  }
+
+  /** Gives the initial accounts; needed before the first opening that may have to create them. */
+  giveAccountSeeding(seeding: AccountSeeding): void {
+    this.seeding = seeding;
   }
 
   override open() {
@@ -137,14 +158,14 @@ export class ShopDatabase extends Dexie {
   }
 
   /**
-   * The seeded accounts: synchronous when their hashes were prepared; otherwise
-   * the hashing is waited for while keeping the running transaction alive.
+   * Adds the seeded accounts: at once when their hashes were prepared; otherwise the
+   * hashing is waited for while keeping the running transaction alive.
    */
-  private seedAccounts(createdAt: Date): User[] | Promise<User[]> {
-    if (this.preparedSeeds) return buildInitialAccounts(this.preparedSeeds, createdAt);
-    return Dexie.waitFor(prepareSeedCredentials()).then((credentials) =>
-      buildInitialAccounts(credentials, createdAt),
-    );
+  private seedAccounts(users: Table<User, number>, createdAt: Date): Promise<unknown> {
+    if (this.preparedSeeds) return this.preparedSeeds(users, createdAt);
+    const seeding = this.seeding;
+    if (!seeding) throw new Error('The database was given no initial accounts to seed.');
+    return Dexie.waitFor(seeding.prepare()).then((write) => write(users, createdAt));
   }
 
   /** Hashes the seeded credentials when the database is absent, or older than version 10 without accounts. */
@@ -152,7 +173,7 @@ export class ShopDatabase extends Dexie {
     if (this.preparedSeeds || this.isOpen()) return Promise.resolve();
     this.preparation ??= this.mayNeedSeeds()
       .then(async (needed) => {
-        if (needed) this.preparedSeeds = await prepareSeedCredentials();
+        if (needed && this.seeding) this.preparedSeeds = await this.seeding.prepare();
       })
       // A failure here must still reach the opening, which then reports it to every caller.
       .catch(() => undefined)

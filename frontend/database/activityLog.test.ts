@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { saveSessionUser } from '../accounts/session';
-import type { User } from '../accounts/users';
+import { getCurrentUser, saveSessionUser } from '../accounts/session';
+import type { User } from './records';
 import { logActivity } from './activityLog';
 import { db } from './db';
 import { formatMoney } from './format';
@@ -15,6 +15,7 @@ describe('logActivity', () => {
     saveSessionUser({ id: 7, username: 'caissier', fullName: 'C', role: 'CASHIER' } as User);
     const before = Date.now();
     await logActivity(
+      getCurrentUser()?.id,
       'CREATE',
       'VENTES',
       `Vente flash à crédit enregistrée pour ${formatMoney(15000)}`,
@@ -31,9 +32,9 @@ describe('logActivity', () => {
   });
 
   it('stores the entry without userId when nobody is signed in or the stored user is unreadable', async () => {
-    await logActivity('DELETE', 'PRODUITS', 'Suppression du produit Riz');
+    await logActivity(getCurrentUser()?.id, 'DELETE', 'PRODUITS', 'Suppression du produit Riz');
     localStorage.setItem('grossiste-current-user', '{cassé');
-    await logActivity('UPDATE', 'PROFIL', 'Mise à jour du profil de X');
+    await logActivity(getCurrentUser()?.id, 'UPDATE', 'PROFIL', 'Mise à jour du profil de X');
     const entries = await db.activityLogs.toArray();
     expect(entries.map((e) => 'userId' in e)).toEqual([false, false]);
   });

@@ -1,5 +1,6 @@
 // Which page the frame shows: the role guard and the correction rule.
-import { allowedPagesByRole, type PageId, type UserRole } from '../accounts/users';
+import { allowedPagesByRole, type PageId } from '../accounts/users';
+import { type UserRole } from '../database/records';
 
 export const refusedPageMessage = 'Accès non autorisé pour ce rôle.';
 

@@ -2,7 +2,7 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop, productFields } from '../sales/testing/fixtures';
-import type { Sale } from '../sales/records';
+import type { Sale } from '../database/records';
 import { DashboardPage } from './DashboardPage';
 import { dayTextOf } from '../ui/dayText';
 import { localToday } from './dayBounds';

@@ -6,7 +6,7 @@ import type { PageId } from '../accounts/users';
 import { formatMoney, formatNumber } from '../database/format';
 import { readNumber, readText } from '../database/readRecord';
 import { mergeClassNames } from '../frame/mergeClassNames';
-import type { Sale } from '../sales/records';
+import type { Sale } from '../database/records';
 import { paymentModeLabel } from '../sales/salesHistory';
 import { DateField } from '../ui/DateField';
 import { localToday } from './dayBounds';

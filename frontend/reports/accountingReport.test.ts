@@ -8,7 +8,7 @@ import {
   totalsBoxPlacement,
   type AccountingReportOptions,
 } from './accountingReport';
-import type { FinancialTransaction } from './records';
+import type { FinancialTransaction } from '../database/records';
 
 beforeEach(emptyShop);
 

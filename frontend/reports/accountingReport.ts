@@ -3,7 +3,7 @@
 import { TransactionType } from '../database/enums';
 import { db } from '../database/db';
 import { formatDateTime } from '../database/format';
-import type { ShopConfig } from '../settings/shopConfig';
+import type { FinancialTransaction, ShopConfig } from '../database/records';
 import { localToday } from './dayBounds';
 import { journalTotals } from './journalView';
 import {
@@ -18,7 +18,6 @@ import {
 } from './pdf/document';
 import { formatPdfMoney } from './pdf/numberForms';
 import { savePdf } from './pdf/savePdf';
-import type { FinancialTransaction } from './records';
 
 export interface AccountingReportOptions {
   /** "Comptabilité journalière" or "Comptabilité du magasin", printed in upper case. */

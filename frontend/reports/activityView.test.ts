@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { ActivityLog } from '../database/activityLog';
+import type { ActivityLog } from '../database/records';
 import {
   allShownSelected,
   authorName,

@@ -1,7 +1,6 @@
 // What the activity page shows of the log: module options, the filter, each entry's user, and
 // the selection with its header box.
-import type { User } from '../accounts/users';
-import type { ActivityLog } from '../database/activityLog';
+import type { ActivityLog, User } from '../database/records';
 
 /** The page lists at most this many entries, the newest by `createdAt`. */
 export const activityPageSize = 1000;

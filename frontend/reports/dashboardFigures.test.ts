@@ -1,8 +1,6 @@
 import { beforeEach, describe, expect, test } from 'vitest';
-import type { Product, StockMovement } from '../catalogue/records';
-import type { Credit } from '../credits/records';
+import type { Credit, Product, Sale, StockMovement } from '../database/records';
 import { db } from '../database/db';
-import type { Sale } from '../sales/records';
 import { emptyShop, productFields } from '../sales/testing/fixtures';
 import {
   customerDebt,

@@ -2,12 +2,10 @@
 // sums: sales and credits by `date` range, the latest sales by `date` descending, the stock
 // movements after a day by `date`, low stock by `currentStock`. A stored value that is missing
 // or not a number counts 0, so an odd record never stops the page.
-import type { Product, StockMovement } from '../catalogue/records';
-import type { Credit } from '../credits/records';
+import type { Credit, Product, Sale, StockMovement } from '../database/records';
 import { db } from '../database/db';
 import { readNumber as storedNumber } from '../database/readRecord';
 import { CreditType } from '../database/enums';
-import type { Sale } from '../sales/records';
 import { parseDayBound, rangeMoments } from './dayBounds';
 
 /** A product is low on stock at 5 units or fewer. */

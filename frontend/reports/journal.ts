@@ -6,7 +6,7 @@ import {
   TransactionCategory,
   TransactionReferenceType,
   type FinancialTransaction,
-} from './records';
+} from '../database/records';
 
 /** True for the category of a shift's opening fund, compared exactly. */
 export function isOpeningFundCategory(category: unknown): boolean {

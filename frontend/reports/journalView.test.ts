@@ -9,7 +9,7 @@ import {
   periodMoments,
   type PeriodMoments,
 } from './journalView';
-import type { FinancialTransaction } from './records';
+import type { FinancialTransaction } from '../database/records';
 
 beforeEach(emptyShop);
 

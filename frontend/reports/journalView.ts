@@ -6,7 +6,7 @@ import { formatDateTime } from '../database/format';
 import { readNumber } from '../database/readRecord';
 import { localToday } from './dayBounds';
 import { isOpeningFundCategory } from './journal';
-import type { FinancialTransaction } from './records';
+import type { FinancialTransaction } from '../database/records';
 
 export const AccountingPeriod = {
   DAILY: 'daily',

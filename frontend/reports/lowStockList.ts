@@ -1,5 +1,5 @@
 // The low-stock list: the products at or below the limit, in store order, as a plain A4 table.
-import type { Product } from '../catalogue/records';
+import type { Product } from '../database/records';
 import { formatNumber } from '../database/format';
 import { lowStockProducts } from './dashboardFigures';
 import { createDocument, drawTable, drawText, type PdfDocument } from './pdf/document';

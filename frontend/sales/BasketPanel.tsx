@@ -11,7 +11,7 @@ import {
   type Basket,
   type BasketLine,
 } from './basket';
-import type { Product } from '../catalogue/records';
+import type { Product } from '../database/records';
 
 export interface BasketActions {
   remove: (productId: number | undefined) => void;

@@ -1,5 +1,5 @@
 // The customer, payment and credit choices of the sale, with the button that records it.
-import type { Contact } from '../credits/records';
+import type { Contact } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import type { SaleDetails, SetSaleDetail } from './useCheckout';
 

@@ -1,6 +1,6 @@
 // The cards of the products in stock, from which the cashier fills the basket.
 import { useEffect, useRef, useState } from 'react';
-import type { Product } from '../catalogue/records';
+import type { Product } from '../database/records';
 import { hasContent, productDisplayUnit, productUnitWord, quantityText } from '../catalogue/units';
 import { formatMoney } from '../database/format';
 import { allowsFractionalSale } from './basket';

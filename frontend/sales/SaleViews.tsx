@@ -1,11 +1,9 @@
 // The selected sale with its invoice buttons, and the searchable history of the latest sales.
 import { FileText, Printer } from 'lucide-react';
-import type { User } from '../accounts/users';
+import type { Contact, Sale, SaleItem, User } from '../database/records';
 import { quantityText } from '../catalogue/units';
-import type { Contact } from '../credits/records';
 import { formatDateTime, formatMoney } from '../database/format';
 import type { InvoiceFormat } from '../reports/pdf/invoiceFormat';
-import type { Sale, SaleItem } from './records';
 import { customerLabel, filterSales, paymentModeLabel, recorderLabel } from './salesHistory';
 
 export type PrintSaleInvoice = (saleId: number, format: InvoiceFormat) => void;

@@ -5,7 +5,7 @@ import { useRef, useState } from 'react';
 import { formatDateTime, formatMoney } from '../database/format';
 import { ShiftStatus } from '../database/enums';
 import { confirmDialog } from '../frame/dialogs';
-import type { Shift } from './records';
+import type { Shift } from '../database/records';
 import {
   closeShift,
   currentOpenShift,

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { Product } from '../catalogue/records';
+import type { Product } from '../database/records';
 import {
   addProductToBasket,
   addRefusalMessage,

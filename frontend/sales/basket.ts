@@ -1,6 +1,6 @@
 // The counter basket: one line per product, quantities in the product's sale unit, kept to
 // six decimals and bounded by the stock the product had when its line was created.
-import type { Product } from '../catalogue/records';
+import type { Product } from '../database/records';
 import { roundStock } from '../catalogue/rounding';
 import { isPieceUnit, productUnitWord, quantityText } from '../catalogue/units';
 

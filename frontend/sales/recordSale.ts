@@ -1,10 +1,15 @@
 // Recording a counter sale: the checks, the shift it belongs to, then one transaction that
 // writes the sale, its lines, the stock decrease and either the customer's debt or the takings.
 import { getCurrentUser } from '../accounts/session';
-import type { Product } from '../catalogue/records';
-import { StockMovementType } from '../catalogue/records';
-import type { Contact, Credit } from '../credits/records';
-import { CreditStatus } from '../credits/records';
+import {
+  type Contact,
+  type Credit,
+  CreditStatus,
+  type Product,
+  type Sale,
+  type SaleItem,
+  StockMovementType,
+} from '../database/records';
 import { moveContactBalance } from '../credits/credits';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
@@ -19,7 +24,6 @@ import {
   roundQuantity,
   type Basket,
 } from './basket';
-import type { Sale, SaleItem } from './records';
 import { openShiftForSale } from './shifts';
 
 export interface SaleForm {
@@ -281,6 +285,7 @@ export async function recordSale(
   // The sale is stored: a failed log entry must not leave the basket ready to be sold again.
   try {
     await logActivity(
+      getCurrentUser()?.id,
       'CREATE',
       'VENTES',
       saleLogDescription(form.isCredit, recorded.sale.totalAmount),

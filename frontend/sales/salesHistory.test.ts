@@ -1,6 +1,5 @@
 import { expect, test } from 'vitest';
-import type { Contact } from '../credits/records';
-import type { Sale } from './records';
+import type { Contact, Sale } from '../database/records';
 import { customerLabel, filterSales, paymentModeLabel, recorderLabel } from './salesHistory';
 
 const sale = (fields: Partial<Sale>): Sale => ({

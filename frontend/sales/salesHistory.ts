@@ -1,8 +1,6 @@
 // How the sales history names and finds a sale.
-import type { User } from '../accounts/users';
-import type { Contact } from '../credits/records';
+import type { Contact, Sale, User } from '../database/records';
 import { db } from '../database/db';
-import type { Sale } from './records';
 
 /** The history holds the latest sales by date, newest first. */
 export const historySize = 80;

@@ -8,7 +8,7 @@ import {
   openingFundEntry,
   shiftTakings,
 } from '../reports/journal';
-import type { Shift } from './records';
+import type { Shift } from '../database/records';
 
 function openShifts() {
   // Equal index entries run in increasing id order.

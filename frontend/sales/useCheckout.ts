@@ -1,7 +1,6 @@
 // The basket and the customer and payment details of the sale being made, and its recording.
 import { useRef, useState } from 'react';
-import type { Product } from '../catalogue/records';
-import type { Contact } from '../credits/records';
+import type { Contact, Product } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { alertDialog } from '../frame/dialogs';
 import {

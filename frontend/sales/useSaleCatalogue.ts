@@ -5,7 +5,7 @@
 // stock index at or below 0, read again only when a stock reaches or leaves that range), and
 // the records of the cards actually drawn, each read again only when that product changes.
 import { useLiveQuery } from 'dexie-react-hooks';
-import type { Product } from '../catalogue/records';
+import type { Product } from '../database/records';
 import { db } from '../database/db';
 
 export interface SaleCatalogue {

@@ -4,7 +4,7 @@ import { useLiveQuery } from 'dexie-react-hooks';
 import { useState } from 'react';
 import { db } from '../database/db';
 import type { RecordedSale } from './recordSale';
-import type { Sale, SaleItem } from './records';
+import type { Sale, SaleItem } from '../database/records';
 
 export interface ShownSale {
   sale?: Sale;

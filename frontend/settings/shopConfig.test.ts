@@ -6,8 +6,8 @@ import {
   isValidColorCode,
   readShopConfig,
   writeShopConfig,
-  type ShopConfig,
 } from './shopConfig';
+import { type ShopConfig } from '../database/records';
 
 const config = (overrides: Partial<ShopConfig> = {}): ShopConfig => ({
   shopName: 'Boutique',

@@ -1,20 +1,5 @@
 import { db } from '../database/db';
-
-/** The shop's configuration (store `config`); the first record in key order is the one in use. */
-export interface ShopConfig {
-  id?: number;
-  shopName: string;
-  shopAddress: string;
-  shopPhone: string;
-  shopNIF: string;
-  shopSTAT: string;
-  /** VAT rate in percent; absent when left empty. */
-  tvaPercentage?: number;
-  currency: string;
-  /** Data URL of the logo, or empty text. */
-  logo: string;
-  appBackgroundColor: string;
-}
+import type { ShopConfig } from '../database/records';
 
 export const defaultBackgroundColor = '#40e0d0';
 

@@ -3,6 +3,10 @@ import 'fake-indexeddb/auto';
 import '@testing-library/jest-dom/vitest';
 import { cleanup } from '@testing-library/react';
 import { afterEach } from 'vitest';
+import { accountSeeding } from '../accounts/seededAccounts';
+import { db } from '../database/db';
+
+db.giveAccountSeeding(accountSeeding);
 
 // Without vitest globals Testing Library cannot register its own clean-up: unmount what each
 // test drew, so that no live query or pending render outlives its test (or the test file).

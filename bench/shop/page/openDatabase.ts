@@ -4,6 +4,7 @@ import {
   hashCredential,
   verifyPassword,
 } from "../../../frontend/accounts/credentials";
+import { accountSeeding } from "../../../frontend/accounts/seededAccounts";
 import {
   ShopDatabase,
   upgradeSteps,
@@ -12,7 +13,7 @@ import {
 
 async function openShopDatabase() {
   const started = performance.now();
-  const db = new ShopDatabase();
+  const db = new ShopDatabase({ seeding: accountSeeding });
   await db.open();
   const openMs = performance.now() - started;
   const version = db.backendDB().version;
@@ -47,7 +48,7 @@ async function openShopDatabaseTimingSteps() {
     };
   }
   const started = performance.now();
-  const db = new ShopDatabase({ steps });
+  const db = new ShopDatabase({ seeding: accountSeeding, steps });
   await db.open();
   const openMs = performance.now() - started;
   db.close();

@@ -1,6 +1,6 @@
 // Account fixtures for the account tests: legacy clear credentials keep them fast to check.
 import { db } from '../../database/db';
-import type { User } from '../users';
+import type { User } from '../../database/records';
 
 export async function emptyAccounts(): Promise<void> {
   await db.open();

@@ -1,8 +1,6 @@
 // Everything an invoice of a recorded sale shows, read from the database as it is now.
-import type { Contact } from '../../credits/records';
+import type { Contact, Sale, SaleItem, ShopConfig } from '../../database/records';
 import { db } from '../../database/db';
-import type { Sale, SaleItem } from '../../sales/records';
-import type { ShopConfig } from '../../settings/shopConfig';
 import { invoiceNumber } from '../pdf/numberForms';
 
 export interface InvoiceCustomer {

@@ -1,9 +1,7 @@
 // The dashboard's figures computed the plain way, from every record of every store, as the
 // reference that the indexed reads must equal.
-import type { Product, StockMovement } from '../../catalogue/records';
-import type { Credit } from '../../credits/records';
+import type { Credit, Product, Sale, StockMovement } from '../../database/records';
 import { readNumber } from '../../database/readRecord';
-import type { Sale } from '../../sales/records';
 import { isInRange, parseDayBound } from '../dayBounds';
 
 const num = readNumber;

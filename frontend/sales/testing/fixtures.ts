@@ -3,7 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import type { Product } from '../../catalogue/records';
+import type { Product } from '../../database/records';
 import { db } from '../../database/db';
 import { PaymentMethod } from '../../database/enums';
 import type { Basket } from '../basket';

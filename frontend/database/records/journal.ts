@@ -1,4 +1,4 @@
-import type { TransactionType } from '../database/enums';
+import type { TransactionType } from '../enums';
 
 export const TransactionCategory = {
   SALE: 'VENTE',

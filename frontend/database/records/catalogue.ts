@@ -1,4 +1,4 @@
-import type { ProductUnit } from '../database/enums';
+import type { ProductUnit } from '../enums';
 
 /** A product of the catalogue (store `products`). */
 export interface Product {

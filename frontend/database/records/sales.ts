@@ -1,4 +1,4 @@
-import type { PaymentMethod, ShiftStatus } from '../database/enums';
+import type { PaymentMethod, ShiftStatus } from '../enums';
 
 /** A recorded counter sale (store `sales`). */
 export interface Sale {

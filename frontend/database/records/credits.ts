@@ -1,4 +1,4 @@
-import type { ContactType, CreditType } from '../database/enums';
+import type { ContactType, CreditType } from '../enums';
 
 /** A customer or supplier (store `contacts`). */
 export interface Contact {
