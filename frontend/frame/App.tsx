@@ -10,7 +10,12 @@ import {
   type SessionUser,
 } from '../accounts/session';
 import type { PageId } from '../accounts/users';
-import { effectiveBackgroundColor, isValidColorCode, readShopConfig } from '../settings/shopConfig';
+import {
+  backgroundPreviewEvent,
+  effectiveBackgroundColor,
+  isValidColorCode,
+  readShopConfig,
+} from '../settings/shopConfig';
 import { hasDesktopBridge } from './desktopBridge';
 import { alertDialog, confirmDialog } from './dialogs';
 import { AppFooter } from './AppFooter';
@@ -23,7 +28,6 @@ import { Sidebar } from './Sidebar';
 import { TitleBar, titleBarHeight } from './TitleBar';
 import { useSignedInAccount } from './signedInAccount';
 
-export const backgroundPreviewEvent = 'tiraso-background-preview';
 export const signOutQuestion = 'Voulez-vous vous déconnecter ?';
 
 const pageTransition = { duration: 0.2 };

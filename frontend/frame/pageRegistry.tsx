@@ -41,7 +41,7 @@ export function placeholder(label: string): PageComponent {
 // prettier-ignore
 export const pageRegistry: Record<PageId, PageComponent> = {
   dashboard: lazyPage(() => import('../reports/DashboardPage'), (m) => m.DashboardPage),
-  config: placeholder('Configuration'),
+  config: lazyPage(() => import('../settings/ConfigPage'), (m) => m.ConfigPage),
   personnel: lazyPage(() => import('../accounts/PersonnelPage'), (m) => m.PersonnelPage),
   contacts: lazyPage(() => import('../credits/ContactsPage'), (m) => m.ContactsPage),
   products: lazyPage(() => import('../catalogue/ProductsPage'), (m) => m.ProductsPage),

@@ -31,8 +31,10 @@ export function useSignedInAccount(session: SessionUser | null, onGone: () => vo
   }, [gone, onGone]);
 
   useEffect(() => {
-    // Keep the stored copy in step with the account, for the pages that read it.
-    if (freshText !== undefined && localStorage.getItem(sessionStorageKey) !== freshText) {
+    // Keep the stored copy in step with the account, for the pages that read it; a copy
+    // removed meanwhile (a restore that no longer holds this account) is not written back.
+    const kept = localStorage.getItem(sessionStorageKey);
+    if (freshText !== undefined && kept !== null && kept !== freshText) {
       saveSessionUser(JSON.parse(freshText) as SessionUser);
     }
   }, [freshText]);

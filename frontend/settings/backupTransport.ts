@@ -171,5 +171,14 @@ export function downloadBackup(backup: BuiltBackup): void {
 
 /** The content of a file chosen in the browser's file input. */
 export async function readChosenFile(file: Blob): Promise<BackupSource | unknown> {
-  return parseBackupBytes(new Uint8Array(await file.arrayBuffer()));
+  return parseBackupBytes(await readBytes(file));
+}
+
+function readBytes(file: Blob): Promise<Uint8Array> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(new Uint8Array(reader.result as ArrayBuffer));
+    reader.onerror = () => reject(reader.error ?? new Error('Lecture du fichier impossible.'));
+    reader.readAsArrayBuffer(file);
+  });
 }

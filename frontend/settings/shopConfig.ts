@@ -3,6 +3,9 @@ import type { ShopConfig } from '../database/records';
 
 export const defaultBackgroundColor = '#40e0d0';
 
+/** Window event by which the configuration page announces a colour being chosen (its detail). */
+export const backgroundPreviewEvent = 'tiraso-background-preview';
+
 const colorCodePattern = /^#[0-9a-fA-F]{6}$/;
 
 export function isValidColorCode(value: unknown): value is string {

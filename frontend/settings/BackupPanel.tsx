@@ -1,0 +1,139 @@
+import { useRef, useState, type ChangeEvent } from 'react';
+import { Download, ShieldCheck, TriangleAlert, Upload } from 'lucide-react';
+import { confirmDialog } from '../frame/dialogs';
+import { useSaveOnce } from '../ui/useSaveOnce';
+import { buildBackup } from './buildBackup';
+import { downloadBackup, readChosenFile } from './backupTransport';
+import { confirmAndRestore } from './restoreFlow';
+
+export const createBackupQuestion =
+  'Voulez-vous créer une sauvegarde complète des données de l’application ?';
+
+function messageOf(error: unknown, fallback: string): string {
+  return error instanceof Error && error.message ? error.message : fallback;
+}
+
+/** Creates a backup of the whole database and restores one; every outcome in its message line. */
+export function BackupPanel() {
+  const { busy, run } = useSaveOnce();
+  const [message, setMessage] = useState('');
+  const fileInput = useRef<HTMLInputElement>(null);
+
+  const createBackup = async () => {
+    if (!(await confirmDialog(createBackupQuestion))) return;
+    await run(async () => {
+      setMessage('');
+      try {
+        const backup = await buildBackup();
+        const bridge = window.grossisteApp;
+        if (bridge?.saveBackupFile) {
+          const result = await bridge.saveBackupFile(backup);
+          if (result.ok) {
+            const where = result.filePath ? ` : ${result.filePath}` : '';
+            setMessage(`Sauvegarde enregistrée avec succès${where}.`);
+          } else if (result.canceled) {
+            setMessage(result.message || 'Sauvegarde annulée.');
+          } else {
+            throw new Error(result.message || 'Sauvegarde impossible.');
+          }
+        } else {
+          downloadBackup(backup);
+          setMessage('Sauvegarde téléchargée avec succès.');
+        }
+      } catch (error) {
+        setMessage(messageOf(error, 'Erreur pendant la sauvegarde.'));
+      }
+    });
+  };
+
+  const chooseAndRestore = () =>
+    run(async () => {
+      setMessage('');
+      const bridge = window.grossisteApp;
+      if (!bridge?.openBackupFile) {
+        // Opened within the click itself, as browsers ask; the choice arrives in restoreFromFile.
+        fileInput.current?.click();
+        return;
+      }
+      try {
+        const result = await bridge.openBackupFile();
+        if (result.ok) await confirmAndRestore(result.backup, setMessage);
+        else if (result.canceled) setMessage(result.message || 'Restauration annulée.');
+        else throw new Error(result.message || 'Lecture de sauvegarde impossible.');
+      } catch (error) {
+        setMessage(messageOf(error, 'Erreur pendant la restauration.'));
+      }
+    });
+
+  const restoreFromFile = async (event: ChangeEvent<HTMLInputElement>) => {
+    const input = event.currentTarget;
+    const file = input.files?.[0];
+    if (!file) return;
+    await run(async () => {
+      setMessage('');
+      try {
+        await confirmAndRestore(await readChosenFile(file), setMessage);
+      } catch (error) {
+        setMessage(messageOf(error, 'Fichier de sauvegarde invalide.'));
+      } finally {
+        // Choosing the same file again starts a new restore.
+        input.value = '';
+      }
+    });
+  };
+
+  return (
+    <section className="rounded-2xl border border-slate-200 bg-white p-6 shadow-sm">
+      <div className="flex items-start gap-3">
+        <ShieldCheck className="h-7 w-7 shrink-0 text-emerald-600" aria-hidden />
+        <div>
+          <h2 className="text-lg font-black text-slate-900">Sauvegarde et restauration</h2>
+          <p className="text-sm text-slate-600">
+            Sauvegarde complète des produits, stock, ventes, dettes, contacts, recettes,
+            configuration et utilisateurs hors ligne.
+          </p>
+        </div>
+      </div>
+      <p className="mt-4 flex items-center gap-2 rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm text-amber-900">
+        <TriangleAlert className="h-4 w-4 shrink-0" aria-hidden />
+        La restauration remplace les données actuelles par celles du fichier choisi.
+      </p>
+      <div className="mt-4 grid gap-3 sm:grid-cols-2">
+        <button
+          type="button"
+          disabled={busy}
+          onClick={() => void createBackup()}
+          className="flex items-center justify-center gap-2 rounded-xl bg-emerald-600 px-4 py-3 font-bold text-white shadow-sm hover:bg-emerald-700 disabled:opacity-50"
+        >
+          <Download className="h-4 w-4" aria-hidden />
+          Créer une sauvegarde
+        </button>
+        <button
+          type="button"
+          disabled={busy}
+          onClick={() => void chooseAndRestore()}
+          className="flex items-center justify-center gap-2 rounded-xl bg-slate-900 px-4 py-3 font-bold text-white shadow-sm hover:bg-slate-800 disabled:opacity-50"
+        >
+          <Upload className="h-4 w-4" aria-hidden />
+          Restaurer une sauvegarde
+        </button>
+      </div>
+      <input
+        ref={fileInput}
+        type="file"
+        accept=".json,.rqbackup.json,application/json"
+        className="hidden"
+        data-testid="backup-file-input"
+        onChange={(event) => void restoreFromFile(event)}
+      />
+      {message !== '' && (
+        <p
+          role="status"
+          className="mt-4 rounded-xl bg-slate-100 px-4 py-3 text-sm font-semibold break-words text-slate-800"
+        >
+          {message}
+        </p>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,201 @@
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { db } from '../database/db';
+import { backupTextPieces, piecesText } from './backupFile';
+import { buildBackup } from './buildBackup';
+import { ConfigPage } from './ConfigPage';
+import { backgroundPreviewEvent } from './shopConfig';
+import { emptyShop, fillSmallShop } from './testing';
+
+vi.mock('./pageReload', () => ({ reloadWithMarker: vi.fn() }));
+
+const overlay = () => document.querySelector<HTMLElement>('[data-tiraso-dialog="true"]');
+
+async function answer(button: 'OK' | 'Annuler', question?: RegExp) {
+  await waitFor(() => expect(overlay()).not.toBeNull());
+  if (question) expect(overlay()).toHaveTextContent(question);
+  fireEvent.click(within(overlay()!).getByRole('button', { name: button }));
+  await waitFor(() => expect(overlay()).toBeNull());
+}
+
+const field = (placeholder: string) => screen.getByPlaceholderText(placeholder);
+const type = (input: HTMLElement, value: string) => fireEvent.change(input, { target: { value } });
+
+afterEach(() => {
+  delete window.grossisteApp;
+});
+
+describe('the owner’s form', () => {
+  beforeEach(emptyShop);
+
+  it('starts empty, previews the header as typed and stores the record after the question', async () => {
+    render(<ConfigPage />);
+    expect(field('Ex: VELKARO')).toHaveValue('');
+    expect(screen.getByLabelText('Code couleur')).toHaveValue('#40e0d0');
+    type(field('Ex: VELKARO'), 'Épicerie Soa');
+    type(field('+261 34 XX XXX XX'), '034 11 222 33');
+    type(field('Ex: Rue 123, Anosibe, Antananarivo'), 'Lot 4, Ambalavao');
+    type(field('Ex: 20'), '12,5');
+    const preview = screen.getByRole('region', { name: 'Aperçu En-tête Document' });
+    expect(preview).toHaveTextContent('ÉPICERIE SOA');
+    expect(preview).toHaveTextContent('Tél: 034 11 222 33');
+    expect(preview).toHaveTextContent('NIF: ---');
+    fireEvent.click(screen.getByRole('button', { name: 'Enregistrer la Configuration' }));
+    await answer('OK', /enregistrer ces modifications de configuration/);
+    await answer('OK', /Configuration enregistrée avec succès !/);
+    expect(await db.config.toArray()).toEqual([
+      {
+        id: expect.any(Number),
+        shopName: 'Épicerie Soa',
+        shopAddress: 'Lot 4, Ambalavao',
+        shopPhone: '034 11 222 33',
+        shopNIF: '',
+        shopSTAT: '',
+        tvaPercentage: 12.5,
+        currency: 'Ar',
+        logo: '',
+        appBackgroundColor: '#40e0d0',
+      },
+    ]);
+  });
+
+  it('refuses a VAT rate that is not a number in hundredths without asking', async () => {
+    render(<ConfigPage />);
+    for (const vat of ['abc', '12,345']) {
+      type(field('Ex: 20'), vat);
+      fireEvent.submit(screen.getByRole('form'));
+      expect(overlay()).toBeNull();
+    }
+    expect(await db.config.count()).toBe(0);
+  });
+
+  it('keeps an incomplete colour code as typed and stores it so', async () => {
+    render(<ConfigPage />);
+    const code = screen.getByLabelText('Code couleur');
+    type(code, '#12');
+    type(code, '#12x');
+    type(code, '12');
+    expect(code).toHaveValue('#12');
+    for (const [text, placeholder] of [
+      ['N', 'Ex: VELKARO'],
+      ['T', '+261 34 XX XXX XX'],
+      ['A', 'Ex: Rue 123, Anosibe, Antananarivo'],
+    ]) {
+      type(field(placeholder), text);
+    }
+    fireEvent.click(screen.getByRole('button', { name: 'Enregistrer la Configuration' }));
+    await answer('OK');
+    await answer('OK');
+    expect((await db.config.toArray())[0]).toMatchObject({ appBackgroundColor: '#12' });
+    expect((await db.config.toArray())[0]).not.toHaveProperty('tvaPercentage');
+  });
+});
+
+describe('the colour panel of the other roles', () => {
+  beforeEach(emptyShop);
+
+  it('announces only complete codes and stores the colour in a record named VELKARO', async () => {
+    const announced: unknown[] = [];
+    const listen = (event: Event) => announced.push((event as CustomEvent).detail);
+    window.addEventListener(backgroundPreviewEvent, listen);
+    render(<ConfigPage backupOnly />);
+    expect(screen.queryByRole('button', { name: 'Enregistrer la Configuration' })).toBeNull();
+    const code = screen.getByLabelText('Code couleur');
+    const apply = screen.getByRole('button', { name: 'Appliquer la couleur' });
+    type(code, '#1122');
+    expect(apply).toBeDisabled();
+    type(code, '#112233');
+    fireEvent.click(screen.getByRole('button', { name: 'Couleur initiale' }));
+    type(code, '#AABBCC');
+    window.removeEventListener(backgroundPreviewEvent, listen);
+    expect(announced).toEqual(['#112233', '#40e0d0', '#AABBCC']);
+    fireEvent.click(apply);
+    await answer('OK', /Couleur de fond enregistrée/);
+    expect(await db.config.toArray()).toEqual([
+      {
+        id: expect.any(Number),
+        shopName: 'VELKARO',
+        shopAddress: '',
+        shopPhone: '',
+        shopNIF: '',
+        shopSTAT: '',
+        currency: 'Ar',
+        logo: '',
+        appBackgroundColor: '#AABBCC',
+      },
+    ]);
+  });
+});
+
+describe('the backup panel', () => {
+  beforeEach(fillSmallShop);
+
+  const message = () => screen.findByRole('status');
+
+  it('downloads a backup in a browser', async () => {
+    const created = vi.fn((blob: Blob) => (void blob, 'blob:backup'));
+    URL.createObjectURL = created as never;
+    URL.revokeObjectURL = vi.fn();
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => {});
+    render(<ConfigPage backupOnly />);
+    fireEvent.click(screen.getByRole('button', { name: 'Créer une sauvegarde' }));
+    await answer('OK', /créer une sauvegarde complète/);
+    expect(await message()).toHaveTextContent('Sauvegarde téléchargée avec succès.');
+    expect(click).toHaveBeenCalledOnce();
+    const reader = new FileReader();
+    const read = new Promise<string>((done) => (reader.onload = () => done(String(reader.result))));
+    reader.readAsText(created.mock.calls[0][0]);
+    const text = await read;
+    expect(JSON.parse(text)).toMatchObject({ appCode: 'TIRASO', backupVersion: 1 });
+  });
+
+  it('restores a chosen file after the question, and only then', async () => {
+    const text = piecesText(backupTextPieces(await buildBackup()));
+    await db.products.clear();
+    render(<ConfigPage backupOnly />);
+    const input = screen.getByTestId('backup-file-input');
+    const choose = () =>
+      fireEvent.change(input, { target: { files: [new File([text], 'copie.rqbackup.json')] } });
+    choose();
+    await answer(
+      'Annuler',
+      /Restaurer la sauvegarde du \d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d \? Attention/,
+    );
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(await db.products.count()).toBe(0);
+    choose();
+    await answer('OK');
+    expect(await message()).toHaveTextContent(
+      'Restauration terminée. L’application va se recharger.',
+    );
+    expect(await db.products.count()).toBe(2);
+  });
+
+  it('tells a file that is not JSON or not a backup in its message line', async () => {
+    render(<ConfigPage backupOnly />);
+    const input = screen.getByTestId('backup-file-input');
+    fireEvent.change(input, { target: { files: [new File(['bonjour'], 'a.json')] } });
+    expect(await message()).toHaveTextContent(/JSON/);
+    fireEvent.change(input, { target: { files: [new File(['{"appCode":"X"}'], 'a.json')] } });
+    await waitFor(() =>
+      expect(screen.getByRole('status')).toHaveTextContent(
+        'Ce fichier n’est pas une sauvegarde VELKARO valide.',
+      ),
+    );
+  });
+
+  it.each<[object, string]>([
+    [{ ok: false, canceled: true, message: '' }, 'Sauvegarde annulée.'],
+    [{ ok: false, message: '' }, 'Sauvegarde impossible.'],
+    [
+      { ok: true, filePath: '/home/vola/a.json', message: 'x' },
+      'Sauvegarde enregistrée avec succès : /home/vola/a.json.',
+    ],
+  ])('tells what the shell did with a backup: %o', async (result, shown) => {
+    window.grossisteApp = { saveBackupFile: vi.fn(async () => result) } as never;
+    render(<ConfigPage backupOnly />);
+    fireEvent.click(screen.getByRole('button', { name: 'Créer une sauvegarde' }));
+    await answer('OK');
+    expect(await message()).toHaveTextContent(shown);
+  });
+});

@@ -1,0 +1,87 @@
+import { useState } from 'react';
+import { useLiveQuery } from 'dexie-react-hooks';
+import { Settings } from 'lucide-react';
+import { BackgroundColorPanel } from './BackgroundColorPanel';
+import { BackupPanel } from './BackupPanel';
+import { ResetSection } from './ResetSection';
+import { ShopSettingsForm } from './ShopSettingsForm';
+import { readShopConfig, type ShopConfig } from './shopConfig';
+import { emptyShopForm, formOfConfig, headerPreview, type ShopForm } from './shopConfigForm';
+
+function HeaderCard({ title, line }: { title: string; line: string }) {
+  return (
+    <header className="flex items-center justify-between rounded-2xl border border-slate-200 bg-white p-6 shadow-sm">
+      <div>
+        <h1 className="text-2xl font-black text-slate-900">{title}</h1>
+        <p className="text-sm text-slate-600">{line}</p>
+      </div>
+      <Settings className="h-9 w-9 text-slate-400" aria-hidden />
+    </header>
+  );
+}
+
+function HeaderPreview({ form }: { form: ShopForm }) {
+  const shown = headerPreview(form);
+  return (
+    <section
+      aria-label="Aperçu En-tête Document"
+      className="rounded-2xl border border-slate-200 bg-white p-6 shadow-sm"
+    >
+      <h2 className="text-lg font-black text-slate-900">Aperçu En-tête Document</h2>
+      <div className="mt-4 rounded-xl border border-slate-300 bg-white p-5 text-center">
+        <p className="text-xl font-black tracking-wide text-slate-900">{shown.name}</p>
+        <p className="text-sm text-slate-600">{shown.address}</p>
+        <p className="text-sm text-slate-600">{shown.phone}</p>
+        <div className="mt-3 flex justify-between border-t border-slate-300 pt-2 text-xs text-slate-600">
+          <span>{shown.nif}</span>
+          <span>{shown.stat}</span>
+        </div>
+      </div>
+    </section>
+  );
+}
+
+/**
+ * The configuration page: the owner's settings form, backup panel, header preview and reset;
+ * for the other roles the background colour and the backup panel.
+ */
+export function ConfigPage({ backupOnly = false }: { backupOnly?: boolean }) {
+  const stored = useLiveQuery(() => readShopConfig());
+  const [form, setForm] = useState<ShopForm>(emptyShopForm);
+  // Each record the live query delivers fills the fields again (and announces nothing).
+  const [filledFrom, setFilledFrom] = useState<ShopConfig>();
+  if (stored !== undefined && stored !== filledFrom) {
+    setFilledFrom(stored);
+    setForm(formOfConfig(stored));
+  }
+  const change = (changes: Partial<ShopForm>) => setForm((current) => ({ ...current, ...changes }));
+
+  if (backupOnly) {
+    return (
+      <div className="flex flex-col gap-6">
+        <HeaderCard
+          title="Sauvegarde / Restauration"
+          line="Votre rôle ne donne pas accès aux paramètres sensibles de la boutique."
+        />
+        <BackgroundColorPanel
+          stored={stored}
+          color={form.color}
+          onColor={(color) => change({ color })}
+        />
+        <BackupPanel />
+      </div>
+    );
+  }
+  return (
+    <div className="flex flex-col gap-6">
+      <HeaderCard
+        title="Configuration du Commerce"
+        line="Personnalisez les informations de votre établissement"
+      />
+      <ShopSettingsForm form={form} onChange={change} />
+      <BackupPanel />
+      <HeaderPreview form={form} />
+      <ResetSection />
+    </div>
+  );
+}

@@ -1,0 +1,57 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { db } from '../database/db';
+import { databaseName } from '../database/schema';
+import { deletionBlockedMessage, resetAppData, resetDatabase } from './reset';
+
+function openRaw(name: string): Promise<IDBDatabase> {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open(name);
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
+
+async function databaseNames(): Promise<string[]> {
+  return (await indexedDB.databases()).map((info) => info.name!);
+}
+
+let other: IDBDatabase | undefined;
+
+beforeEach(async () => {
+  await db.open();
+  await db.contacts.add({ name: 'Rabe' } as never);
+  localStorage.setItem('grossiste-current-user', '{"id":1}');
+  sessionStorage.setItem('x', '1');
+});
+
+afterEach(() => {
+  other?.close();
+  other = undefined;
+});
+
+describe.each([
+  ['resetDatabase', () => resetDatabase()],
+  [
+    'resetAppData',
+    async () => {
+      const result = await resetAppData();
+      if (!result.ok) throw new Error(result.message);
+    },
+  ],
+])('%s', (_, reset) => {
+  it('deletes the database after closing it, then empties both storages', async () => {
+    await reset();
+    expect(await databaseNames()).not.toContain(databaseName);
+    expect(localStorage.length + sessionStorage.length).toBe(0);
+    await expect(db.contacts.count()).rejects.toThrow();
+  });
+
+  it('fails while another connection holds the database, leaving the storages', async () => {
+    // A connection of another window that does not give way.
+    other = await openRaw(databaseName);
+    other.onversionchange = () => {};
+    await expect(reset()).rejects.toThrow(deletionBlockedMessage);
+    expect(localStorage.getItem('grossiste-current-user')).toBe('{"id":1}');
+    expect(sessionStorage.getItem('x')).toBe('1');
+  });
+});
