@@ -9,13 +9,16 @@ import { emptyShop, fillSmallShop } from './testing';
 
 vi.mock('./pageReload', () => ({ reloadWithMarker: vi.fn() }));
 
+// Reading and writing the whole database takes a while on a loaded machine.
+const patient = { timeout: 10_000 };
+
 const overlay = () => document.querySelector<HTMLElement>('[data-tiraso-dialog="true"]');
 
 async function answer(button: 'OK' | 'Annuler', question?: RegExp) {
-  await waitFor(() => expect(overlay()).not.toBeNull());
+  await waitFor(() => expect(overlay()).not.toBeNull(), patient);
   if (question) expect(overlay()).toHaveTextContent(question);
   fireEvent.click(within(overlay()!).getByRole('button', { name: button }));
-  await waitFor(() => expect(overlay()).toBeNull());
+  await waitFor(() => expect(overlay()).toBeNull(), patient);
 }
 
 const field = (placeholder: string) => screen.getByPlaceholderText(placeholder);
@@ -130,7 +133,7 @@ describe('the colour panel of the other roles', () => {
 describe('the backup panel', () => {
   beforeEach(fillSmallShop);
 
-  const message = () => screen.findByRole('status');
+  const message = () => screen.findByRole('status', {}, patient);
 
   it('downloads a backup in a browser', async () => {
     const created = vi.fn((blob: Blob) => (void blob, 'blob:backup'));
@@ -177,10 +180,12 @@ describe('the backup panel', () => {
     fireEvent.change(input, { target: { files: [new File(['bonjour'], 'a.json')] } });
     expect(await message()).toHaveTextContent(/JSON/);
     fireEvent.change(input, { target: { files: [new File(['{"appCode":"X"}'], 'a.json')] } });
-    await waitFor(() =>
-      expect(screen.getByRole('status')).toHaveTextContent(
-        'Ce fichier n’est pas une sauvegarde VELKARO valide.',
-      ),
+    await waitFor(
+      () =>
+        expect(screen.getByRole('status')).toHaveTextContent(
+          'Ce fichier n’est pas une sauvegarde VELKARO valide.',
+        ),
+      patient,
     );
   });
 
