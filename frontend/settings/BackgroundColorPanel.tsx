@@ -2,7 +2,8 @@ import { Palette } from 'lucide-react';
 import { alertDialog } from '../frame/dialogs';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { ColorInputs } from './ColorInputs';
-import { isValidColorCode, type ShopConfig } from './shopConfig';
+import type { ShopConfig } from '../database/records';
+import { isValidColorCode } from './shopConfig';
 import { saveBackgroundColor } from './shopConfigForm';
 
 export const colorSavedMessage = 'Couleur de fond enregistrée et appliquée à toute l’application.';

@@ -5,7 +5,8 @@ import { BackgroundColorPanel } from './BackgroundColorPanel';
 import { BackupPanel } from './BackupPanel';
 import { ResetSection } from './ResetSection';
 import { ShopSettingsForm } from './ShopSettingsForm';
-import { readShopConfig, type ShopConfig } from './shopConfig';
+import type { ShopConfig } from '../database/records';
+import { readShopConfig } from './shopConfig';
 import { emptyShopForm, formOfConfig, headerPreview, type ShopForm } from './shopConfigForm';
 
 function HeaderCard({ title, line }: { title: string; line: string }) {

@@ -5,8 +5,8 @@ import {
   defaultBackgroundColor,
   isValidColorCode,
   writeShopConfig,
-  type ShopConfig,
 } from './shopConfig';
+import type { ShopConfig } from '../database/records';
 
 /** Announces a complete colour code to the frame, which applies it at once (not stored). */
 export function announceBackgroundColor(code: string): void {
