@@ -112,3 +112,38 @@ test('a cashier settles a due debt from its banner, then the rest on the debts p
   await expect(readStore(page, 'financialTransactions')).resolves.toHaveLength(2);
   await screenshot(page, 'credits-page');
 });
+
+test('odd stored debts keep the banners and the debts page drawn', async () => {
+  const { page } = await openApp(browser);
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await enterAs(page, 'gerant');
+  await seedStores(page, {
+    credits: [
+      // Written by another tool: a due date as text, amounts as text, no contact, odd fields.
+      {
+        status: 'PENDING',
+        dueDate: '2026-01-05T08:00:00',
+        date: new Date(2026, 0, 1),
+        remainingAmount: '1500',
+        description: { note: 'x' },
+        paymentHistory: 'aucun',
+      },
+      { status: 'PARTIAL', dueDate: 12, remainingAmount: 'beaucoup', type: 7 },
+      { status: 'PENDING', date: new Date(2026, 0, 2), amount: null, contactId: 'abc' },
+    ],
+  });
+  await page.reload();
+  const banner = page.locator('[data-due-alert]');
+  await expect.poll(() => banner.count()).toBe(1);
+  expect(await banner.textContent()).toMatch(/Inconnu.*NOUS DEVONS.*1\s500 Ar/);
+
+  await openPage(page, 'Dettes');
+  const rows = page.locator('[data-page="credits"] tbody tr[data-credit-id]');
+  await expect.poll(() => rows.count()).toBe(2);
+  expect(await rows.first().textContent()).toMatch(/Inconnu.*-.*0 Ar.*En attente/);
+  expect(await page.locator('[data-page="credits"]').textContent()).not.toContain(
+    'n’a pas pu s’afficher',
+  );
+  expect(errors).toEqual([]);
+});
