@@ -95,7 +95,7 @@ test('a cashier opens a shift, sells, prints and closes with the expected cash',
 
   // Open the shift with a fund of 10 000 Ar.
   await openPage(page, 'Recette');
-  await page.getByLabel('Fond de caisse initial (Ar)').fill('10000');
+  await page.getByLabel('Fond de caisse initial (Ar)').fill('10 000');
   await page.getByRole('button', { name: 'Ouvrir la Recette' }).click();
   await expect(page.locator(dialogOverlay).textContent()).resolves.toContain('10\u202f000 Ar');
   await answerDialog(page, true);
@@ -109,7 +109,7 @@ test('a cashier opens a shift, sells, prints and closes with the expected cash',
   await line(page, 'Huile Tsiky').getByPlaceholder('Vente par montant (Ar)').fill('4000');
   await card(page, 'Savon Nosy').click();
   await card(page, 'Savon Nosy').click();
-  await expect(line(page, 'Huile Tsiky').getByLabel('Quantité').inputValue()).resolves.toBe('0.5');
+  await expect(line(page, 'Huile Tsiky').getByLabel('Quantité').inputValue()).resolves.toBe('0,5');
   await expect(page.getByTestId('basket-total').textContent()).resolves.toBe('6\u202f500 Ar');
   await screenshot(page, 'sales-basket');
   const cashSale = await record(page);
@@ -165,7 +165,7 @@ test('a cashier opens a shift, sells, prints and closes with the expected cash',
   await page.getByLabel('Vente à crédit').check();
   await page.getByPlaceholder('Nom client de passage').fill('Rasoa Vola');
   await page.getByPlaceholder('Téléphone').fill('034 12 345 67');
-  await page.getByLabel('Échéance').fill('2026-12-31');
+  await page.getByLabel('Échéance').fill('31/12/2026');
   const creditSale = await record(page);
   const creditInvoice = await savePdf(page, 'Facture A4', folder);
   expect(creditInvoice.text).toContain('MODE DE PAIEMENT: DETTE CLIENT');

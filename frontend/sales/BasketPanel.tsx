@@ -1,5 +1,6 @@
 // The basket column of the sales screen: lines with their quantity controls and the totals.
 import { X } from 'lucide-react';
+import { useState } from 'react';
 import { productDisplayUnit } from '../catalogue/units';
 import { formatMoney } from '../database/format';
 import {
@@ -12,6 +13,10 @@ import {
   type BasketLine,
 } from './basket';
 import type { Product } from '../database/records';
+import { readText } from '../database/readRecord';
+import { mergeClassNames } from '../frame/mergeClassNames';
+import { NumberField } from '../ui/NumberField';
+import { numberFieldText, parseNumberText } from '../ui/numberText';
 
 export interface BasketActions {
   remove: (productId: number | undefined) => void;
@@ -50,18 +55,68 @@ function PartButtons(props: {
   );
 }
 
+/**
+ * The quantity of a line as the cashier types it: the line follows every text that reads as
+ * a number (bounded and rounded in the basket), while the field keeps the text being typed,
+ * so that "0.75" is not cut to "0" at its first key. Leaving the field or pressing Enter shows
+ * the line's quantity; an emptied field that is left takes the minimum.
+ */
+function QuantityField({ line, actions }: { line: BasketLine; actions: BasketActions }) {
+  const [typed, setTyped] = useState<string | null>(null);
+  const productId = line.product.id;
+  return (
+    <NumberField
+      aria-label="Quantité"
+      value={typed ?? numberFieldText(line.qty)}
+      onChange={(text) => {
+        setTyped(text);
+        const value = parseNumberText(text);
+        if (value !== undefined) actions.setQuantity(productId, value);
+      }}
+      onBlur={() => {
+        if (typed !== null && typed.trim() === '') actions.setQuantity(productId, 0);
+        setTyped(null);
+      }}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter') setTyped(null);
+      }}
+      className="w-28 rounded-lg px-2 py-1 text-right"
+    />
+  );
+}
+
+/** The sale by amount: the line's quantity follows each amount that reads as a number. */
+function AmountField({ product, actions }: { product: Product; actions: BasketActions }) {
+  const [text, setText] = useState('');
+  return (
+    <NumberField
+      placeholder="Vente par montant (Ar)"
+      aria-label="Vente par montant (Ar)"
+      value={text}
+      onChange={(next) => {
+        setText(next);
+        const amount = next.trim() === '' ? 0 : parseNumberText(next);
+        if (amount !== undefined) actions.fromAmount(product, amount);
+      }}
+      className="rounded-lg px-2 py-1"
+    />
+  );
+}
+
 function BasketLineRow({ line, actions }: { line: BasketLine; actions: BasketActions }) {
   const { product } = line;
   const fractional = allowsFractionalSale(product);
-  const step = fractional ? 0.000001 : 1;
+  const name = readText(product.name);
   return (
     <li
       className="space-y-2 rounded-xl border border-slate-200 bg-slate-50 p-3"
       data-testid="basket-line"
     >
       <div className="flex items-start justify-between gap-2">
-        <div>
-          <p className="font-bold text-slate-900">{product.name}</p>
+        <div className="min-w-0">
+          <p className="truncate font-bold text-slate-900" title={name}>
+            {name}
+          </p>
           <p className="text-xs text-blue-700">
             Prix unitaire fixe : {formatMoney(product.sellPrice)} / {productDisplayUnit(product)}
           </p>
@@ -79,15 +134,7 @@ function BasketLineRow({ line, actions }: { line: BasketLine; actions: BasketAct
         <button type="button" className={smallButton} onClick={() => actions.adjust(product, -1)}>
           −
         </button>
-        <input
-          type="number"
-          aria-label="Quantité"
-          min={step}
-          step={step}
-          value={line.qty}
-          onChange={(event) => actions.setQuantity(product.id, event.target.value)}
-          className="w-28 rounded-lg border border-slate-300 px-2 py-1 text-right"
-        />
+        <QuantityField line={line} actions={actions} />
         <button type="button" className={smallButton} onClick={() => actions.adjust(product, 1)}>
           +
         </button>
@@ -105,28 +152,34 @@ function BasketLineRow({ line, actions }: { line: BasketLine; actions: BasketAct
             label={(part) => part}
             onPart={(part) => actions.setQuantity(product.id, part)}
           />
-          <input
-            type="number"
-            placeholder="Vente par montant (Ar)"
-            onChange={(event) => actions.fromAmount(product, event.target.value)}
-            className="w-full rounded-lg border border-slate-300 px-2 py-1"
-          />
+          <AmountField product={product} actions={actions} />
         </div>
       )}
     </li>
   );
 }
 
-export function BasketPanel({ basket, actions }: { basket: Basket; actions: BasketActions }) {
+export function BasketPanel({
+  basket,
+  actions,
+  className,
+}: {
+  basket: Basket;
+  actions: BasketActions;
+  className?: string;
+}) {
   return (
-    <section className="rounded-2xl bg-white/95 p-4 shadow-sm" aria-label="Panier">
-      <h2 className="mb-3 text-lg font-black text-slate-900">Panier</h2>
-      <ul className="max-h-[510px] space-y-2 overflow-y-auto">
+    <section
+      className={mergeClassNames('flex flex-col rounded-2xl bg-white/95 p-4 shadow-sm', className)}
+      aria-label="Panier"
+    >
+      <h2 className="mb-3 shrink-0 text-lg font-black text-slate-900">Panier</h2>
+      <ul className="min-h-0 flex-1 space-y-2 overflow-y-auto">
         {basket.map((line) => (
           <BasketLineRow key={line.product.id} line={line} actions={actions} />
         ))}
       </ul>
-      <div className="mt-3 border-t border-slate-200 pt-3">
+      <div className="mt-3 shrink-0 border-t border-slate-200 pt-3">
         <p className="flex justify-between text-lg font-black text-slate-900">
           <span>TOTAL</span>
           <span data-testid="basket-total">{formatMoney(basketTotal(basket))}</span>

@@ -1,6 +1,8 @@
-// The customer, payment and credit choices of the sale, with the button that records it.
+// The customer, payment and credit choices of the sale, and the button that records it.
 import type { Contact } from '../database/records';
 import { PaymentMethod } from '../database/enums';
+import { readText } from '../database/readRecord';
+import { DateField } from '../ui/DateField';
 import type { SaleDetails, SetSaleDetail } from './useCheckout';
 
 const fieldClass = 'w-full rounded-lg border border-slate-300 px-3 py-2 text-sm';
@@ -25,14 +27,10 @@ export function CustomerPaymentPanel({
   customers,
   details,
   setDetail,
-  recording,
-  onRecord,
 }: {
   customers: readonly Contact[] | undefined;
   details: SaleDetails;
   setDetail: SetSaleDetail;
-  recording: boolean;
-  onRecord: () => void;
 }) {
   const textOf = (field: 'walkInName' | 'walkInPhone' | 'walkInAddress' | 'paymentRef') => ({
     value: details[field],
@@ -40,7 +38,7 @@ export function CustomerPaymentPanel({
   });
   return (
     <section
-      className="space-y-2 rounded-2xl bg-white/95 p-4 shadow-sm"
+      className="shrink-0 space-y-2 rounded-2xl bg-white/95 p-4 shadow-sm"
       aria-label="Client et paiement"
     >
       <select
@@ -52,23 +50,26 @@ export function CustomerPaymentPanel({
         <option value="">Client de passage</option>
         {(customers ?? []).map((customer) => (
           <option key={customer.id} value={String(customer.id)}>
-            {customer.name}
+            {readText(customer.name)}
           </option>
         ))}
       </select>
       <TextField placeholder="Nom client de passage" {...textOf('walkInName')} />
-      <TextField placeholder="Téléphone" {...textOf('walkInPhone')} />
-      <TextField placeholder="Adresse" {...textOf('walkInAddress')} />
-      <select
-        aria-label="Mode de paiement"
-        value={details.paymentMethod}
-        onChange={(event) => setDetail('paymentMethod', event.target.value as PaymentMethod)}
-        className={fieldClass}
-      >
-        <option value={PaymentMethod.CASH}>ESPÈCE</option>
-        <option value={PaymentMethod.MOBILE_MONEY}>MOBILE MONEY</option>
-      </select>
-      <TextField placeholder="Référence paiement" {...textOf('paymentRef')} />
+      {/* Two fields a row: the column stays short enough for the basket above it. */}
+      <div className="grid grid-cols-2 gap-2">
+        <TextField placeholder="Téléphone" {...textOf('walkInPhone')} />
+        <TextField placeholder="Adresse" {...textOf('walkInAddress')} />
+        <select
+          aria-label="Mode de paiement"
+          value={details.paymentMethod}
+          onChange={(event) => setDetail('paymentMethod', event.target.value as PaymentMethod)}
+          className={fieldClass}
+        >
+          <option value={PaymentMethod.CASH}>ESPÈCE</option>
+          <option value={PaymentMethod.MOBILE_MONEY}>MOBILE MONEY</option>
+        </select>
+        <TextField placeholder="Référence paiement" {...textOf('paymentRef')} />
+      </div>
       <label className="flex items-center gap-2 text-sm font-semibold text-slate-700">
         <input
           type="checkbox"
@@ -78,14 +79,27 @@ export function CustomerPaymentPanel({
         Vente à crédit
       </label>
       {details.isCredit && (
-        <input
-          type="date"
+        <DateField
           aria-label="Échéance"
           value={details.dueDay}
-          onChange={(event) => setDetail('dueDay', event.target.value)}
-          className={fieldClass}
+          onChange={(day) => setDetail('dueDay', day)}
+          className="rounded-lg py-2"
         />
       )}
+    </section>
+  );
+}
+
+/** The sale's validation, kept at the foot of its column while the column scrolls. */
+export function RecordSaleButton({
+  recording,
+  onRecord,
+}: {
+  recording: boolean;
+  onRecord: () => void;
+}) {
+  return (
+    <div className="sticky bottom-0 shrink-0 rounded-2xl bg-white/95 p-2 shadow-sm">
       <button
         type="button"
         onClick={onRecord}
@@ -94,6 +108,6 @@ export function CustomerPaymentPanel({
       >
         ENREGISTRER VENTE
       </button>
-    </section>
+    </div>
   );
 }

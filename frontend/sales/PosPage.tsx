@@ -1,15 +1,16 @@
 // The counter sales screen: product grid, basket, customer and payment, recorded sale, history.
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Search } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useMemo, useRef, useState, type ReactNode } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
 import { alertDialog } from '../frame/dialogs';
+import { useScrollAreaHeight } from '../ui/useScrollAreaHeight';
 import type { InvoiceFormat } from '../reports/pdf/invoiceFormat';
 import { basketTotal } from './basket';
 import { BasketPanel } from './BasketPanel';
-import { CustomerPaymentPanel } from './CustomerPaymentPanel';
+import { CustomerPaymentPanel, RecordSaleButton } from './CustomerPaymentPanel';
 import { ProductGrid } from './ProductGrid';
 import { SalesHistory, SelectedSale } from './SaleViews';
 import { byId, latestSales } from './salesHistory';
@@ -77,38 +78,46 @@ export function PosPage() {
 
   return (
     <div className="space-y-4">
-      <PosHeader total={basketTotal(checkout.basket)} />
+      <div className="grid items-start gap-4 lg:grid-cols-[minmax(0,1fr)_22rem]">
+        <div className="min-w-0 space-y-4">
+          <PosHeader total={basketTotal(checkout.basket)} />
 
-      <p className="rounded-xl bg-blue-50 px-4 py-2 text-sm text-blue-900">
-        <strong>Mode rapide :</strong> quantité entière puis + 1/2, + 1/4 ou + 1/8. La vente par
-        montant calcule automatiquement la quantité.
-      </p>
+          <p className="rounded-xl bg-blue-50 px-4 py-2 text-sm text-blue-900">
+            <strong>Mode rapide :</strong> quantité entière puis + 1/2, + 1/4 ou + 1/8. La vente par
+            montant calcule automatiquement la quantité.
+          </p>
 
-      <div className="grid gap-4 xl:grid-cols-3">
-        <section className="space-y-3 xl:col-span-2" aria-label="Produits">
-          <label className="flex items-center gap-2 rounded-xl border border-slate-300 bg-white px-3 py-2">
-            <Search className="h-4 w-4 text-slate-400" aria-hidden />
-            <input
-              type="text"
-              value={search}
-              placeholder="Recherche instantanée d’un produit..."
-              onChange={(event) => setSearch(event.target.value)}
-              className="w-full outline-none"
-            />
-          </label>
-          <ProductGrid key={search} products={shownProducts} onAdd={checkout.addProduct} />
-        </section>
+          <section className="space-y-3" aria-label="Produits">
+            <label className="flex items-center gap-2 rounded-xl border border-slate-300 bg-white px-3 py-2">
+              <Search className="h-4 w-4 text-slate-400" aria-hidden />
+              <input
+                type="text"
+                value={search}
+                placeholder="Recherche instantanée d’un produit..."
+                onChange={(event) => setSearch(event.target.value)}
+                className="w-full outline-none"
+              />
+            </label>
+            <ProductGrid key={search} products={shownProducts} onAdd={checkout.addProduct} />
+          </section>
+        </div>
 
-        <div className="space-y-4">
-          <BasketPanel basket={checkout.basket} actions={checkout.basketActions} />
+        <SaleColumn>
+          <BasketPanel
+            basket={checkout.basket}
+            actions={checkout.basketActions}
+            className="min-h-[11rem] flex-1"
+          />
           <CustomerPaymentPanel
             customers={customers}
             details={checkout.details}
             setDetail={checkout.setDetail}
+          />
+          <RecordSaleButton
             recording={checkout.recording}
             onRecord={() => void checkout.record()}
           />
-        </div>
+        </SaleColumn>
       </div>
 
       {shown.sale && (
@@ -132,6 +141,26 @@ export function PosPage() {
         onShow={shown.showFromHistory}
         onPrint={print}
       />
+    </div>
+  );
+}
+
+/**
+ * The basket, the customer and the validation: no taller than the page area and kept in view
+ * while the products scroll, so that the validation stays at its foot; when the window is too
+ * low for all of it, the column scrolls on its own.
+ */
+function SaleColumn({ children }: { children: ReactNode }) {
+  const column = useRef<HTMLDivElement>(null);
+  const height = useScrollAreaHeight(column);
+  return (
+    <div
+      ref={column}
+      data-sale-column
+      style={height === undefined ? undefined : { maxHeight: height }}
+      className="sticky top-0 flex scroll-pb-24 flex-col gap-3 overflow-y-auto"
+    >
+      {children}
     </div>
   );
 }

@@ -3,12 +3,14 @@ import { useEffect, useRef, useState } from 'react';
 import type { Product } from '../database/records';
 import { hasContent, productDisplayUnit, productUnitWord, quantityText } from '../catalogue/units';
 import { formatMoney } from '../database/format';
+import { readText } from '../database/readRecord';
 import { allowsFractionalSale } from './basket';
 import { useProduct } from './useSaleCatalogue';
 
 function ProductCard({ id, onAdd }: { id: number; onAdd: (product: Product) => void }) {
   const product = useProduct(id);
   if (!product || !(product.currentStock > 0)) return null;
+  const name = readText(product.name);
   return (
     <button
       type="button"
@@ -17,7 +19,9 @@ function ProductCard({ id, onAdd }: { id: number; onAdd: (product: Product) => v
       data-testid="product-card"
     >
       <span className="flex items-start justify-between gap-2">
-        <span className="font-bold text-slate-900">{product.name}</span>
+        <span className="min-w-0 truncate font-bold text-slate-900" title={name}>
+          {name}
+        </span>
         <span className="shrink-0 rounded-full bg-green-100 px-2 py-0.5 text-xs font-bold text-green-800">
           {quantityText(product.currentStock)} {productUnitWord(product, product.currentStock)}
         </span>

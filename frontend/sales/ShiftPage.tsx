@@ -1,17 +1,19 @@
 // The shift page: open a shift with its fund, close the open one with its cash balance.
 import { useLiveQuery } from 'dexie-react-hooks';
 import { CircleStop, History, Play, RefreshCw, type LucideIcon } from 'lucide-react';
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { formatDateTime, formatMoney } from '../database/format';
 import { ShiftStatus } from '../database/enums';
-import { confirmDialog } from '../frame/dialogs';
+import { alertDialog, confirmDialog } from '../frame/dialogs';
+import { NumberField } from '../ui/NumberField';
+import { useSaveOnce } from '../ui/useSaveOnce';
 import type { Shift } from '../database/records';
 import {
   closeShift,
   currentOpenShift,
   latestShifts,
   openShift,
-  parseFund,
+  readFund,
   shiftClosing,
 } from './shifts';
 
@@ -35,28 +37,25 @@ export function ShiftPage() {
   const openShiftRecord = useLiveQuery(() => currentOpenShift(), []);
   const history = useLiveQuery(() => latestShifts(10), []);
   const [fundText, setFundText] = useState('0');
-  const busy = useRef(false);
+  const saving = useSaveOnce();
 
-  async function runOnce(action: () => Promise<void>) {
-    if (busy.current) return;
-    busy.current = true;
-    try {
-      await action();
-    } catch (error) {
-      console.error('Recette : opération impossible', error);
-    } finally {
-      busy.current = false;
-    }
-  }
+  const runOnce = (action: () => Promise<void>) =>
+    saving
+      .run(action)
+      .catch((error: unknown) => console.error('Recette : opération impossible', error));
 
   const onOpen = () =>
     runOnce(async () => {
-      const fund = parseFund(fundText);
+      const fund = readFund(fundText);
+      if (!fund.ok) {
+        await alertDialog(fund.message);
+        return;
+      }
       const yes = await confirmDialog(
-        `Confirmer l'ouverture de la recette pour aujourd'hui avec un fond de caisse de ${formatMoney(fund)} ?`,
+        `Confirmer l'ouverture de la recette pour aujourd'hui avec un fond de caisse de ${formatMoney(fund.value)} ?`,
       );
       if (!yes) return;
-      await openShift(fund);
+      await openShift(fund.value);
       setFundText('0');
     });
 
@@ -109,6 +108,7 @@ export function ShiftPage() {
                 icon={CircleStop}
                 colour="bg-red-600 hover:bg-red-700"
                 onClick={onClose}
+                disabled={saving.busy}
                 label="Fermer la Recette"
               />
             </div>
@@ -117,18 +117,18 @@ export function ShiftPage() {
               <label className="block text-sm font-semibold text-slate-700" htmlFor="shift-fund">
                 Fond de caisse initial (Ar)
               </label>
-              <input
+              <NumberField
                 id="shift-fund"
-                type="number"
                 value={fundText}
                 placeholder="0 Ar"
-                onChange={(event) => setFundText(event.target.value)}
-                className="w-full rounded-xl border border-slate-300 px-4 py-3 text-lg"
+                onChange={setFundText}
+                className="px-4 py-3 text-lg"
               />
               <WideButton
                 icon={Play}
                 colour="bg-green-600 hover:bg-green-700"
                 onClick={onOpen}
+                disabled={saving.busy}
                 label="Ouvrir la Recette"
               />
             </div>
@@ -159,6 +159,7 @@ function WideButton(props: {
   icon: LucideIcon;
   colour: string;
   onClick: () => void;
+  disabled: boolean;
   label: string;
 }) {
   const Icon = props.icon;
@@ -166,7 +167,8 @@ function WideButton(props: {
     <button
       type="button"
       onClick={props.onClick}
-      className={`flex w-full items-center justify-center gap-2 rounded-xl px-4 py-3 font-bold text-white ${props.colour}`}
+      disabled={props.disabled}
+      className={`flex w-full items-center justify-center gap-2 rounded-xl px-4 py-3 font-bold text-white disabled:cursor-wait disabled:opacity-60 ${props.colour}`}
     >
       <Icon className="h-5 w-5" aria-hidden />
       {props.label}

@@ -3,7 +3,7 @@ import { db } from '../database/db';
 import { openingFundEntry } from '../reports/journal';
 import { recordSale } from './recordSale';
 import { closingQuestion } from './ShiftPage';
-import { closeShift, currentOpenShift, openShift, parseFund, shiftClosing } from './shifts';
+import { closeShift, currentOpenShift, openShift, readFund, shiftClosing } from './shifts';
 import { addProduct, emptyShop, saleForm } from './testing/fixtures';
 
 // The first opening seeds the accounts with slow password hashes: allow for a busy machine.
@@ -153,9 +153,17 @@ test('closing the oldest of two open shifts brings the next one forward', async 
 test.each([
   ['', 0],
   ['  ', 0],
-  ['abc', 0],
   ['-500', -500],
   ['12500.5', 12500.5],
+  ['10 000', 10000],
+  ['10 000,50', 10000.5],
 ])('the fund text %j opens with %d', (text, fund) => {
-  expect(parseFund(text)).toBe(fund);
+  expect(readFund(text)).toEqual({ ok: true, value: fund });
+});
+
+test.each(['abc', '12abc', '1,2,3'])('the fund text %j is refused by name', (text) => {
+  expect(readFund(text)).toEqual({
+    ok: false,
+    message: '« Fond de caisse initial (Ar) » n’est pas un nombre valide.',
+  });
 });

@@ -9,6 +9,8 @@ import {
   shiftTakings,
 } from '../reports/journal';
 import type { Shift } from '../database/records';
+import type { Outcome } from '../database/outcome';
+import { readNumberField } from '../ui/numberText';
 
 function openShifts() {
   // Equal index entries run in increasing id order.
@@ -32,12 +34,12 @@ export async function openShiftForSale(): Promise<Shift | undefined> {
   return db.shifts.get(id);
 }
 
-/** The opening fund typed on the shift page: an empty or unreadable text counts as 0. */
-export function parseFund(text: string): number {
-  const trimmed = text.trim();
-  if (trimmed === '') return 0;
-  const value = Number(trimmed);
-  return Number.isFinite(value) ? value : 0;
+/**
+ * The opening fund typed on the shift page: an empty field counts as 0, a negative fund is
+ * taken as typed, and a text that is no number is refused rather than opened with 0.
+ */
+export function readFund(text: string): Outcome<number> {
+  return readNumberField(text, 'Fond de caisse initial (Ar)', 0);
 }
 
 export function openShift(openBalance: number): Promise<number> {
