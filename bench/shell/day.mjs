@@ -1,0 +1,732 @@
+// The real window against headless Chromium, in the same run: time to the window shown, to
+// the sign-in screen painted (fresh profile and restart), to the first dialog, a sale and a
+// page change on screen, and the web process's memory at the sign-in screen and over a
+// scripted shop day (300 page changes and 50 sales). In the window, "on screen" is read from
+// the X server's pixels (bench/shell/screen_watch.c); "in page" is the page's own clock after
+// two animation frames, the only figure headless Chromium has. Prints figures only.
+// Usage: node bench/shell/day.mjs [runs] [page changes] [sales]
+// BENCH_WEBKIT_ENV="NAME=value ..." sets environment variables for the web view (to compare
+// drawing paths, e.g. WEBKIT_SKIA_ENABLE_CPU_RENDERING=1); BENCH_ENGINES=window (or chromium)
+// runs one side only.
+import { execFileSync, spawn } from "node:child_process";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+} from "node:fs";
+import { createRequire } from "node:module";
+import { connect } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+process.env.BENCH_PORT ??= "4241";
+const { serveBench } = await import("../shop/server.mjs");
+const require = createRequire(
+  new URL("../../e2e/package.json", import.meta.url),
+);
+const { chromium } = require("playwright-core");
+
+const root = resolve(import.meta.dirname, "../..");
+const runs = Number(process.argv[2] ?? 3);
+const pageChanges = Number(process.argv[3] ?? 300);
+const salesCount = Number(process.argv[4] ?? 50);
+const engines = (process.env.BENCH_ENGINES ?? "window,chromium").split(",");
+const buildDir = process.env.VELKARO_BUILD_DIR ?? join(root, "build");
+const testVariant = join(buildDir, "velkaro-test");
+const outDir = join(root, "bench/out/shell");
+mkdirSync(outDir, { recursive: true });
+if (engines.includes("window") && !existsSync(testVariant))
+  throw new Error(`${testVariant} is missing: run scripts/build.sh test`);
+const webkitEnv = Object.fromEntries(
+  (process.env.BENCH_WEBKIT_ENV ?? "")
+    .split(/\s+/)
+    .filter(Boolean)
+    .map((pair) => pair.split("=")),
+);
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const median = (values) => {
+  const known = values.filter((value) => Number.isFinite(value));
+  return known.length
+    ? [...known].sort((a, b) => a - b)[Math.floor(known.length / 2)]
+    : NaN;
+};
+const databaseName = "MorveloDbClean202607V2";
+const pages = [
+  ["dashboard", "Tableau de Bord"],
+  ["config", "Configuration"],
+  ["personnel", "Utilisateurs"],
+  ["contacts", "Fournisseurs"],
+  ["products", "Produits"],
+  ["shift", "Recette"],
+  ["pos", "Vente Flash"],
+  ["credits", "Dettes"],
+  ["accounting", "Comptabilit"],
+  ["inventory", "Inventaire"],
+  ["activity", "Journal d'activit"],
+  ["profile", "Mon profil"],
+];
+
+// ---------------------------------------------------------------- page-side steps
+// Function bodies run the same way in both engines.
+const helpers = `
+  const clock = () => Date.now();
+  const frames = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  const byText = (selector, text) =>
+    [...document.querySelectorAll(selector)].find((element) => element.textContent.includes(text));
+  const setValue = (input, text) => {
+    const proto = Object.getPrototypeOf(input);
+    Object.getOwnPropertyDescriptor(proto, 'value').set.call(input, text);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  };
+  const until = (check, ms = 120000) => new Promise((done, fail) => {
+    let finished = false;
+    const finish = (value, error) => {
+      if (finished) return;
+      finished = true;
+      observer.disconnect(); clearInterval(poll); clearTimeout(limit);
+      error ? fail(error) : done(value);
+    };
+    const test = () => { try { const value = check(); if (value) finish(value); } catch (e) { finish(undefined, e); } };
+    const observer = new MutationObserver(test);
+    const poll = setInterval(test, 15);
+    const limit = setTimeout(() => finish(undefined, new Error('timed out: ' + check)), ms);
+    observer.observe(document.documentElement, { childList: true, subtree: true, characterData: true, attributes: true });
+    test();
+  });
+  const pageReady = (id) => {
+    const shown = document.querySelectorAll('[data-frame-page]');
+    if (shown.length !== 1 || shown[0].getAttribute('data-frame-page') !== id) return false;
+    if (!shown[0].querySelector('h1') || getComputedStyle(shown[0]).opacity !== '1') return false;
+    return !shown[0].textContent.includes('Chargement');
+  };
+`;
+
+const signInBuilt = `${helpers}
+  await until(() => document.querySelector('[data-frame="signed-out"] form'));
+  await frames();
+  const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+  return { fcp: paint ? performance.timeOrigin + paint.startTime : -1 };`;
+
+const enterAsOwner = `${helpers}
+  await until(() => localStorage.getItem('tiraso-clean-database-2026-07-v2') === 'done');
+  const db = await new Promise((done, fail) => {
+    const request = indexedDB.open(${JSON.stringify(databaseName)});
+    request.onsuccess = () => done(request.result);
+    request.onerror = () => fail(request.error);
+  });
+  const users = await new Promise((done) => {
+    const request = db.transaction('users').objectStore('users').getAll();
+    request.onsuccess = () => done(request.result);
+  });
+  const day = new Date();
+  const products = ['Riz makalioka', 'Huile Tsiky', 'Savon Nosy', 'Sucre roux', 'Farine'].map((name, i) => ({
+    name, unit: 'autre', otherUnit: 'PIÈCE', buyPrice: 400 + i * 100, sellPrice: 500 + i * 100,
+    currentStock: 100000, allowFractionSale: false, entryDate: day, lastUpdated: day, productType: '',
+  }));
+  await new Promise((done, fail) => {
+    const tx = db.transaction('products', 'readwrite');
+    for (const product of products) tx.objectStore('products').add(product);
+    tx.oncomplete = done;
+    tx.onerror = () => fail(tx.error);
+  });
+  db.close();
+  const { password, recoveryAnswer, ...owner } = users.find((user) => user.username === 'gerant');
+  localStorage.setItem('grossiste-current-user', JSON.stringify(owner));
+  setTimeout(() => location.reload(), 0);
+  return true;`;
+
+const signedIn = `${helpers}
+  await until(() => document.querySelector('[data-frame="signed-in"]') && pageReady('dashboard'));
+  await frames();
+  return true;`;
+
+const changePage = (id, label) => `${helpers}
+  const button = byText('[data-sidebar-nav] button', ${JSON.stringify(label)});
+  if (pageReady(${JSON.stringify(id)})) return { pressed: clock(), built: clock(), painted: clock() };
+  const pressed = clock();
+  button.click();
+  await until(() => pageReady(${JSON.stringify(id)}));
+  const built = clock();
+  await frames();
+  return { pressed, built, painted: clock() };`;
+
+const openShiftDialog = `${helpers}
+  const button = await until(() => byText('button', 'Ouvrir la Recette'));
+  const pressed = clock();
+  button.click();
+  await until(() => document.querySelector('[data-tiraso-dialog="true"] button'));
+  const built = clock();
+  await frames();
+  return { pressed, built, painted: clock() };`;
+
+const confirmDialog = `${helpers}
+  const buttons = document.querySelectorAll('[data-tiraso-dialog="true"] button');
+  buttons[buttons.length - 1].click();
+  await until(() => !document.querySelector('[data-tiraso-dialog="true"]') && byText('h2', 'OUVERT'));
+  return true;`;
+
+const sell = (index) => `${helpers}
+  const cards = await until(() => {
+    const found = document.querySelectorAll('[data-testid="product-card"]');
+    return found.length > 0 && found;
+  });
+  cards[${index} % cards.length].click();
+  await until(() => document.querySelector('[data-testid="basket-line"]'));
+  const heading = () => byText('h2', 'Vente #')?.textContent;
+  const before = heading();
+  const record = byText('button', 'ENREGISTRER VENTE');
+  await until(() => !record.disabled);
+  const pressed = clock();
+  record.click();
+  await until(() => heading() && heading() !== before && byText('[role="status"]', 'Vente enregistrée'));
+  const built = clock();
+  await frames();
+  return { pressed, built, painted: clock() };`;
+
+// ---------------------------------------------------------------- memory
+function processTable() {
+  const table = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(
+        stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1],
+      );
+      const command = readFileSync(`/proc/${entry}/cmdline`, "utf8").replaceAll(
+        "\0",
+        " ",
+      );
+      table.set(Number(entry), { parent, command });
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return table;
+}
+
+function rollup(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    const field = (name) =>
+      Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(text)?.[1] ?? 0) *
+      1024;
+    return { rss: field("Rss"), pss: field("Pss") };
+  } catch {
+    return { rss: 0, pss: 0 };
+  }
+}
+
+function descendants(table, pid) {
+  const found = [pid];
+  for (let i = 0; i < found.length; i++) {
+    for (const [child, { parent }] of table)
+      if (parent === found[i]) found.push(child);
+  }
+  return found;
+}
+
+/** The web process (WebKit's web content process, Chromium's renderer) and the whole tree. */
+function memoryOf(rootPid, isWebProcess) {
+  const table = processTable();
+  const tree = descendants(table, rootPid);
+  const sum = (pids) =>
+    pids
+      .map(rollup)
+      .reduce((a, b) => ({ rss: a.rss + b.rss, pss: a.pss + b.pss }), {
+        rss: 0,
+        pss: 0,
+      });
+  const web = tree
+    .filter((pid) => isWebProcess(table.get(pid)?.command ?? ""))
+    .map((pid) => ({ pid, ...rollup(pid) }))
+    .sort((a, b) => b.rss - a.rss)[0];
+  return { web: web ?? { rss: 0, pss: 0 }, total: sum(tree) };
+}
+
+const mib = (bytes) => (bytes / 1024 / 1024).toFixed(0);
+const memoryText = (m) =>
+  !m
+    ? "—"
+    : `web ${mib(m.web.rss)}/${mib(m.web.pss)} MiB, all ${mib(m.total.rss)}/${mib(m.total.pss)} MiB`;
+
+// ---------------------------------------------------------------- the real window
+function startDisplay() {
+  const server = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+  );
+  return new Promise((done) => {
+    let text = "";
+    server.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) {
+        const name = `:${text.trim()}`;
+        const manager = spawn("openbox", ["--sm-disable"], {
+          env: { ...process.env, DISPLAY: name },
+          stdio: "ignore",
+        });
+        done({ name, stop: () => (manager.kill(), server.kill()) });
+      }
+    });
+  });
+}
+
+function userFolders() {
+  const base = mkdtempSync(join(tmpdir(), "velkaro-day-"));
+  const folders = { base };
+  for (const [name, sub] of [
+    ["HOME", "home"],
+    ["XDG_DATA_HOME", "data"],
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_CACHE_HOME", "cache"],
+    ["XDG_RUNTIME_DIR", "runtime"],
+  ]) {
+    folders[name] = join(base, sub);
+    mkdirSync(folders[name], { recursive: true, mode: 0o700 });
+  }
+  return folders;
+}
+
+/** Frames seen by screen_watch: [{at, hash}]. */
+function watchScreen(display, watcher) {
+  const child = spawn(watcher, ["VELKARO"], {
+    env: { ...process.env, DISPLAY: display.name },
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  const seen = { shown: NaN, frames: [], child };
+  let buffer = "";
+  child.stdout.on("data", (chunk) => {
+    buffer += chunk;
+    let end;
+    while ((end = buffer.indexOf("\n")) >= 0) {
+      const [kind, at, hash] = buffer.slice(0, end).split(" ");
+      buffer = buffer.slice(end + 1);
+      if (kind === "shown") seen.shown = Number(at);
+      else seen.frames.push({ at: Number(at), hash });
+    }
+  });
+  return seen;
+}
+
+/**
+ * When the screen first showed what it settled on after `from`: the settled look is every
+ * frame of the last second (a blinking caret gives two), and the frame on screen then.
+ */
+async function settledAt(seen, from) {
+  await sleep(1200);
+  const end = seen.frames.at(-1)?.at ?? 0;
+  const last = seen.frames.filter((frame) => frame.at <= end - 1000).at(-1);
+  const settled = new Set(
+    seen.frames.filter((frame) => frame.at > end - 1000).map((f) => f.hash),
+  );
+  if (last) settled.add(last.hash);
+  return (
+    seen.frames.find((frame) => frame.at >= from && settled.has(frame.hash))
+      ?.at ?? NaN
+  );
+}
+
+function controlClient(socketPath) {
+  const socket = connect(socketPath);
+  let buffer = "";
+  let nextId = 1;
+  const waiting = new Map();
+  socket.on("data", (chunk) => {
+    buffer += chunk;
+    let end;
+    while ((end = buffer.indexOf("\n")) >= 0) {
+      const reply = JSON.parse(buffer.slice(0, end));
+      buffer = buffer.slice(end + 1);
+      waiting.get(reply.id)?.(reply);
+      waiting.delete(reply.id);
+    }
+  });
+  return {
+    ready: new Promise((done, fail) => {
+      socket.once("connect", done);
+      socket.once("error", fail);
+    }),
+    evaluate(script) {
+      const id = nextId++;
+      return new Promise((done, fail) => {
+        waiting.set(id, (reply) =>
+          reply.ok ? done(reply.value) : fail(new Error(reply.error)),
+        );
+        socket.write(JSON.stringify({ id, script }) + "\n");
+      });
+    },
+    close: () => socket.destroy(),
+  };
+}
+
+async function launchWindow(display, folders, watcher) {
+  const socketPath = join(
+    mkdtempSync(join(tmpdir(), "velkaro-day-control-")),
+    "control.sock",
+  );
+  const seen = watchScreen(display, watcher);
+  await sleep(300); // the watcher is ready before the program starts
+  const started = Date.now();
+  const child = spawn(testVariant, [], {
+    env: {
+      PATH: process.env.PATH,
+      ...folders,
+      DISPLAY: display.name,
+      NO_AT_BRIDGE: "1",
+      VELKARO_TEST_SOCKET: socketPath,
+      ...webkitEnv,
+    },
+    stdio: "ignore",
+  });
+  let control;
+  while (!control) {
+    await sleep(5);
+    if (!existsSync(socketPath)) continue;
+    control = controlClient(socketPath);
+    // The socket file can show before the program listens on it.
+    if (
+      !(await control.ready.then(
+        () => true,
+        () => false,
+      ))
+    )
+      control = undefined;
+  }
+  // The page may still be loading: ask again until it answers.
+  let built;
+  for (let tries = 0; !built && tries < 600; tries++) {
+    built = await control.evaluate(signInBuilt).catch(() => undefined);
+    if (!built) await sleep(50);
+  }
+  const painted = await settledAt(seen, started);
+  return {
+    child,
+    control,
+    seen,
+    figures: {
+      shown: seen.shown - started,
+      fcp: built.fcp - started,
+      painted: painted - started,
+    },
+    async close() {
+      control
+        .evaluate(
+          "window.__VELKARO_INTERNALS__.invoke('plugin:window|close', { label: 'main' })",
+        )
+        .catch(() => {});
+      await new Promise((done) =>
+        child.exitCode !== null ? done() : child.once("exit", done),
+      );
+      control.close();
+      seen.child.kill();
+    },
+  };
+}
+
+/** Enters as the shop's owner (the page reloads) and waits for the dashboard. */
+async function enter(evaluate) {
+  await evaluate(enterAsOwner);
+  await sleep(500);
+  for (let tries = 0; tries < 600; tries++) {
+    if (await evaluate(signedIn).catch(() => false)) return;
+    await sleep(50);
+  }
+  throw new Error("the dashboard did not show");
+}
+
+/** One timed step: in-page figure, and on screen when a watcher is given. */
+async function timed(evaluate, script, seen) {
+  const step = await evaluate(script);
+  const onScreen = seen
+    ? (await settledAt(seen, step.pressed)) - step.pressed
+    : NaN;
+  return {
+    built: step.built - step.pressed,
+    painted: step.painted - step.pressed,
+    onScreen,
+  };
+}
+
+/** The shop day on a signed-in page: figures of the first steps, then memory checkpoints. */
+async function shopDay(evaluate, seen, memory, log) {
+  const figures = { dialog: [], sale: [], change: [] };
+  await evaluate(changePage("shift", "Recette"));
+  figures.dialog.push(await timed(evaluate, openShiftDialog, seen));
+  await evaluate(confirmDialog);
+  await evaluate(changePage("pos", "Vente Flash"));
+  for (let i = 0; i < 3; i++)
+    figures.sale.push(await timed(evaluate, sell(i), seen));
+  for (const [id, label] of [
+    ["products", "Produits"],
+    ["shift", "Recette"],
+    ["dashboard", "Tableau de Bord"],
+    ["pos", "Vente Flash"],
+    ["contacts", "Fournisseurs"],
+  ]) {
+    figures.change.push(await timed(evaluate, changePage(id, label), seen));
+  }
+
+  // 300 page changes round the sidebar; a sale every few changes, on the sales screen.
+  const checkpoints = new Map();
+  let sales = 3;
+  const saleEvery = Math.max(
+    1,
+    Math.floor(pageChanges / Math.max(1, salesCount - sales)),
+  );
+  for (let change = 1; change <= pageChanges; change++) {
+    const [id, label] = pages[change % pages.length];
+    await evaluate(changePage(id, label));
+    if (change % saleEvery === 0 && sales < salesCount) {
+      await evaluate(changePage("pos", "Vente Flash"));
+      await evaluate(sell(sales));
+      sales++;
+    }
+    if (change % 30 === 0 || change === pageChanges) {
+      await sleep(2000);
+      checkpoints.set(change, memory());
+      log(
+        `  after ${String(change).padStart(3)} page changes, ${String(sales).padStart(2)} sales: ${memoryText(checkpoints.get(change))}`,
+      );
+    }
+  }
+  await evaluate(changePage("dashboard", "Tableau de Bord"));
+  await sleep(10_000);
+  const idle = memory();
+  log(`  idle 10 s on the dashboard: ${memoryText(idle)}`);
+  return { figures, checkpoints, idle, sales };
+}
+
+// ---------------------------------------------------------------- headless Chromium
+const markSignIn = `
+  (() => {
+    const look = () => {
+      if (!document.querySelector('[data-frame="signed-out"] form')) return false;
+      observer.disconnect();
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        window.__signInPainted = performance.timeOrigin + performance.now();
+      }));
+      return true;
+    };
+    const observer = new MutationObserver(look);
+    const start = () => look() || observer.observe(document.documentElement, { childList: true, subtree: true });
+    if (document.documentElement) start(); else document.addEventListener('DOMContentLoaded', start);
+  })();`;
+
+async function launchChromium(profile, origin) {
+  const started = Date.now();
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+    headless: true,
+    viewport: { width: 1280, height: 790 },
+    args: [
+      "--no-sandbox",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  await context.addInitScript(markSignIn);
+  const page = context.pages()[0] ?? (await context.newPage());
+  page.setDefaultTimeout(120_000);
+  const shown = Date.now();
+  await page.goto(`${origin}/`);
+  await page.waitForFunction(() => window.__signInPainted !== undefined);
+  const painted = await page.evaluate(() => window.__signInPainted);
+  const fcp = await page.evaluate(() => {
+    const paint = performance
+      .getEntriesByType("paint")
+      .find((e) => e.name === "first-contentful-paint");
+    return paint ? performance.timeOrigin + paint.startTime : -1;
+  });
+  return {
+    context,
+    page,
+    evaluate: (body) => page.evaluate(`(async () => { ${body} })()`),
+    figures: {
+      shown: shown - started,
+      fcp: fcp - started,
+      painted: painted - started,
+    },
+    memory: () =>
+      memoryOf(
+        [...processTable()].find(
+          ([, p]) =>
+            p.command.includes(profile) && !p.command.includes("--type="),
+        )?.[0] ?? 0,
+        (command) =>
+          command.includes("--type=renderer") &&
+          !command.includes("--extension-process"),
+      ),
+  };
+}
+
+// ---------------------------------------------------------------- run
+const watcher = join(outDir, "screen_watch");
+execFileSync("cc", [
+  "-O2",
+  "-o",
+  watcher,
+  join(import.meta.dirname, "screen_watch.c"),
+  "-lX11",
+  "-lXext",
+]);
+const display = await startDisplay();
+await sleep(1500);
+const server = await serveBench();
+const log = (line) => console.log(line);
+const results = {
+  window: { fresh: [], restart: [] },
+  chromium: { fresh: [], restart: [] },
+};
+let windowDay;
+let chromiumDay;
+try {
+  for (let run = 0; run < runs; run++) {
+    if (!engines.includes("window")) break;
+    const folders = userFolders();
+    const fresh = await launchWindow(display, folders, watcher);
+    results.window.fresh.push(fresh.figures);
+    await fresh.close();
+    const again = await launchWindow(display, folders, watcher);
+    results.window.restart.push(again.figures);
+    if (run === runs - 1) {
+      log(
+        `window ${Object.keys(webkitEnv).length ? JSON.stringify(webkitEnv) : "(default drawing path)"}:`,
+      );
+      const memory = () =>
+        memoryOf(again.child.pid, (command) =>
+          command.includes("WebKitWebProcess"),
+        );
+      await sleep(2000);
+      const atSignIn = memory();
+      log(`  sign-in screen: ${memoryText(atSignIn)}`);
+      await enter(again.control.evaluate);
+      windowDay = {
+        atSignIn,
+        ...(await shopDay(again.control.evaluate, again.seen, memory, log)),
+      };
+    }
+    await again.close();
+    rmSync(folders.base, { recursive: true, force: true });
+  }
+  for (let run = 0; run < runs; run++) {
+    if (!engines.includes("chromium")) break;
+    const profile = mkdtempSync(join(tmpdir(), "velkaro-day-chromium-"));
+    const cold = await launchChromium(profile, server.origin);
+    results.chromium.fresh.push(cold.figures);
+    await cold.context.close();
+    const warm = await launchChromium(profile, server.origin);
+    results.chromium.restart.push(warm.figures);
+    if (run === runs - 1) {
+      log("headless Chromium:");
+      await sleep(2000);
+      const atSignIn = warm.memory();
+      log(`  sign-in screen: ${memoryText(atSignIn)}`);
+      await enter(warm.evaluate);
+      chromiumDay = {
+        atSignIn,
+        ...(await shopDay(warm.evaluate, undefined, warm.memory, log)),
+      };
+    }
+    await warm.context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+} finally {
+  display.stop();
+  await server.close?.();
+}
+
+// ---------------------------------------------------------------- report
+const ms = (value) =>
+  (Number.isFinite(value) ? `${Math.round(value)} ms` : "—").padStart(9);
+const row = (label, windowValues, chromiumValues) =>
+  console.log(
+    `${label.padEnd(44)} ${ms(median(windowValues))} ${ms(median(chromiumValues))}`,
+  );
+console.log("");
+console.log(
+  `medians of ${runs} starts; the day's steps: dialog 1, sales 3, page changes 5`,
+);
+console.log(
+  `${"".padEnd(44)} ${"window".padStart(9)} ${"Chromium".padStart(9)}`,
+);
+const pick = (list, key) => list.map((figures) => figures[key]);
+row(
+  "window shown (Chromium: page opened)",
+  pick(results.window.fresh, "shown"),
+  pick(results.chromium.fresh, "shown"),
+);
+for (const kind of ["fresh", "restart"]) {
+  const name = kind === "fresh" ? "fresh profile" : "restart";
+  row(
+    `sign-in painted, ${name}, on screen`,
+    pick(results.window[kind], "painted"),
+    pick(results.chromium[kind], "painted"),
+  );
+  row(
+    `  first contentful paint, ${name}`,
+    pick(results.window[kind], "fcp"),
+    pick(results.chromium[kind], "fcp"),
+  );
+}
+for (const [key, label] of [
+  ["dialog", "first dialog after the press"],
+  ["sale", "sale shown after ENREGISTRER VENTE"],
+  ["change", "page change painted"],
+]) {
+  const [inWindow, inChromium] = [
+    windowDay?.figures[key] ?? [],
+    chromiumDay?.figures[key] ?? [],
+  ];
+  row(
+    `${label}, on screen`,
+    pick(inWindow, "onScreen"),
+    pick(inChromium, "painted"),
+  );
+  row(`  in page, built`, pick(inWindow, "built"), pick(inChromium, "built"));
+  row(
+    `  in page, built and two frames`,
+    pick(inWindow, "painted"),
+    pick(inChromium, "painted"),
+  );
+}
+console.log("");
+console.log(
+  "memory, resident/proportional (MiB)          window                      Chromium",
+);
+const memoryRow = (label, a, b) =>
+  console.log(
+    `${label.padEnd(30)} ${memoryText(a).padEnd(36)} ${memoryText(b)}`,
+  );
+memoryRow("sign-in screen", windowDay?.atSignIn, chromiumDay?.atSignIn);
+const first = Math.min(30, pageChanges);
+memoryRow(
+  `after ${first} page changes`,
+  windowDay?.checkpoints.get(first),
+  chromiumDay?.checkpoints.get(first),
+);
+memoryRow(
+  `after ${pageChanges} changes, ${salesCount} sales`,
+  windowDay?.checkpoints.get(pageChanges),
+  chromiumDay?.checkpoints.get(pageChanges),
+);
+memoryRow("idle 10 s after the day", windowDay?.idle, chromiumDay?.idle);
+const growth = (day) => {
+  if (!day) return "—";
+  const [start, end] = [
+    day.checkpoints.get(first).web.pss,
+    day.checkpoints.get(pageChanges).web.pss,
+  ];
+  return `${(((end - start) / start) * 100).toFixed(1)} %`;
+};
+console.log(
+  `web process growth (proportional), ${first} → ${pageChanges} changes: window ${growth(windowDay)}, Chromium ${growth(chromiumDay)}`,
+);
