@@ -5,7 +5,7 @@ import { TransactionType } from '../database/enums';
 import { formatDateTime } from '../database/format';
 import { readNumber } from '../database/readRecord';
 import { localToday } from './dayBounds';
-import { isOpeningFundCategory } from './journal';
+import { isOpeningFundCategory, journalNewestFirst } from './journal';
 import type { FinancialTransaction } from '../database/records';
 
 export const AccountingPeriod = {
@@ -96,4 +96,25 @@ export function journalTotals(entries: Iterable<FinancialTransaction>): JournalT
   const totals = { income: 0, expense: 0, balance: 0 };
   for (const entry of entries) addToTotals(totals, entry);
   return totals;
+}
+
+/**
+ * The totals and the number of the entries shown for a period, the moment taken now. The
+ * entries are read in one go (far quicker than walking a cursor) and tested in memory.
+ */
+export async function periodTotals(
+  period: AccountingPeriod,
+  includeOpeningFund: boolean,
+  search: string,
+): Promise<{ totals: JournalTotals; count: number }> {
+  const { from, to } = periodMoments(period, new Date());
+  const keep = journalFilter(includeOpeningFund, search);
+  const totals = { income: 0, expense: 0, balance: 0 };
+  let count = 0;
+  for (const entry of await journalNewestFirst(from, to).toArray()) {
+    if (!keep(entry)) continue;
+    addToTotals(totals, entry);
+    count += 1;
+  }
+  return { totals, count };
 }

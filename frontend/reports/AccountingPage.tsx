@@ -1,0 +1,397 @@
+// The owner's journal: the entries of a period with or without the opening funds, their
+// totals, manual income and expense entries, and the accounting reports.
+import { FileDown, Plus, Search } from 'lucide-react';
+import { useState, type FormEvent } from 'react';
+import { TransactionType } from '../database/enums';
+import { formatDateTime, formatMoney } from '../database/format';
+import { readText } from '../database/readRecord';
+import { alertDialog, confirmDialog } from '../frame/dialogs';
+import { mergeClassNames } from '../frame/mergeClassNames';
+import { currentOpenShift } from '../sales/shifts';
+import { DateField } from '../ui/DateField';
+import { NumberField } from '../ui/NumberField';
+import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
+import { useSaveOnce } from '../ui/useSaveOnce';
+import { OpeningFundMode, exportDailyReport, exportPeriodReport } from './accountingExports';
+import { localToday } from './dayBounds';
+import { addManualEntry } from './journal';
+import { AccountingPeriod, amountOf, periodButtons, type JournalTotals } from './journalView';
+import {
+  checkManualEntry,
+  emptyManualEntryForm,
+  manualEntryQuestion,
+  noShiftQuestion,
+  type ManualEntryForm,
+} from './manualEntry';
+import type { FinancialTransaction } from '../database/records';
+import { useJournalView } from './useJournalView';
+
+function reportFailure(what: string) {
+  return (error: unknown) => console.error(what, error);
+}
+
+export function AccountingPage() {
+  const [period, setPeriod] = useState<AccountingPeriod>(AccountingPeriod.DAILY);
+  const [search, setSearch] = useState('');
+  const [withFund, setWithFund] = useState(false);
+  const [formOpen, setFormOpen] = useState(false);
+  const [form, setForm] = useState<ManualEntryForm>(emptyManualEntryForm);
+  const journal = useJournalView(period, search, withFund);
+  const saving = useSaveOnce();
+
+  const saveManualEntry = (event: FormEvent) => {
+    event.preventDefault();
+    saving
+      .run(async () => {
+        const checked = checkManualEntry(form);
+        if (!checked.ok) {
+          await alertDialog(checked.message);
+          return;
+        }
+        if (!(await confirmDialog(manualEntryQuestion))) return;
+        const shift = await currentOpenShift();
+        if (!shift && !(await confirmDialog(noShiftQuestion))) return;
+        await addManualEntry(checked.value, shift?.id);
+        setForm((typed) => ({ ...emptyManualEntryForm, type: typed.type }));
+        setFormOpen(false);
+      })
+      .catch(reportFailure('Opération financière non enregistrée'));
+  };
+
+  return (
+    <div className="space-y-6">
+      <header className="flex flex-wrap items-center justify-between gap-4 rounded-2xl bg-white/90 p-6 shadow-sm">
+        <div>
+          <h1 className="text-2xl font-black text-slate-900">Comptabilité Générale</h1>
+          <p className="text-sm text-slate-500">
+            Gestion automatique des recettes, dépenses et bénéfices
+          </p>
+        </div>
+        <div className="flex flex-wrap items-center gap-2">
+          <div className="flex rounded-xl bg-slate-100 p-1" role="group" aria-label="Période">
+            {periodButtons.map((button) => (
+              <button
+                key={button.period}
+                type="button"
+                aria-pressed={period === button.period}
+                onClick={() => setPeriod(button.period)}
+                className={mergeClassNames(
+                  'rounded-lg px-4 py-1.5 text-sm font-bold text-slate-600',
+                  period === button.period && 'bg-white text-blue-700 shadow',
+                )}
+              >
+                {button.label}
+              </button>
+            ))}
+          </div>
+          <button
+            type="button"
+            onClick={() => setFormOpen((open) => !open)}
+            className="flex items-center gap-2 rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white hover:bg-slate-700"
+          >
+            {formOpen ? (
+              'Annuler'
+            ) : (
+              <>
+                <Plus size={16} aria-hidden /> Frais / Dépense
+              </>
+            )}
+          </button>
+        </div>
+      </header>
+
+      <ReportsPanel />
+
+      <div className="flex flex-wrap gap-2" role="group" aria-label="Vue">
+        <button
+          type="button"
+          aria-pressed={!withFund}
+          onClick={() => setWithFund(false)}
+          className={mergeClassNames(
+            'rounded-xl px-4 py-2 text-sm font-bold',
+            withFund ? 'bg-white/80 text-slate-600' : 'bg-blue-600 text-white',
+          )}
+        >
+          Comptabilité sans fond de caisse initial
+        </button>
+        <button
+          type="button"
+          aria-pressed={withFund}
+          onClick={() => setWithFund(true)}
+          className={mergeClassNames(
+            'rounded-xl px-4 py-2 text-sm font-bold',
+            withFund ? 'bg-green-600 text-white' : 'bg-white/80 text-slate-600',
+          )}
+        >
+          Comptabilité avec fond de caisse initial
+        </button>
+      </div>
+
+      <TotalsCards totals={journal.totals} withFund={withFund} />
+
+      {formOpen && (
+        <ManualEntryPanel
+          form={form}
+          onChange={setForm}
+          onSubmit={saveManualEntry}
+          busy={saving.busy}
+        />
+      )}
+
+      <section
+        aria-label="Journal des Opérations"
+        className="rounded-2xl bg-white/90 p-6 shadow-sm"
+      >
+        <div className="mb-4 flex flex-wrap items-end justify-between gap-4">
+          <div>
+            <h2 className="text-lg font-bold text-slate-800">Journal des Opérations</h2>
+            <p className="text-sm text-slate-500">Recherche par catégorie, date ou montant.</p>
+          </div>
+          <label className="relative w-80 max-w-full">
+            <Search
+              size={16}
+              className="absolute top-1/2 left-3 -translate-y-1/2 text-slate-400"
+              aria-hidden
+            />
+            <input
+              type="search"
+              value={search}
+              aria-label="Recherche"
+              placeholder="Recherche : catégorie, date, montant..."
+              onChange={(event) => setSearch(event.target.value)}
+              className={mergeClassNames(fieldInputClass, 'pl-9')}
+            />
+          </label>
+        </div>
+        <JournalTable rows={journal.rows} />
+        <div ref={journal.endMarker} aria-hidden />
+      </section>
+    </div>
+  );
+}
+
+function ReportsPanel() {
+  const today = localToday();
+  const [start, setStart] = useState(today);
+  const [end, setEnd] = useState(today);
+  const [mode, setMode] = useState<OpeningFundMode>(OpeningFundMode.WITHOUT);
+  const exporting = useSaveOnce();
+
+  const daily = (withFund: boolean) =>
+    exporting.run(() => exportDailyReport(withFund)).catch(reportFailure('Rapport impossible'));
+  const periodExport = () =>
+    exporting
+      .run(async () => {
+        const outcome = await exportPeriodReport(start, end, mode);
+        if (!outcome.ok) await alertDialog(outcome.message);
+      })
+      .catch(reportFailure('Rapport impossible'));
+
+  return (
+    <section
+      aria-label="Rapports PDF de comptabilité"
+      className="rounded-2xl bg-white/90 p-6 shadow-sm"
+    >
+      <h2 className="text-lg font-bold text-slate-800">Rapports PDF de comptabilité</h2>
+      <p className="mb-4 text-sm text-slate-500">
+        Les PDF reprennent le logo, le nom, l’adresse, le téléphone, le NIF et le STAT renseignés
+        dans Configuration.
+      </p>
+      <div className="flex flex-wrap items-end gap-3">
+        <button
+          type="button"
+          disabled={exporting.busy}
+          onClick={() => daily(false)}
+          className="flex items-center gap-2 rounded-xl bg-red-600 px-4 py-2 text-sm font-bold text-white hover:bg-red-700 disabled:opacity-60"
+        >
+          <FileDown size={16} aria-hidden /> PDF du jour sans fond initial
+        </button>
+        <button
+          type="button"
+          disabled={exporting.busy}
+          onClick={() => daily(true)}
+          className="flex items-center gap-2 rounded-xl bg-green-600 px-4 py-2 text-sm font-bold text-white hover:bg-green-700 disabled:opacity-60"
+        >
+          <FileDown size={16} aria-hidden /> PDF du jour avec fond initial
+        </button>
+        <div className="w-44">
+          <DateField label="Date de début" value={start} onChange={setStart} />
+        </div>
+        <div className="w-44">
+          <DateField label="Date de fin" value={end} onChange={setEnd} />
+        </div>
+        <label className="flex flex-col gap-1">
+          <span className={fieldLabelClass}>Type de comptabilité</span>
+          <select
+            value={mode}
+            onChange={(event) => setMode(event.target.value as OpeningFundMode)}
+            className={fieldInputClass}
+          >
+            <option value={OpeningFundMode.WITHOUT}>Sans fond de caisse initial</option>
+            <option value={OpeningFundMode.WITH}>Avec fond de caisse initial</option>
+          </select>
+        </label>
+        <button
+          type="button"
+          disabled={exporting.busy}
+          onClick={periodExport}
+          className="rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white hover:bg-slate-700 disabled:opacity-60"
+        >
+          Exporter la période
+        </button>
+      </div>
+    </section>
+  );
+}
+
+function TotalsCards({ totals, withFund }: { totals?: JournalTotals; withFund: boolean }) {
+  const state = totals === undefined ? 'loading' : 'ready';
+  const balance = totals?.balance ?? 0;
+  return (
+    <div className="grid gap-4 md:grid-cols-3">
+      <section aria-label="Recettes Totales" className="rounded-2xl bg-white/90 p-5 shadow-sm">
+        <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">
+          Recettes Totales {withFund ? '(fond inclus)' : '(hors fond)'}
+        </p>
+        <p className="mt-2 text-2xl font-black text-green-600" data-figure={state}>
+          {formatMoney(totals?.income ?? 0)}
+        </p>
+      </section>
+      <section aria-label="Dépenses Totales" className="rounded-2xl bg-white/90 p-5 shadow-sm">
+        <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">Dépenses Totales</p>
+        <p className="mt-2 text-2xl font-black text-red-600" data-figure={state}>
+          {formatMoney(totals?.expense ?? 0)}
+        </p>
+      </section>
+      <section aria-label="Solde Net (Bénéfice)" className="rounded-2xl bg-white/90 p-5 shadow-sm">
+        <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">
+          Solde Net (Bénéfice)
+        </p>
+        <p
+          className={mergeClassNames(
+            'mt-2 text-2xl font-black',
+            balance >= 0 ? 'text-blue-600' : 'text-red-900',
+          )}
+          data-figure={state}
+        >
+          {formatMoney(balance)}
+        </p>
+      </section>
+    </div>
+  );
+}
+
+function ManualEntryPanel(props: {
+  form: ManualEntryForm;
+  onChange: (form: ManualEntryForm) => void;
+  onSubmit: (event: FormEvent) => void;
+  busy: boolean;
+}) {
+  const { form, onChange } = props;
+  const set = (fields: Partial<ManualEntryForm>) => onChange({ ...form, ...fields });
+  return (
+    <form
+      aria-label="Nouvelle Transaction Financière"
+      noValidate
+      onSubmit={props.onSubmit}
+      className="rounded-2xl border-2 border-slate-900/10 bg-white/95 p-6 shadow-sm"
+    >
+      <h2 className="mb-4 text-lg font-bold text-slate-800">Nouvelle Transaction Financière</h2>
+      <div className="grid gap-4 md:grid-cols-4">
+        <label className="flex flex-col gap-1">
+          <span className={fieldLabelClass}>Type</span>
+          <select
+            value={form.type}
+            onChange={(event) => set({ type: event.target.value as TransactionType })}
+            className={fieldInputClass}
+          >
+            <option value={TransactionType.EXPENSE}>Dépense / Frais</option>
+            <option value={TransactionType.INCOME}>Apport / Recette Exceptionnelle</option>
+          </select>
+        </label>
+        <NumberField
+          label="Montant (Ar)"
+          value={form.amountText}
+          onChange={(amountText) => set({ amountText })}
+          placeholder="0"
+          required
+        />
+        <label className="flex flex-col gap-1">
+          <span className={fieldLabelClass}>Catégorie</span>
+          <input
+            value={form.category}
+            required
+            placeholder="Ex: Transport, Loyer, Bonus"
+            onChange={(event) => set({ category: event.target.value })}
+            className={fieldInputClass}
+          />
+        </label>
+        <label className="flex flex-col gap-1">
+          <span className={fieldLabelClass}>Description</span>
+          <input
+            value={form.description}
+            placeholder="Détails de l'opération"
+            onChange={(event) => set({ description: event.target.value })}
+            className={fieldInputClass}
+          />
+        </label>
+      </div>
+      <button
+        type="submit"
+        disabled={props.busy}
+        className="mt-4 rounded-xl bg-blue-600 px-6 py-2 font-bold text-white hover:bg-blue-700 disabled:opacity-60"
+      >
+        Enregistrer
+      </button>
+    </form>
+  );
+}
+
+function JournalTable({ rows }: { rows: FinancialTransaction[] | undefined }) {
+  return (
+    <div className="overflow-x-auto">
+      <table className="w-full text-sm" data-journal={rows === undefined ? 'loading' : 'ready'}>
+        <thead>
+          <tr className="border-b text-left text-xs text-slate-500 uppercase">
+            <th className="py-2">Date</th>
+            <th className="py-2">Catégorie</th>
+            <th className="py-2">Libellé</th>
+            <th className="py-2 text-right">Montant</th>
+          </tr>
+        </thead>
+        <tbody>
+          {rows !== undefined && rows.length === 0 && (
+            <tr>
+              <td colSpan={4} className="py-8 text-center text-slate-500">
+                Aucune transaction financière trouvée pour cette période.
+              </td>
+            </tr>
+          )}
+          {rows?.map((entry, index) => {
+            const income = entry.type === TransactionType.INCOME;
+            return (
+              <tr key={entry.id ?? `row-${index}`} className="border-b border-slate-100">
+                <td className="py-2 whitespace-nowrap">{formatDateTime(entry.date)}</td>
+                <td className="py-2">
+                  <span className="rounded-full bg-slate-100 px-2 py-0.5 text-xs font-bold text-slate-700">
+                    {readText(entry.category)}
+                  </span>
+                </td>
+                <td className="py-2">{readText(entry.description)}</td>
+                <td
+                  className={mergeClassNames(
+                    'py-2 text-right font-bold whitespace-nowrap',
+                    income ? 'text-green-600' : 'text-red-600',
+                  )}
+                >
+                  {income ? '+' : '-'}
+                  {formatMoney(amountOf(entry))}
+                </td>
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+    </div>
+  );
+}

@@ -1,0 +1,52 @@
+// The accounting page's exports: today's journal, with or without the opening funds, and the
+// journal of any range of days with the mode chosen on the page.
+import { refused, succeeded, type Outcome } from '../database/outcome';
+import { exportAccountingReport } from './accountingReport';
+import { localToday, parseDayBound } from './dayBounds';
+import { entriesInRange } from './journal';
+
+export const OpeningFundMode = { WITHOUT: 'WITHOUT', WITH: 'WITH' } as const;
+export type OpeningFundMode = (typeof OpeningFundMode)[keyof typeof OpeningFundMode];
+
+/** The range of a period export, or the refusal the page shows. */
+export function periodReportRange(start: string, end: string): Outcome<{ from: Date; to: Date }> {
+  const from = parseDayBound(start);
+  const to = parseDayBound(end, true);
+  if (from === undefined || to === undefined) {
+    return refused('Choisissez les deux dates du rapport.');
+  }
+  if (from > to) return refused('La date de début doit être antérieure ou égale à la date de fin.');
+  return succeeded({ from: new Date(from), to: new Date(to) });
+}
+
+export async function exportDailyReport(includeOpeningFund: boolean): Promise<void> {
+  const today = localToday();
+  const from = new Date(parseDayBound(today)!);
+  const to = new Date(parseDayBound(today, true)!);
+  await exportAccountingReport({
+    reportLabel: 'Comptabilité journalière',
+    startDate: from,
+    endDate: to,
+    includeOpeningFund,
+    transactions: await entriesInRange(from, to, includeOpeningFund),
+  });
+}
+
+/** Exports the journal of a range of days; a refusal is given back and nothing is made. */
+export async function exportPeriodReport(
+  start: string,
+  end: string,
+  mode: OpeningFundMode,
+): Promise<Outcome> {
+  const range = periodReportRange(start, end);
+  if (!range.ok) return range;
+  const includeOpeningFund = mode === OpeningFundMode.WITH;
+  await exportAccountingReport({
+    reportLabel: 'Comptabilité du magasin',
+    startDate: range.value.from,
+    endDate: range.value.to,
+    includeOpeningFund,
+    transactions: await entriesInRange(range.value.from, range.value.to, includeOpeningFund),
+  });
+  return succeeded();
+}
