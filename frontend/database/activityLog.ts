@@ -12,3 +12,8 @@ export async function logActivity(
   if (typeof userId === 'number') entry.userId = userId;
   await db.activityLogs.add(entry);
 }
+
+/** Deletes the given entries in one bulk deletion (the activity page's selection). */
+export function deleteActivityLogs(ids: readonly number[]): Promise<void> {
+  return db.activityLogs.bulkDelete([...ids]);
+}

@@ -48,9 +48,9 @@ export const pageRegistry: Record<PageId, PageComponent> = {
   shift: lazyPage(() => import('../sales/ShiftPage'), (m) => m.ShiftPage),
   pos: lazyPage(() => import('../sales/PosPage'), (m) => m.PosPage),
   credits: lazyPage(() => import('../credits/CreditsPage'), (m) => m.CreditsPage),
-  accounting: placeholder('Comptabilité'),
+  accounting: lazyPage(() => import('../reports/AccountingPage'), (m) => m.AccountingPage),
   inventory: lazyPage(() => import('../catalogue/InventoryPage'), (m) => m.InventoryPage),
-  activity: placeholder('Journal d’activité'),
+  activity: lazyPage(() => import('../reports/ActivityPage'), (m) => m.ActivityPage),
   profile: lazyPage(() => import('../accounts/ProfilePage'), (m) => m.ProfilePage),
 };
 

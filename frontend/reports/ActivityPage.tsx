@@ -1,0 +1,174 @@
+// The owner's view of the activity log: the newest entries with who acted, a search, a module
+// filter, and the deletion of selected entries.
+import { useLiveQuery } from 'dexie-react-hooks';
+import { Search, Trash2 } from 'lucide-react';
+import { useMemo, useState } from 'react';
+import { useGrowingCount } from '../catalogue/progressiveList';
+import { db } from '../database/db';
+import { deleteActivityLogs } from '../database/activityLog';
+import { formatDateTime } from '../database/format';
+import { readText } from '../database/readRecord';
+import { confirmDialog } from '../frame/dialogs';
+import { mergeClassNames } from '../frame/mergeClassNames';
+import { byId } from '../sales/salesHistory';
+import { fieldInputClass } from '../ui/fieldStyle';
+import { useSaveOnce } from '../ui/useSaveOnce';
+import {
+  activityPageSize,
+  allShownSelected,
+  authorName,
+  authorOf,
+  authorRole,
+  deletionQuestion,
+  filterActivity,
+  moduleOptions,
+  selectionAfterHeaderBox,
+  toggled,
+} from './activityView';
+
+export function ActivityPage() {
+  const entries = useLiveQuery(
+    () => db.activityLogs.orderBy('createdAt').reverse().limit(activityPageSize).toArray(),
+    [],
+  );
+  const users = useLiveQuery(() => db.users.toArray(), []);
+  const [search, setSearch] = useState('');
+  const [module, setModule] = useState('');
+  const [selected, setSelected] = useState<Set<number>>(() => new Set());
+  const deleting = useSaveOnce();
+
+  const usersById = useMemo(() => byId(users), [users]);
+  const modules = useMemo(() => moduleOptions(entries ?? []), [entries]);
+  const shown = useMemo(
+    () => filterActivity(entries ?? [], module, search, usersById),
+    [entries, module, search, usersById],
+  );
+  const { count, endMarker } = useGrowingCount(shown.length, `${module}|${search}`, 60, 200);
+  const headerTicked = allShownSelected(shown, selected);
+
+  const deleteSelectedLogs = () =>
+    deleting
+      .run(async () => {
+        if (selected.size === 0) return;
+        if (!(await confirmDialog(deletionQuestion(selected.size)))) return;
+        await deleteActivityLogs([...selected]);
+        setSelected(new Set());
+      })
+      .catch((error: unknown) => console.error('Suppression des activités impossible', error));
+
+  return (
+    <div className="space-y-6">
+      <header className="rounded-2xl bg-white/90 p-6 shadow-sm">
+        <p className="text-xs font-bold tracking-widest text-slate-500 uppercase">Traçabilité</p>
+        <h1 className="text-2xl font-black text-slate-900">Journal d’activité</h1>
+        <p className="text-sm text-slate-500">
+          Chaque création, modification, suppression, vente et mouvement important indique
+          l’utilisateur et son rôle.
+        </p>
+      </header>
+
+      <div className="flex flex-wrap items-center gap-3 rounded-2xl bg-white/90 p-4 shadow-sm">
+        <label className="relative min-w-64 flex-1">
+          <Search
+            size={16}
+            className="absolute top-1/2 left-3 -translate-y-1/2 text-slate-400"
+            aria-hidden
+          />
+          <input
+            type="search"
+            value={search}
+            aria-label="Recherche"
+            placeholder="Utilisateur ou description..."
+            onChange={(event) => setSearch(event.target.value)}
+            className={mergeClassNames(fieldInputClass, 'pl-9')}
+          />
+        </label>
+        <select
+          aria-label="Module"
+          value={module}
+          onChange={(event) => setModule(event.target.value)}
+          className={mergeClassNames(fieldInputClass, 'w-56')}
+        >
+          <option value="">Tous les modules</option>
+          {modules.map((name) => (
+            <option key={name} value={name}>
+              {name}
+            </option>
+          ))}
+        </select>
+        <button
+          type="button"
+          disabled={selected.size === 0 || deleting.busy}
+          onClick={deleteSelectedLogs}
+          className="flex items-center gap-2 rounded-xl bg-red-600 px-4 py-2 text-sm font-bold text-white hover:bg-red-700 disabled:opacity-40"
+        >
+          <Trash2 size={16} aria-hidden /> Supprimer la sélection
+        </button>
+      </div>
+
+      <section aria-label="Activités" className="rounded-2xl bg-white/90 p-4 shadow-sm">
+        <div className="overflow-x-auto">
+          <table
+            className="w-full text-sm"
+            data-activity={entries === undefined ? 'loading' : 'ready'}
+          >
+            <thead>
+              <tr className="border-b text-left text-xs text-slate-500 uppercase">
+                <th className="w-8 py-2">
+                  <input
+                    type="checkbox"
+                    aria-label="Tout sélectionner"
+                    checked={headerTicked}
+                    onChange={(event) =>
+                      setSelected(selectionAfterHeaderBox(shown, event.target.checked))
+                    }
+                  />
+                </th>
+                <th className="py-2">Date</th>
+                <th className="py-2">Utilisateur / rôle</th>
+                <th className="py-2">Module</th>
+                <th className="py-2">Action</th>
+                <th className="py-2">Description</th>
+              </tr>
+            </thead>
+            <tbody>
+              {shown.slice(0, count).map((entry, index) => {
+                const author = authorOf(entry, usersById);
+                const id = entry.id;
+                return (
+                  <tr key={id ?? `row-${index}`} className="border-b border-slate-100 align-top">
+                    <td className="py-2">
+                      <input
+                        type="checkbox"
+                        aria-label="Sélectionner"
+                        checked={id !== undefined && selected.has(id)}
+                        disabled={id === undefined}
+                        onChange={(event) => {
+                          if (id !== undefined)
+                            setSelected((now) => toggled(now, id, event.target.checked));
+                        }}
+                      />
+                    </td>
+                    <td className="py-2 whitespace-nowrap">{formatDateTime(entry.createdAt)}</td>
+                    <td className="py-2">
+                      <p className="font-bold text-slate-800">{authorName(author)}</p>
+                      <p className="text-xs text-slate-400">{authorRole(author)}</p>
+                    </td>
+                    <td className="py-2 font-bold">{readText(entry.module)}</td>
+                    <td className="py-2">
+                      <span className="rounded-full bg-slate-100 px-2 py-0.5 text-xs font-bold text-slate-700">
+                        {readText(entry.action)}
+                      </span>
+                    </td>
+                    <td className="py-2">{readText(entry.description)}</td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+          <div ref={endMarker} aria-hidden />
+        </div>
+      </section>
+    </div>
+  );
+}
