@@ -1,6 +1,6 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, expect, test, vi } from 'vitest';
-import type { ActivityLog } from '../database/activityLog';
+import type { ActivityLog } from '../database/records';
 import { db } from '../database/db';
 import { emptyShop } from '../sales/testing/fixtures';
 import { ActivityPage } from './ActivityPage';
