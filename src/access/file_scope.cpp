@@ -1,6 +1,7 @@
 #include "access/file_scope.hpp"
 
 #include <array>
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -93,6 +94,29 @@ std::expected<std::filesystem::path, std::string> FileScope::check(std::string_v
   auto normal = normalize_path(raw);
   if (!normal || !allows(*normal)) return std::unexpected("forbidden path: " + std::string(raw));
   return normal;
+}
+
+std::expected<ScopedPath, std::string> FileScope::resolve(std::string_view raw) const {
+  auto normal = check(raw);
+  if (!normal) return std::unexpected(normal.error());
+  const auto forbidden = [&] { return std::unexpected("forbidden path: " + std::string(raw)); };
+  ScopedPath out;
+  out.path = *normal;
+  out.name = normal->filename().string();
+  const auto folder_path = out.name.empty() ? *normal : normal->parent_path();
+  if (out.name.empty()) out.name = ".";
+  auto folder = open_folder_without_links(folder_path);
+  if (!folder) {
+    if (folder.error() == ELOOP) return forbidden();
+    out.folder_error = folder.error();
+    return out;
+  }
+  // Decided on the folder actually opened, wherever it is now.
+  if (const auto now = current_path(folder->get())) {
+    if (!allows(out.name == "." ? *now : *now / out.name)) return forbidden();
+  }
+  out.folder = std::move(*folder);
+  return out;
 }
 
 void FileScope::allow_file(const std::filesystem::path& path) {

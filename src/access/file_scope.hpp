@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "access/access_table.hpp"
+#include "access/link_free_open.hpp"
 #include "platform/platform.hpp"
 
 namespace velkaro::access {
@@ -18,6 +19,15 @@ namespace velkaro::access {
 // "." and ".." are resolved and symbolic links are followed for the part that
 // exists, so no spelling of a path escapes the scope.
 std::expected<std::filesystem::path, std::string> normalize_path(std::string_view raw);
+
+// What a file command acts on: the folder of a checked path, opened without following any
+// link and checked again where it is now, and the name inside it.
+struct ScopedPath {
+  std::filesystem::path path;  // normalised
+  Fd folder;                   // not open when the folder could not be opened
+  int folder_error = 0;        // then the errno value (ENOENT: the folder does not exist)
+  std::string name;            // the last component; "." for the root
+};
 
 class FileScope {
  public:
@@ -32,6 +42,10 @@ class FileScope {
   // Normalises and checks a path from the page: the normalised path, or
   // "forbidden path: <raw>".
   std::expected<std::filesystem::path, std::string> check(std::string_view raw) const;
+
+  // `check`, then the folder opened for use: "forbidden path: <raw>" too when a link has
+  // been put in the path's way since, or when the folder opened lies outside the scope.
+  std::expected<ScopedPath, std::string> resolve(std::string_view raw) const;
 
   // Run-time additions (dialog answers, dropped files); thread-safe.
   void allow_file(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "access/file_scope.hpp"
@@ -78,6 +79,24 @@ bool is_byte_array(const json& value) {
          });
 }
 
+// Hands an answer on once; later ones are dropped.
+class AnswerOnce {
+ public:
+  explicit AnswerOnce(std::function<void(Outcome)> answer) : answer_(std::move(answer)) {}
+  void give(Outcome outcome) {
+    std::function<void(Outcome)> answer;
+    {
+      const std::lock_guard lock(mutex_);
+      answer = std::exchange(answer_, nullptr);
+    }
+    if (answer) answer(std::move(outcome));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::function<void(Outcome)> answer_;
+};
+
 }  // namespace
 
 std::string_view CommandRequest::header(std::string_view name) const {
@@ -104,17 +123,16 @@ struct CommandChannel::Impl {
     services[name] = std::move(service);
   }
 
-  // Checks shared by both transports, from the access table on; `answer` is
-  // called exactly once.
-  // `argument_error` refuses a call whose arguments could not be read, once the
-  // command itself has passed the checks.
-  void dispatch(const std::string& command_key, const std::string& window_label,
-                const std::string& webview_label, const std::string& origin, services::Call call,
-                std::function<void(Outcome)> answer, std::string argument_error = {}) {
+  // The service of a command the sender may call, or the refusal's text; `call.command`
+  // gets the command's name within its service.
+  std::expected<services::Service*, std::string> admit(const std::string& command_key,
+                                                       const std::string& window_label,
+                                                       const std::string& webview_label,
+                                                       const std::string& origin,
+                                                       services::Call& call) {
     if (!context.access.allows(command_key, window_label, webview_label, origin)) {
-      return answer(services::fail("Command " + command_key + " not allowed by ACL"));
+      return std::unexpected("Command " + command_key + " not allowed by ACL");
     }
-    services::Service* service = nullptr;
     constexpr std::string_view kPrefix = "plugin:";
     if (command_key.starts_with(kPrefix)) {
       const auto bar = command_key.find('|');
@@ -122,16 +140,42 @@ struct CommandChannel::Impl {
         const auto it = services.find(command_key.substr(kPrefix.size(), bar - kPrefix.size()));
         call.command = command_key.substr(bar + 1);
         if (it != services.end() && it->second->has_command(call.command)) {
-          service = it->second.get();
+          return it->second.get();
         }
       }
     }
-    if (service == nullptr) return answer(services::fail("Command " + command_key + " not found"));
+    return std::unexpected("Command " + command_key + " not found");
+  }
+
+  // Runs an admitted call on a worker; `answer` is called exactly once, also when the
+  // service throws.
+  void run(services::Service* service, services::Call call, std::string command_key,
+           std::function<void(Outcome)> answer) {
+    workers.post([service, call = std::move(call), command_key = std::move(command_key),
+                  answer = std::move(answer)]() mutable {
+      auto once = std::make_shared<AnswerOnce>(std::move(answer));
+      try {
+        service->call(std::move(call), [once](Outcome outcome) { once->give(std::move(outcome)); });
+      } catch (const std::exception& error) {
+        once->give(services::fail(command_key + ": " + error.what()));
+      } catch (...) {
+        once->give(services::fail(command_key + ": erreur inconnue"));
+      }
+    });
+  }
+
+  // Checks shared by both transports, from the access table on; `answer` is
+  // called exactly once.
+  // `argument_error` refuses a call whose arguments could not be read, once the
+  // command itself has passed the checks.
+  void dispatch(const std::string& command_key, const std::string& window_label,
+                const std::string& webview_label, const std::string& origin, services::Call call,
+                std::function<void(Outcome)> answer, std::string argument_error = {}) {
+    auto service = admit(command_key, window_label, webview_label, origin, call);
+    if (!service) return answer(services::fail(std::move(service.error())));
     if (!argument_error.empty()) return answer(services::fail(std::move(argument_error)));
     call.window_label = window_label;
-    workers.post([service, call = std::move(call), answer = std::move(answer)]() mutable {
-      service->call(std::move(call), std::move(answer));
-    });
+    run(*service, std::move(call), command_key, std::move(answer));
   }
 
   const services::ApplicationContext& context;
@@ -156,41 +200,68 @@ std::expected<void, std::string> CommandChannel::setup_plugin(std::string_view n
   } else if (name == "fs") {
     impl_->add(services::make_fs_service(impl_->file_scope));
   } else if (name == "opener") {
-    impl_->add(services::make_opener_service(impl_->platform, impl_->url_scope));
+    impl_->add(services::make_opener_service(impl_->platform, impl_->url_scope, impl_->file_scope));
   } else {
     return std::unexpected("unknown plugin: " + std::string(name));
   }
   return {};
 }
 
-void CommandChannel::handle(CommandRequest request, ReplyFn reply) {
+bool CommandChannel::handle(CommandRequest request, ReplyFn reply) {
   for (const auto name : {kHeaderInvokeKey, kHeaderOrigin, kHeaderCallback, kHeaderError}) {
-    if (!request.has_header(name))
-      return reply(http_error("missing " + std::string(name) + " header"));
+    if (!request.has_header(name)) {
+      reply(http_error("missing " + std::string(name) + " header"));
+      return true;
+    }
   }
-  if (!impl_->key.matches(request.header(kHeaderInvokeKey))) return report_key_mismatch();
+  if (!impl_->key.matches(request.header(kHeaderInvokeKey))) {
+    report_key_mismatch();
+    return false;
+  }
 
   services::Call call;
-  std::string argument_error;
+  const std::string origin(request.header(kHeaderOrigin));
+  auto service =
+      impl_->admit(request.command_key, request.window_label, request.webview_label, origin, call);
+  if (!service) {
+    reply(http_error(service.error()));
+    return true;
+  }
+
+  // Only now is the body worth reading.
+  std::vector<std::uint8_t> body;
+  if (request.read_body) {
+    auto read = request.read_body(kMaxBodyBytes);
+    if (!read) {
+      reply(http_error(read.error()));
+      return true;
+    }
+    body = std::move(*read);
+  } else if (request.body.size() > kMaxBodyBytes) {
+    reply(http_error(kBodyTooLarge));
+    return true;
+  } else {
+    body = std::move(request.body);
+  }
+
   const auto content_type = request.header("Content-Type");
   if (content_type.starts_with("application/json")) {
-    if (!request.body.empty()) {
+    if (!body.empty()) {
       bool too_deep = false;
-      call.args = parse_bounded(request.body, too_deep);
+      call.args = parse_bounded(body, too_deep);
       if (call.args.is_discarded() || too_deep) {
-        call.args = nullptr;
-        argument_error = "invalid JSON body";
+        reply(http_error("invalid JSON body"));
+        return true;
       }
     }
   } else {
-    call.body = std::move(request.body);
+    call.body = std::move(body);
   }
   call.headers = std::move(request.headers);
-  const std::string origin(call.header(kHeaderOrigin));
-  impl_->dispatch(
-      request.command_key, request.window_label, request.webview_label, origin, std::move(call),
-      [reply = std::move(reply)](Outcome outcome) { reply(http_from(std::move(outcome))); },
-      std::move(argument_error));
+  call.window_label = request.window_label;
+  impl_->run(*service, std::move(call), request.command_key,
+             [reply = std::move(reply)](Outcome outcome) { reply(http_from(std::move(outcome))); });
+  return true;
 }
 
 void CommandChannel::handle_message(std::string_view message_json, MessageSource source,

@@ -17,13 +17,16 @@
 // address and answers by calling the page's callback with the `FallbackReply`.
 //
 // Checks, in order: required headers; invoke key (a mismatch writes one line to
-// stderr and drops the request: the reply callback is never called); access
-// table; known command; then the command runs (worker thread, or the main thread
-// through the platform for anything that touches the window or a dialog).
+// stderr and drops the request: the reply callback is never called, and the body is
+// never read); access table; known command; the body, read only now and never beyond
+// kMaxBodyBytes; its JSON; then the command runs (worker thread, or the main thread
+// through the platform for anything that touches the window or a dialog). Whatever a
+// service throws is answered as a refusal: nothing a page sends ends the process.
 //
 // The reply callbacks may be called on any thread, exactly once (or never for a
 // dropped request); the backend marshals them to the main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -57,12 +60,23 @@ inline constexpr std::string_view kHeaderOrigin = "Origin";
 // Field of a fallback message that carries the invoke key.
 inline constexpr std::string_view kMessageInvokeKeyField = "invokeKey";
 
+// The largest request body read: a backup piece or a whole saved document fits; anything
+// larger is refused before it is read whole.
+inline constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
+inline constexpr std::string_view kBodyTooLarge = "request body too large: the limit is 64 MiB";
+
+// Reads a request's body, at most `limit` bytes: more than that, or a body that cannot be
+// read, gives the refusal's text.
+using BodyReader =
+    std::function<std::expected<std::vector<std::uint8_t>, std::string>(std::size_t limit)>;
+
 struct CommandRequest {
   std::string command_key;  // percent-decoded path after the prefix, "plugin:fs|write_file"
   // As received (all of them, including Origin and Content-Type); names compared
   // case-insensitively.
   std::vector<std::pair<std::string, std::string>> headers;
-  std::vector<std::uint8_t> body;
+  std::vector<std::uint8_t> body;  // used when `read_body` is empty
+  BodyReader read_body;            // the backend's reader, called once the checks passed
   std::string window_label = "main";
   std::string webview_label = "main";
 
@@ -100,7 +114,8 @@ class CommandChannel {
   // Sets up one plugin service: "dialog", "fs" or "opener". Error text otherwise.
   std::expected<void, std::string> setup_plugin(std::string_view name);
 
-  void handle(CommandRequest request, ReplyFn reply);
+  // False when the request was dropped for a wrong invoke key: `reply` will never be called.
+  bool handle(CommandRequest request, ReplyFn reply);
   void handle_message(std::string_view message_json, MessageSource source, FallbackReplyFn reply);
 
   // A file or folder dropped on the window joins the file scope (folders with

@@ -5,6 +5,7 @@
 
 #include "access/file_scope.hpp"
 #include "platform/platform.hpp"
+#include "services/arguments.hpp"
 #include "services/service.hpp"
 
 namespace velkaro::services {
@@ -14,34 +15,78 @@ using nlohmann::json;
 using platform::FileFilter;
 using platform::MessageButtons;
 
-std::optional<std::string> optional_string(const json& obj, const char* key) {
-  if (!obj.contains(key) || obj[key].is_null()) return std::nullopt;
-  return obj[key].get<std::string>();
-}
+namespace args = arguments;
 
-bool flag(const json& obj, const char* key, bool fallback) {
-  if (!obj.contains(key) || obj[key].is_null()) return fallback;
-  return obj[key].get<bool>();
-}
-
-std::vector<FileFilter> parse_filters(const json& obj) {
+args::Read<std::vector<FileFilter>> filters_of(const json& options) {
   std::vector<FileFilter> filters;
-  if (!obj.contains("filters") || obj["filters"].is_null()) return filters;
-  for (const auto& f : obj["filters"]) {
-    filters.push_back(
-        {f.at("name").get<std::string>(), f.value("extensions", std::vector<std::string>{})});
+  const auto it = options.find("filters");
+  if (it == options.end() || it->is_null()) return filters;
+  if (!it->is_array()) return std::unexpected("options.filters must be a list");
+  for (const auto& f : *it) {
+    if (!f.is_object()) return std::unexpected("options.filters must be a list of objects");
+    auto name = args::text(f, "name");
+    if (!name) return std::unexpected("options.filters: " + name.error());
+    std::vector<std::string> extensions;
+    if (const auto e = f.find("extensions"); e != f.end() && !e->is_null()) {
+      auto list = args::texts(*e, "extensions");
+      if (!list) return std::unexpected("options.filters: " + list.error());
+      extensions = std::move(*list);
+    }
+    filters.push_back({std::move(*name), std::move(extensions)});
   }
   return filters;
 }
 
-json options_of(const json& args) {
-  if (args.is_object() && args.contains("options") && args["options"].is_object()) {
-    return args["options"];
-  }
-  return json::object();
+// `{options: {...}}`; absent or null options are the defaults.
+args::Read<const json*> options_of(const json& arguments) {
+  auto object = args::object(arguments, "the arguments", true);
+  if (!object) return object;
+  const auto it = (*object)->find("options");
+  if (it == (*object)->end()) return args::object(json(), "options", true);
+  return args::object(*it, "options", true);
 }
 
-MessageButtons parse_buttons(const json& value) {
+#define VELKARO_READ(target, expression)                                       \
+  do {                                                                         \
+    auto read_ = (expression);                                                 \
+    if (!read_) return std::unexpected("options." + std::move(read_.error())); \
+    target = std::move(*read_);                                                \
+  } while (false)
+
+args::Read<platform::SaveDialogOptions> save_options(const json& arguments) {
+  auto options = options_of(arguments);
+  if (!options) return std::unexpected(options.error());
+  const json& o = **options;
+  platform::SaveDialogOptions out;
+  VELKARO_READ(out.title, args::optional_text(o, "title"));
+  auto filters = filters_of(o);
+  if (!filters) return std::unexpected(filters.error());
+  out.filters = std::move(*filters);
+  VELKARO_READ(out.default_path, args::optional_text(o, "defaultPath"));
+  VELKARO_READ(out.can_create_directories, args::flag(o, "canCreateDirectories", true));
+  return out;
+}
+
+args::Read<platform::OpenDialogOptions> open_options(const json& arguments) {
+  auto options = options_of(arguments);
+  if (!options) return std::unexpected(options.error());
+  const json& o = **options;
+  platform::OpenDialogOptions out;
+  VELKARO_READ(out.title, args::optional_text(o, "title"));
+  auto filters = filters_of(o);
+  if (!filters) return std::unexpected(filters.error());
+  out.filters = std::move(*filters);
+  VELKARO_READ(out.multiple, args::flag(o, "multiple", false));
+  VELKARO_READ(out.directory, args::flag(o, "directory", false));
+  VELKARO_READ(out.recursive, args::flag(o, "recursive", false));
+  VELKARO_READ(out.default_path, args::optional_text(o, "defaultPath"));
+  VELKARO_READ(out.can_create_directories, args::flag(o, "canCreateDirectories", false));
+  return out;
+}
+
+#undef VELKARO_READ
+
+args::Read<MessageButtons> buttons_of(const json& value) {
   MessageButtons buttons;
   if (value.is_null()) return buttons;
   if (value.is_string()) {
@@ -55,30 +100,60 @@ MessageButtons parse_buttons(const json& value) {
     else if (text == "YesNoCancel")
       buttons.value = MessageButtons::Preset::YesNoCancel;
     else
-      throw std::invalid_argument("unknown buttons: " + text);
+      return std::unexpected("unknown buttons: " + text);
     return buttons;
   }
+  const auto labels = [&](const char* key,
+                          std::size_t count) -> args::Read<std::vector<std::string>> {
+    auto list = args::texts(value[key], std::string("buttons.") + key);
+    if (list && list->size() != count) {
+      return std::unexpected(std::string("buttons.") + key + " needs " + std::to_string(count) +
+                             " labels");
+    }
+    return list;
+  };
+  if (!value.is_object()) return std::unexpected("unknown buttons: " + value.dump());
   if (value.contains("OkCustom")) {
+    if (!value["OkCustom"].is_string()) return std::unexpected("buttons.OkCustom must be a string");
     buttons.value = MessageButtons::OkCustom{value["OkCustom"].get<std::string>()};
   } else if (value.contains("OkCancelCustom")) {
-    const auto l = value["OkCancelCustom"].get<std::vector<std::string>>();
-    if (l.size() != 2) throw std::invalid_argument("OkCancelCustom needs two labels");
-    buttons.value = MessageButtons::OkCancelCustom{l[0], l[1]};
+    auto l = labels("OkCancelCustom", 2);
+    if (!l) return std::unexpected(l.error());
+    buttons.value = MessageButtons::OkCancelCustom{(*l)[0], (*l)[1]};
   } else if (value.contains("YesNoCancelCustom")) {
-    const auto l = value["YesNoCancelCustom"].get<std::vector<std::string>>();
-    if (l.size() != 3) throw std::invalid_argument("YesNoCancelCustom needs three labels");
-    buttons.value = MessageButtons::YesNoCancelCustom{l[0], l[1], l[2]};
+    auto l = labels("YesNoCancelCustom", 3);
+    if (!l) return std::unexpected(l.error());
+    buttons.value = MessageButtons::YesNoCancelCustom{(*l)[0], (*l)[1], (*l)[2]};
   } else {
-    throw std::invalid_argument("unknown buttons: " + value.dump());
+    return std::unexpected("unknown buttons: " + value.dump());
   }
   return buttons;
 }
 
-platform::MessageKind parse_kind(const json& args) {
-  const auto kind = optional_string(args, "kind").value_or("info");
-  if (kind == "warning") return platform::MessageKind::Warning;
-  if (kind == "error") return platform::MessageKind::Error;
-  return platform::MessageKind::Info;
+args::Read<platform::MessageDialogOptions> message_options(const json& arguments,
+                                                           const std::string& default_title) {
+  auto object = args::object(arguments, "the arguments");
+  if (!object) return std::unexpected(object.error());
+  const json& a = **object;
+  platform::MessageDialogOptions options;
+  options.message =
+      a.contains("message") && a["message"].is_string()
+          ? a["message"].get<std::string>()
+          : a.value("message", json()).dump(-1, ' ', false, json::error_handler_t::replace);
+  auto title = args::optional_text(a, "title");
+  if (!title) return std::unexpected(title.error());
+  options.title = title->value_or(default_title);
+  if (options.title.empty()) options.title = default_title;
+  auto kind = args::optional_text(a, "kind");
+  if (!kind) return std::unexpected(kind.error());
+  const auto kind_name = kind->value_or("info");
+  options.kind = kind_name == "warning" ? platform::MessageKind::Warning
+                 : kind_name == "error" ? platform::MessageKind::Error
+                                        : platform::MessageKind::Info;
+  auto buttons = buttons_of(a.value("buttons", json()));
+  if (!buttons) return std::unexpected(buttons.error());
+  options.buttons = std::move(*buttons);
+  return options;
 }
 
 class DialogService final : public Service {
@@ -93,20 +168,26 @@ class DialogService final : public Service {
   }
 
   void call(Call call, Done done) override {
-    try {
-      if (call.command == "save") return save(options_of(call.args), std::move(done));
-      if (call.command == "open") return open(options_of(call.args), std::move(done));
-      return message(call.args, std::move(done));
-    } catch (const std::exception& e) {
-      done(fail("invalid arguments for dialog " + call.command + ": " + e.what()));
+    const auto refuse = [&](const std::string& what) {
+      done(fail(arguments::argument_refusal(name(), call.command, what)));
+    };
+    if (call.command == "save") {
+      auto options = save_options(call.args);
+      if (!options) return refuse(options.error());
+      return save(std::move(*options), std::move(done));
     }
+    if (call.command == "open") {
+      auto options = open_options(call.args);
+      if (!options) return refuse(options.error());
+      return open(std::move(*options), std::move(done));
+    }
+    auto options = message_options(call.args, default_title_);
+    if (!options) return refuse(options.error());
+    message(std::move(*options), std::move(done));
   }
 
  private:
-  void save(const json& o, Done done) {
-    platform::SaveDialogOptions options{optional_string(o, "title"), parse_filters(o),
-                                        optional_string(o, "defaultPath"),
-                                        flag(o, "canCreateDirectories", true)};
+  void save(platform::SaveDialogOptions options, Done done) {
     platform_.run_on_main_thread([this, options = std::move(options),
                                   done = std::move(done)]() mutable {
       platform_.show_save_dialog(std::move(options), [this, done = std::move(done)](auto result) {
@@ -118,15 +199,7 @@ class DialogService final : public Service {
     });
   }
 
-  void open(const json& o, Done done) {
-    platform::OpenDialogOptions options;
-    options.title = optional_string(o, "title");
-    options.filters = parse_filters(o);
-    options.multiple = flag(o, "multiple", false);
-    options.directory = flag(o, "directory", false);
-    options.recursive = flag(o, "recursive", false);
-    options.default_path = optional_string(o, "defaultPath");
-    options.can_create_directories = flag(o, "canCreateDirectories", false);
+  void open(platform::OpenDialogOptions options, Done done) {
     const bool multiple = options.multiple, directory = options.directory,
                recursive = options.recursive;
     platform_.run_on_main_thread(
@@ -149,16 +222,7 @@ class DialogService final : public Service {
         });
   }
 
-  void message(const json& args, Done done) {
-    if (!args.is_object()) throw std::invalid_argument("an object is expected");
-    platform::MessageDialogOptions options;
-    options.message = args.contains("message") && args["message"].is_string()
-                          ? args["message"].get<std::string>()
-                          : args.value("message", json()).dump();
-    options.title = optional_string(args, "title").value_or(default_title_);
-    if (options.title.empty()) options.title = default_title_;
-    options.kind = parse_kind(args);
-    options.buttons = parse_buttons(args.value("buttons", json()));
+  void message(platform::MessageDialogOptions options, Done done) {
     platform_.run_on_main_thread(
         [this, options = std::move(options), done = std::move(done)]() mutable {
           platform_.show_message_dialog(std::move(options), [done = std::move(done)](auto result) {

@@ -9,31 +9,12 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "access/link_free_open.hpp"
+
 namespace velkaro::services {
 namespace {
 
-// Closes a descriptor on every path out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = other.release();
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
+using access::Fd;
 
 std::string os_error(std::string_view what, const std::filesystem::path& path, int err) {
   return std::string(what) + " " + path.string() + " : " + std::strerror(err);
@@ -57,19 +38,20 @@ bool write_all(int fd, std::span<const std::uint8_t> data) {
   return true;
 }
 
-std::expected<void, std::string> append_to(const std::filesystem::path& path,
-                                           std::span<const std::uint8_t> data,
+std::expected<void, std::string> append_to(const FileIn& target, std::span<const std::uint8_t> data,
                                            const FileWriteOptions& options) {
+  const auto& path = target.path;
   // The path arrives with its links resolved; a link still in its last part points
   // nowhere yet, and following it would create a file outside the checked place.
   struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+  if (::fstatat(target.folder, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
     return std::unexpected(not_a_file("impossible d'écrire", path));
   }
   int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   if (options.create || options.create_new) flags |= O_CREAT;
   if (options.create_new) flags |= O_EXCL;
-  Fd fd(::open(path.c_str(), flags, options.mode.value_or(0666) & 07777));
+  Fd fd(::openat(target.folder, target.name.c_str(), flags, options.mode.value_or(0666) & 07777));
   if (fd.get() < 0) return std::unexpected(os_error("impossible d'ouvrir", path, errno));
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return std::unexpected(not_a_file("impossible d'écrire", path));
@@ -81,27 +63,28 @@ std::expected<void, std::string> append_to(const std::filesystem::path& path,
 }
 
 // A fresh file beside `target`, created with `mode` less the umask.
-std::expected<std::filesystem::path, std::string> create_temp_beside(
-    const std::filesystem::path& target, mode_t mode, Fd& out) {
+std::expected<std::string, std::string> create_temp_beside(const FileIn& target, mode_t mode,
+                                                           Fd& out) {
   // Short enough that the temporary name stays within the 255 bytes of a file name.
   constexpr std::size_t kNameKept = 200;
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::uint64_t salt = 0;
     if (getrandom(&salt, sizeof salt, 0) != static_cast<ssize_t>(sizeof salt)) salt += attempt;
-    auto temp = target;
     std::string name = ".";
-    name += target.filename().string().substr(0, kNameKept);
+    name += target.name.substr(0, kNameKept);
     name += ".tmp-";
     name += std::to_string(salt % 1000000000);
-    temp.replace_filename(name);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = ::openat(target.folder, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd >= 0) {
       out = Fd(fd);
-      return temp;
+      return name;
     }
-    if (errno != EEXIST) return std::unexpected(os_error("impossible d'écrire", target, errno));
+    if (errno != EEXIST) {
+      return std::unexpected(os_error("impossible d'écrire", target.path, errno));
+    }
   }
-  return std::unexpected(os_error("impossible d'écrire", target, EEXIST));
+  return std::unexpected(os_error("impossible d'écrire", target.path, EEXIST));
 }
 
 }  // namespace
@@ -124,13 +107,17 @@ FileWriteOptions parse_write_options(std::string_view json_text) {
   return options;
 }
 
-std::expected<void, std::string> write_file(const std::filesystem::path& path,
+std::expected<void, std::string> write_file(const FileIn& target,
                                             std::span<const std::uint8_t> data,
                                             const FileWriteOptions& options) {
-  if (options.append) return append_to(path, data, options);
+  if (options.append) return append_to(target, data, options);
+  const auto& path = target.path;
 
+  // A link in the last part is replaced, never followed.
   struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  const bool exists =
+      ::fstatat(target.folder, target.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISLNK(existing.st_mode);
   if (exists && S_ISDIR(existing.st_mode)) {
     return std::unexpected(os_error("impossible d'écrire", path, EISDIR));
   }
@@ -149,10 +136,10 @@ std::expected<void, std::string> write_file(const std::filesystem::path& path,
   if (exists) temp_mode &= existing.st_mode;
   if (options.mode) temp_mode &= *options.mode;
   Fd fd(-1);
-  auto temp = create_temp_beside(path, temp_mode, fd);
+  auto temp = create_temp_beside(target, temp_mode, fd);
   if (!temp) return std::unexpected(temp.error());
   const auto discard = [&](int err) {
-    ::unlink(temp->c_str());
+    ::unlinkat(target.folder, temp->c_str(), 0);
     return std::unexpected(os_error("impossible d'écrire", path, err));
   };
   if (!write_all(fd.get(), data)) return discard(errno);
@@ -164,25 +151,30 @@ std::expected<void, std::string> write_file(const std::filesystem::path& path,
   if (::fsync(fd.get()) != 0) return discard(errno);
   if (::close(fd.release()) != 0) return discard(errno);
 
+  // Both names are taken in the same folder handle: the file lands where it was checked.
   if (options.create_new) {
     // link() fails when the name appeared meanwhile: never replaces a file.
-    if (::link(temp->c_str(), path.c_str()) != 0) return discard(errno);
-    ::unlink(temp->c_str());
-  } else if (::rename(temp->c_str(), path.c_str()) != 0) {
+    if (::linkat(target.folder, temp->c_str(), target.folder, target.name.c_str(), 0) != 0)
+      return discard(errno);
+    ::unlinkat(target.folder, temp->c_str(), 0);
+  } else if (::renameat(target.folder, temp->c_str(), target.folder, target.name.c_str()) != 0) {
     return discard(errno);
   }
-  Fd dir(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+  Fd dir(::openat(target.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir) ::fsync(dir.get());
   return {};
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path) {
+std::expected<std::vector<std::uint8_t>, std::string> read_file(const FileIn& target) {
+  const auto& path = target.path;
   struct stat info {};
   // Checked before opening too: opening some devices has effects of its own.
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+  if (::fstatat(target.folder, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode)) {
     return std::unexpected(not_a_file("impossible de lire", path));
   }
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  Fd fd(
+      ::openat(target.folder, target.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) return std::unexpected(os_error("impossible de lire", path, errno));
   if (::fstat(fd.get(), &info) != 0)
     return std::unexpected(os_error("impossible de lire", path, errno));
@@ -201,6 +193,31 @@ std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::files
     out.insert(out.end(), buffer, buffer + n);
   }
   return out;
+}
+
+namespace {
+
+// The folder of `path`, opened without following links, for the path forms below.
+std::expected<Fd, std::string> folder_of(const std::filesystem::path& path, std::string_view what) {
+  auto folder = access::open_folder_without_links(path.parent_path());
+  if (!folder) return std::unexpected(os_error(what, path, folder.error()));
+  return std::move(*folder);
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_file(const std::filesystem::path& path,
+                                            std::span<const std::uint8_t> data,
+                                            const FileWriteOptions& options) {
+  auto folder = folder_of(path, "impossible d'écrire");
+  if (!folder) return std::unexpected(folder.error());
+  return write_file(FileIn{folder->get(), path.filename().string(), path}, data, options);
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path) {
+  auto folder = folder_of(path, "impossible de lire");
+  if (!folder) return std::unexpected(folder.error());
+  return read_file(FileIn{folder->get(), path.filename().string(), path});
 }
 
 }  // namespace velkaro::services

@@ -23,13 +23,27 @@ struct FileWriteOptions {
 // the defaults (create if needed, replace the contents).
 FileWriteOptions parse_write_options(std::string_view json_text);
 
+// A file named inside an open folder: `folder` is the folder's descriptor (opened without
+// following links), `name` one path component; `path` only names it in messages. Whatever
+// is done acts inside that folder, never where a link would lead.
+struct FileIn {
+  int folder;
+  std::string name;
+  std::filesystem::path path;
+};
+
 // Replacing writes go to a temporary file in the same folder that is flushed and
 // then renamed over the target, so a crash leaves the old or the new contents.
-// Appending writes in place. `path` must already be normalised and allowed.
+// Appending writes in place. A link in the last part is never followed.
+std::expected<void, std::string> write_file(const FileIn& target,
+                                            std::span<const std::uint8_t> data,
+                                            const FileWriteOptions& options);
+std::expected<std::vector<std::uint8_t>, std::string> read_file(const FileIn& target);
+
+// The same for a normalised absolute path, whose folder is opened without following links.
 std::expected<void, std::string> write_file(const std::filesystem::path& path,
                                             std::span<const std::uint8_t> data,
                                             const FileWriteOptions& options);
-
 std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path);
 
 }  // namespace velkaro::services

@@ -1,9 +1,16 @@
-// The "fs" service: file access within the file scope.
+// The "fs" service: file access within the file scope. Every command acts through the
+// folder handle the scope opened without following links (see FileScope::resolve).
 
-#include <system_error>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "access/file_scope.hpp"
 #include "assets/asset_table.hpp"
+#include "services/arguments.hpp"
 #include "services/file_write.hpp"
 #include "services/service.hpp"
 
@@ -12,6 +19,11 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+namespace args = arguments;
+
+std::string os_error(std::string_view what, const fs::path& path, int err) {
+  return std::string(what) + " " + path.string() + " : " + std::strerror(err);
+}
 
 class FsService final : public Service {
  public:
@@ -27,8 +39,6 @@ class FsService final : public Service {
   void call(Call call, Done done) override {
     try {
       done(run(call));
-    } catch (const json::exception& e) {
-      done(fail("invalid arguments for fs " + call.command + ": " + e.what()));
     } catch (const std::exception& e) {
       // A file too large for memory, for one: told to the page, not the end of the process.
       done(fail("fs " + call.command + " : " + e.what()));
@@ -38,72 +48,122 @@ class FsService final : public Service {
  private:
   Outcome run(const Call& call) const {
     const auto& c = call.command;
-    if (c == "write_file" || c == "write_text_file") return write(call);
-
-    const auto target = scope_.check(path_argument(call));
+    const auto raw = path_argument(call);
+    if (!raw) return fail(args::argument_refusal(name(), c, raw.error()));
+    auto target = scope_.resolve(*raw);
     if (!target) return fail(target.error());
+    if (c == "write_file" || c == "write_text_file") return write(call, *target);
+    if (c == "mkdir") return make_directory(*target, call.args);
+    if (c == "exists") return ok(exists(*target));
+    if (!target->folder) {
+      const bool reading = c == "read_file" || c == "read_text_file";
+      return fail(os_error(reading ? "impossible de lire" : "impossible de lire le dossier",
+                           target->path, target->folder_error));
+    }
     if (c == "read_file" || c == "read_text_file") {
-      auto bytes = read_file(*target);
+      auto bytes = read_file(in(*target));
       if (!bytes) return fail(bytes.error());
       return Outcome{Bytes{std::move(*bytes)}};
     }
-    if (c == "exists") {
-      std::error_code ec;
-      return ok(fs::exists(*target, ec));
-    }
-    if (c == "mkdir") return make_directory(*target, call.args);
     return read_dir(*target);
+  }
+
+  static FileIn in(const access::ScopedPath& target) {
+    return FileIn{target.folder.get(), target.name, target.path};
   }
 
   // File writes carry the path in a percent-encoded header; the JSON form is
   // accepted too (fallback messages).
-  static std::string path_argument(const Call& call) {
+  static args::Read<std::string> path_argument(const Call& call) {
     if (call.has_header("path")) return assets::percent_decode(call.header("path"));
-    if (call.args.is_object() && call.args.contains("path")) {
-      return call.args["path"].get<std::string>();
-    }
-    return {};
+    if (call.args.is_object() && call.args.contains("path")) return args::text(call.args, "path");
+    return std::string();  // refused by the scope as an invalid path
   }
 
-  Outcome write(const Call& call) const {
-    const auto target = scope_.check(path_argument(call));
-    if (!target) return fail(target.error());
+  static Outcome write(const Call& call, const access::ScopedPath& target) {
     FileWriteOptions options;
     if (call.has_header("options")) {
       options = parse_write_options(call.header("options"));
     } else if (call.args.is_object() && call.args.contains("options")) {
       options = parse_write_options(call.args["options"].dump());
     }
-    const auto written = write_file(*target, call.body, options);
+    if (!target.folder) {
+      return fail(os_error("impossible d'écrire", target.path, target.folder_error));
+    }
+    const auto written = write_file(in(target), call.body, options);
     if (!written) return fail(written.error());
     return ok();
   }
 
-  static Outcome make_directory(const fs::path& target, const json& args) {
-    const json options = args.is_object() ? args.value("options", json::object()) : json::object();
-    const bool recursive = options.is_object() && options.value("recursive", false);
-    std::error_code ec;
-    if (recursive) {
-      fs::create_directories(target, ec);
-    } else {
-      fs::create_directory(target, ec);
-      if (!ec && !fs::is_directory(target)) ec = std::make_error_code(std::errc::file_exists);
+  // A link in the last part counts as nothing there: the checked path had its links
+  // resolved, so one found now was put there since.
+  static bool exists(const access::ScopedPath& target) {
+    struct stat info {};
+    return target.folder &&
+           ::fstatat(target.folder.get(), target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           !S_ISLNK(info.st_mode);
+  }
+
+  Outcome make_directory(const access::ScopedPath& target, const json& arguments) const {
+    const json options =
+        arguments.is_object() ? arguments.value("options", json::object()) : json::object();
+    auto recursive = args::flag(options.is_object() ? options : json::object(), "recursive", false);
+    if (!recursive)
+      return fail(args::argument_refusal(name(), "mkdir", "options." + recursive.error()));
+    const auto refused = [&](int err) {
+      return fail("impossible de créer le dossier " + target.path.string() + " : " +
+                  std::strerror(err));
+    };
+    if (*recursive) {
+      auto made = access::make_folders_without_links(target.path, 0777);
+      if (!made) {
+        if (made.error() == ELOOP) return fail("forbidden path: " + target.path.string());
+        return refused(made.error());
+      }
+      return ok();
     }
-    if (ec) return fail("impossible de créer le dossier " + target.string() + " : " + ec.message());
+    if (!target.folder) return refused(target.folder_error);
+    if (::mkdirat(target.folder.get(), target.name.c_str(), 0777) != 0) {
+      const int err = errno;
+      struct stat info {};
+      const bool folder_there =
+          err == EEXIST &&
+          ::fstatat(target.folder.get(), target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISDIR(info.st_mode);
+      if (!folder_there) return refused(err);
+    }
     return ok();
   }
 
-  static Outcome read_dir(const fs::path& target) {
-    std::error_code ec;
-    json entries = json::array();
-    for (fs::directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code type_ec;
-      entries.push_back({{"name", it->path().filename().string()},
-                         {"isDirectory", it->is_directory(type_ec)},
-                         {"isFile", it->is_regular_file(type_ec)},
-                         {"isSymlink", it->is_symlink(type_ec)}});
+  static Outcome read_dir(const access::ScopedPath& target) {
+    const auto refused = [&](int err) {
+      return fail("impossible de lire le dossier " + target.path.string() + " : " +
+                  std::strerror(err));
+    };
+    const int fd = ::openat(target.folder.get(), target.name.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return refused(errno == ELOOP ? ENOTDIR : errno);
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+      const int err = errno;
+      ::close(fd);
+      return refused(err);
     }
-    if (ec) return fail("impossible de lire le dossier " + target.string() + " : " + ec.message());
+    json entries = json::array();
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat own {
+      }, followed{};
+      const bool is_link =
+          ::fstatat(fd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+      const bool seen = ::fstatat(fd, name.c_str(), &followed, 0) == 0;
+      entries.push_back({{"name", name},
+                         {"isDirectory", seen && S_ISDIR(followed.st_mode)},
+                         {"isFile", seen && S_ISREG(followed.st_mode)},
+                         {"isSymlink", is_link}});
+    }
+    ::closedir(dir);
     return ok(std::move(entries));
   }
 

@@ -1,20 +1,44 @@
-// The "opener" service: hands addresses within the opener scope to the system.
+// The "opener" service: hands addresses within the opener scope to the system, and shows
+// files of the file scope in their folder.
 
 #include <system_error>
 
 #include "access/file_scope.hpp"
 #include "platform/platform.hpp"
+#include "services/arguments.hpp"
 #include "services/service.hpp"
 
 namespace velkaro::services {
 namespace {
 
 using nlohmann::json;
+namespace args = arguments;
+
+args::Read<std::string> url_of(const json& arguments) {
+  auto object = args::object(arguments, "the arguments");
+  if (!object) return std::unexpected(object.error());
+  return args::text(**object, "url");
+}
+
+// `{paths: [...]}` or `{path: "..."}`.
+args::Read<std::vector<std::string>> paths_of(const json& arguments) {
+  auto object = args::object(arguments, "the arguments");
+  if (!object) return std::unexpected(object.error());
+  if (const auto it = (*object)->find("paths"); it != (*object)->end() && !it->is_null()) {
+    auto paths = args::texts(*it, "paths");
+    if (paths && paths->empty()) return std::unexpected("paths must not be empty");
+    return paths;
+  }
+  auto path = args::text(**object, "path");
+  if (!path) return std::unexpected(path.error());
+  return std::vector<std::string>{std::move(*path)};
+}
 
 class OpenerService final : public Service {
  public:
-  OpenerService(platform::Platform& platform, const access::UrlScope& scope)
-      : platform_(platform), scope_(scope) {}
+  OpenerService(platform::Platform& platform, const access::UrlScope& url_scope,
+                const access::FileScope& file_scope)
+      : platform_(platform), url_scope_(url_scope), file_scope_(file_scope) {}
 
   std::string_view name() const override { return "opener"; }
 
@@ -23,36 +47,35 @@ class OpenerService final : public Service {
   }
 
   void call(Call call, Done done) override {
-    try {
-      if (call.command == "open_url")
-        return open_url(call.args.at("url").get<std::string>(), std::move(done));
-      return reveal(call.args, std::move(done));
-    } catch (const json::exception& e) {
-      done(fail("invalid arguments for opener " + call.command + ": " + e.what()));
+    if (call.command == "open_url") {
+      auto url = url_of(call.args);
+      if (!url) return done(fail(args::argument_refusal(name(), call.command, url.error())));
+      return open_url(std::move(*url), std::move(done));
     }
+    auto paths = paths_of(call.args);
+    if (!paths) return done(fail(args::argument_refusal(name(), call.command, paths.error())));
+    reveal(*paths, std::move(done));
   }
 
  private:
   void open_url(std::string url, Done done) {
-    if (!scope_.allows(url)) return done(fail("Not allowed to open url " + url));
+    if (!url_scope_.allows(url)) return done(fail("Not allowed to open url " + url));
     platform_.run_on_main_thread([this, url = std::move(url), done = std::move(done)] {
       auto opened = platform_.open_url(url);
       done(opened ? ok() : fail(opened.error()));
     });
   }
 
-  void reveal(const json& args, Done done) {
+  // Like every file command, only within the file scope: a path outside it is refused
+  // before anything tells whether it exists.
+  void reveal(const std::vector<std::string>& raw_paths, Done done) {
     std::vector<std::filesystem::path> paths;
-    if (args.contains("paths")) {
-      for (const auto& p : args["paths"]) paths.emplace_back(p.get<std::string>());
-    } else {
-      paths.emplace_back(args.at("path").get<std::string>());
-    }
-    for (const auto& p : paths) {
+    for (const auto& raw : raw_paths) {
+      auto path = file_scope_.check(raw);
+      if (!path) return done(fail(path.error()));
       std::error_code ec;
-      if (!p.is_absolute() || !std::filesystem::exists(p, ec)) {
-        return done(fail("chemin introuvable : " + p.string()));
-      }
+      if (!std::filesystem::exists(*path, ec)) return done(fail("chemin introuvable : " + raw));
+      paths.push_back(std::move(*path));
     }
     platform_.run_on_main_thread([this, paths = std::move(paths), done = std::move(done)] {
       for (const auto& p : paths) {
@@ -63,14 +86,16 @@ class OpenerService final : public Service {
   }
 
   platform::Platform& platform_;
-  const access::UrlScope& scope_;
+  const access::UrlScope& url_scope_;
+  const access::FileScope& file_scope_;
 };
 
 }  // namespace
 
 std::unique_ptr<Service> make_opener_service(platform::Platform& platform,
-                                             const access::UrlScope& url_scope) {
-  return std::make_unique<OpenerService>(platform, url_scope);
+                                             const access::UrlScope& url_scope,
+                                             const access::FileScope& file_scope) {
+  return std::make_unique<OpenerService>(platform, url_scope, file_scope);
 }
 
 }  // namespace velkaro::services

@@ -48,7 +48,8 @@ class Service {
   virtual ~Service() = default;
   virtual std::string_view name() const = 0;
   virtual bool has_command(std::string_view command) const = 0;
-  // Runs on a worker thread; `done` is called exactly once, on any thread.
+  // Runs on a worker thread; `done` is called exactly once, on any thread. Arguments of
+  // the wrong shape are answered with a refusal that names the command, never thrown.
   virtual void call(Call call, Done done) = 0;
 };
 
@@ -59,7 +60,8 @@ std::unique_ptr<Service> make_dialog_service(platform::Platform& platform,
                                              std::string default_title);
 std::unique_ptr<Service> make_fs_service(const access::FileScope& file_scope);
 std::unique_ptr<Service> make_opener_service(platform::Platform& platform,
-                                             const access::UrlScope& url_scope);
+                                             const access::UrlScope& url_scope,
+                                             const access::FileScope& file_scope);
 
 // Helpers shared by the services.
 inline Outcome ok(nlohmann::json value = nullptr) { return Outcome{std::move(value)}; }

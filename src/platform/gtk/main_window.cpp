@@ -9,6 +9,7 @@
 #include "assets/asset_table.hpp"
 #include "lib/startup_failure.hpp"
 #include "platform/gtk/downloads.hpp"
+#include "platform/gtk/request_body.hpp"
 #include "platform/gtk/uri_scheme_reply.hpp"
 #include "platform/gtk/web_view.hpp"
 
@@ -267,7 +268,9 @@ void MainWindow::answer_command(WebKitURISchemeRequest* request) {
   command.window_label = label_;
   command.webview_label = label_;
   command.headers = request_headers(request);
-  command.body = request_body(request);
+  command.read_body = [request](std::size_t limit) {
+    return read_request_body(request, limit, channel::kBodyTooLarge);
+  };
   // Requests of this scheme come only from this view; WebKit may leave out the Origin
   // header of a same-origin request, so take it from the address the view shows.
   const bool has_origin = std::any_of(
@@ -276,7 +279,9 @@ void MainWindow::answer_command(WebKitURISchemeRequest* request) {
   if (!has_origin && view_shows_app_origin()) {
     command.headers.emplace_back("Origin", std::string(assets::kPageOrigin));
   }
-  channel_.handle(std::move(command), reply_on_main_thread(request, platform_));
+  if (!channel_.handle(std::move(command), reply_on_main_thread(request, platform_))) {
+    unanswered_.keep(request);
+  }
 }
 
 void MainWindow::on_script_message(WebKitJavascriptResult* message) {

@@ -71,6 +71,7 @@ class MainWindow {
   WebKitWebContext* web_context_ = nullptr;  // our reference
   std::shared_ptr<PageState> page_;          // main thread only
   PendingPageRequests pending_pages_;        // waited for before the asset table can go
+  UnansweredRequests unanswered_;
   int min_width_ = 0, min_height_ = 0;
   std::unique_ptr<DropWatch> drops_;
   GdkWindowEdge cursor_edge_ = GDK_WINDOW_EDGE_NORTH_WEST;

@@ -53,18 +53,19 @@ std::vector<std::pair<std::string, std::string>> request_headers(WebKitURIScheme
   return headers;
 }
 
-std::vector<std::uint8_t> request_body(WebKitURISchemeRequest* request) {
-  std::vector<std::uint8_t> body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  std::uint8_t chunk[64 * 1024];
-  for (;;) {
-    const gssize read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (read <= 0) break;
-    body.insert(body.end(), chunk, chunk + read);
-  }
-  g_object_unref(stream);
-  return body;
+UnansweredRequests::~UnansweredRequests() {
+  for (auto* request : kept_) g_object_unref(request);
+}
+
+void UnansweredRequests::keep(WebKitURISchemeRequest* request) {
+  kept_.push_back(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
+  if (kept_.size() <= kKept) return;
+  WebKitURISchemeRequest* oldest = kept_.front();
+  kept_.pop_front();
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "dropped");
+  webkit_uri_scheme_request_finish_error(oldest, error);
+  g_error_free(error);
+  g_object_unref(oldest);
 }
 
 void respond(WebKitURISchemeRequest* request, const assets::HttpResponse& response) {

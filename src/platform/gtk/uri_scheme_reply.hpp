@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -18,7 +19,6 @@
 namespace velkaro::gtk {
 
 std::vector<std::pair<std::string, std::string>> request_headers(WebKitURISchemeRequest* request);
-std::vector<std::uint8_t> request_body(WebKitURISchemeRequest* request);
 
 // Main thread only.
 void respond(WebKitURISchemeRequest* request, const assets::HttpResponse& response);
@@ -27,6 +27,25 @@ void respond(WebKitURISchemeRequest* request, const assets::HttpResponse& respon
 // never answered (a dropped command) is released on the main thread too.
 channel::ReplyFn reply_on_main_thread(WebKitURISchemeRequest* request,
                                       platform::Platform& platform);
+
+// Requests dropped without an answer (a wrong invoke key). WebKit holds a request and its
+// body until the request is finished, so only the latest few stay pending: when one more
+// comes, the oldest is ended with an error, which the page sees as a failed load.
+// Main thread only.
+class UnansweredRequests {
+ public:
+  static constexpr std::size_t kKept = 16;
+
+  UnansweredRequests() = default;
+  ~UnansweredRequests();
+  UnansweredRequests(const UnansweredRequests&) = delete;
+  UnansweredRequests& operator=(const UnansweredRequests&) = delete;
+
+  void keep(WebKitURISchemeRequest* request);
+
+ private:
+  std::deque<WebKitURISchemeRequest*> kept_;  // our references, oldest first
+};
 
 // Page requests still being read from the asset table on worker threads. Whoever owns the
 // table waits for none to be left before it lets the table go.
