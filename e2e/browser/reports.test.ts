@@ -111,5 +111,65 @@ test('an owner reads the figures, prints the reports and clears selected activit
   expect(invoice.name).toContain(number);
   expect(invoice.text).toContain(number);
 
+  // Accounting: a manual expense joins today's journal, then today's report is exported.
+  await openPage(page, 'Comptabilité');
+  const journal = region(page, 'Journal des Opérations');
+  await expect.poll(() => journal.textContent()).toContain(`Vente flash #${firstSale}`);
+  await page.getByRole('button', { name: /Frais \/ Dépense/ }).click();
+  const form = page.getByRole('form', { name: 'Nouvelle Transaction Financière' });
+  await form.getByLabel('Montant (Ar)').fill('1500,5');
+  await form.getByLabel('Catégorie').fill('Transport');
+  await form.getByLabel('Description').fill('Taxi-brousse');
+  await form.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.locator(dialogOverlay).textContent()).resolves.toContain('nombre entier');
+  await answerDialog(page, true);
+  await form.getByLabel('Montant (Ar)').fill('1500');
+  await form.getByRole('button', { name: 'Enregistrer' }).click();
+  await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
+    'Souhaitez-vous enregistrer cette opération financière ?',
+  );
+  // The sales opened a shift: no second question.
+  await answerDialog(page, true);
+  await expect.poll(() => journal.textContent()).toContain('Taxi-brousse');
+  await expect(region(page, 'Dépenses Totales').textContent()).resolves.toContain('1\u202f500 Ar');
+  await expect(region(page, 'Solde Net (Bénéfice)').textContent()).resolves.toContain(
+    '2\u202f500 Ar',
+  );
+  await screenshot(page, 'reports-accounting');
+
+  const day = new Date(Date.now() - new Date().getTimezoneOffset() * 60_000)
+    .toISOString()
+    .slice(0, 10);
+  const report = await download(page, () =>
+    page.getByRole('button', { name: 'PDF du jour sans fond initial' }).click(),
+  );
+  expect(report.name).toBe(`Comptabilite_${day}_${day}_SANS_FOND.pdf`);
+  for (const text of [
+    'VELKARO',
+    'COMPTABILITÉ JOURNALIÈRE',
+    'Mode : SANS fond de caisse initial',
+    'DEPENSE Transport Taxi-brousse -1.500 Ar',
+    `RECETTE VENTE Vente flash #${firstSale} +3.000 Ar`,
+    'RECETTES : 4.000 Ar',
+    'DÉPENSES : 1.500 Ar',
+    'SOLDE : 2.500 Ar',
+  ]) {
+    expect(report.text).toContain(text);
+  }
+  console.log('accounting report page one:', report.picture);
+
+  // Activity: the two sales were logged; both are selected and deleted.
+  await openPage(page, 'activité');
+  const activities = region(page, 'Activités');
+  await expect.poll(() => activities.locator('tbody tr').count()).toBe(2);
+  await activities.getByRole('checkbox', { name: 'Tout sélectionner' }).check();
+  await page.getByRole('button', { name: 'Supprimer la sélection' }).click();
+  await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
+    'Supprimer 2 activité(s) ?',
+  );
+  await answerDialog(page, true);
+  await expect.poll(() => activities.locator('tbody tr').count()).toBe(0);
+  expect(await readStore(page, 'activityLogs')).toHaveLength(0);
+
   await context.close();
 });
