@@ -4,29 +4,19 @@ import { getCurrentUser } from '../accounts/session';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
 import type { ProductSave } from './productFormRules';
-import { type Product, type StockMovement, StockMovementType } from '../database/records';
+import type { Product } from '../database/records';
+import { recordInitialStock } from './stockChanges';
 
 export async function createProduct(save: ProductSave): Promise<number> {
   const userId = getCurrentUser()?.id;
   const { fields, initialStock, initialComment } = save;
   const product = withoutAbsentFields<Product>({ ...fields, currentStock: initialStock });
-  const id = await db.transaction('rw', db.products, db.stockMovements, async () => {
+  const id = await db.transaction('rw', db.products, db.stockMovements, async (tx) => {
     const productId = (await db.products.add(product)) as number;
-    if (initialStock !== 0) {
-      const movement: StockMovement = {
-        productId,
-        date: fields.lastUpdated,
-        quantityAdded: initialStock,
-        type: StockMovementType.IN,
-        previousStock: 0,
-        newStock: initialStock,
-        costPriceAtTime: fields.buyPrice,
-        sellPriceAtTime: fields.sellPrice,
-        comment: initialComment,
-      };
-      if (userId !== undefined) movement.userId = userId;
-      await db.stockMovements.add(movement);
-    }
+    await recordInitialStock(tx, { ...product, id: productId }, initialComment, {
+      date: fields.lastUpdated,
+      userId,
+    });
     return productId;
   });
   await logActivity(

@@ -1,11 +1,12 @@
 // Stock receipts and corrections outside a sale: what an update adds, its text, and the
-// transaction that stores the product and its movement together.
+// transaction that stores the product's new stock and its movement together.
 import { getCurrentUser } from '../accounts/session';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
 import { parseNumberText, readNumberField } from '../ui/numberText';
-import { type Product, type StockMovement, StockMovementType } from '../database/records';
+import { type Product, StockMovementType } from '../database/records';
 import { Refusal } from './refusal';
+import { applyStockChanges } from './stockChanges';
 import { roundPrice, roundStock } from './rounding';
 import { hasContent, productDisplayUnit, quantityText } from './units';
 
@@ -95,30 +96,27 @@ export async function applyStockUpdate(
   input: StockUpdateInput,
 ): Promise<StockUpdatePlan & { productName: string }> {
   const userId = getCurrentUser()?.id;
-  const result = await db.transaction('rw', db.products, db.stockMovements, async () => {
+  const result = await db.transaction('rw', db.products, db.stockMovements, async (tx) => {
     const product = await db.products.get(productId);
     if (!product) throw new StockUpdateError("Ce produit n'existe plus.");
     const plan = planStockUpdate(product, input);
-    const now = new Date();
-    await db.products.update(productId, {
-      currentStock: plan.after,
-      lastUpdated: now,
-      buyPrice: plan.buyPrice,
-      packageBuyPrice: plan.packageBuyPrice,
-    });
-    const movement: StockMovement = {
-      productId,
-      date: now,
-      quantityAdded: plan.added,
-      type: input.mode === 'SET_TOTAL' ? StockMovementType.ADJUST : StockMovementType.IN,
-      previousStock: plan.before,
-      newStock: plan.after,
-      costPriceAtTime: plan.buyPrice,
-      sellPriceAtTime: product.sellPrice,
-      comment: input.comment !== '' ? input.comment : plan.text,
-    };
-    if (userId !== undefined) movement.userId = userId;
-    await db.stockMovements.add(movement);
+    await applyStockChanges(
+      tx,
+      [
+        {
+          productId,
+          type: input.mode === 'SET_TOTAL' ? StockMovementType.ADJUST : StockMovementType.IN,
+          previousStock: plan.before,
+          quantityAdded: plan.added,
+          newStock: plan.after,
+          costPriceAtTime: plan.buyPrice,
+          sellPriceAtTime: product.sellPrice,
+          comment: input.comment !== '' ? input.comment : plan.text,
+          productChanges: { buyPrice: plan.buyPrice, packageBuyPrice: plan.packageBuyPrice },
+        },
+      ],
+      { date: new Date(), userId },
+    );
     return { ...plan, productName: product.name };
   });
   await logActivity(

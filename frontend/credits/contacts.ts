@@ -1,4 +1,5 @@
 // Rules of the contact register: search, balance presentation and the page's writes.
+import type { Transaction } from 'dexie';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import type { Contact } from '../database/records';
@@ -40,6 +41,48 @@ export async function storeContact(fields: ContactFields, editingId?: number): P
   } else {
     await db.contacts.update(editingId, { name, type, phone, address });
   }
+}
+
+/** A customer as typed on a sale: a name, and a telephone and address that may be empty. */
+export interface CustomerParticulars {
+  name: string;
+  phone: string;
+  address: string;
+}
+
+function customerKey(name: string): string {
+  return name.trim().toLocaleLowerCase('fr-FR');
+}
+
+/**
+ * Finds the customer a typed name (and telephone, when typed) stands for, among `customers`
+ * when given or else the stored ones, or adds it at balance 0, inside the caller's transaction.
+ */
+export async function findOrAddCustomer(
+  tx: Transaction,
+  particulars: CustomerParticulars,
+  customers?: readonly Contact[],
+): Promise<number> {
+  const contacts = tx.table<Contact, number>('contacts');
+  const key = customerKey(particulars.name);
+  const phone = particulars.phone.trim();
+  const candidates =
+    customers ?? (await contacts.where('type').equals(ContactType.CUSTOMER).toArray());
+  const found = candidates.find(
+    (contact) =>
+      customerKey(String(contact.name ?? '')) === key &&
+      (phone === '' || String(contact.phone ?? '').trim() === phone),
+  );
+  if (found?.id !== undefined) return found.id;
+  const contact: Contact = {
+    name: particulars.name.trim(),
+    type: ContactType.CUSTOMER,
+    balance: 0,
+  };
+  if (phone !== '') contact.phone = phone;
+  const address = particulars.address.trim();
+  if (address !== '') contact.address = address;
+  return contacts.add(contact);
 }
 
 export async function removeContact(id: number): Promise<void> {

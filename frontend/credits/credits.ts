@@ -1,8 +1,9 @@
 // Debts between the shop and its contacts: derived amounts and the writes that keep
 // every contact's balance equal to the effect of its credits.
+import type { Transaction } from 'dexie';
 import { db } from '../database/db';
 import { CreditType } from '../database/enums';
-import { CreditStatus, type Credit, type CreditPayment } from '../database/records';
+import { type Contact, CreditStatus, type Credit, type CreditPayment } from '../database/records';
 
 type StoredCredit = Partial<Pick<Credit, 'amount' | 'remainingAmount' | 'paymentHistory'>>;
 
@@ -45,16 +46,23 @@ export interface CreditInput {
   amount: number;
   description: string;
   dueDate?: Date;
+  /** When the debt arose; now when not given. */
+  date?: Date;
 }
 
-/** Adds `delta` to a contact's balance when the contact exists. Runs inside the caller's transaction. */
-export async function moveContactBalance(contactId: unknown, delta: number): Promise<void> {
+/** Adds `delta` to a contact's balance when the contact exists, inside the caller's transaction. */
+export async function moveContactBalance(
+  tx: Transaction,
+  contactId: unknown,
+  delta: number,
+): Promise<void> {
   // A malformed stored credit may name no usable contact key.
   if (typeof contactId !== 'number' || !Number.isFinite(contactId)) return;
-  const contact = await db.contacts.get(contactId);
+  const contacts = tx.table<Contact, number>('contacts');
+  const contact = await contacts.get(contactId);
   if (!contact) return;
   const balance = Number(contact.balance ?? 0) || 0;
-  await db.contacts.update(contactId, { balance: balance + delta });
+  await contacts.update(contactId, { balance: balance + delta });
 }
 
 function newCredit(input: CreditInput): Credit {
@@ -64,7 +72,7 @@ function newCredit(input: CreditInput): Credit {
     amount: input.amount,
     originalAmount: input.amount,
     remainingAmount: input.amount,
-    date: new Date(),
+    date: input.date ?? new Date(),
     status: CreditStatus.PENDING,
     description: input.description,
     paymentHistory: [],
@@ -73,15 +81,19 @@ function newCredit(input: CreditInput): Credit {
   return credit;
 }
 
-async function addCredit(input: CreditInput): Promise<number> {
-  const id = await db.credits.add(newCredit(input));
-  await moveContactBalance(input.contactId, balanceEffect(input.type, input.amount));
+/**
+ * Records a new debt and books its effect on the contact's balance, inside the caller's
+ * transaction (a credit sale's). Returns the new id.
+ */
+export async function addCredit(tx: Transaction, input: CreditInput): Promise<number> {
+  const id = await tx.table<Credit, number>('credits').add(newCredit(input));
+  await moveContactBalance(tx, input.contactId, balanceEffect(input.type, input.amount));
   return id;
 }
 
 /** Records a new debt and books its effect on the contact's balance. Returns the new id. */
 export function createCredit(input: CreditInput): Promise<number> {
-  return db.transaction('rw', db.credits, db.contacts, () => addCredit(input));
+  return db.transaction('rw', db.credits, db.contacts, (tx) => addCredit(tx, input));
 }
 
 /**
@@ -89,17 +101,17 @@ export function createCredit(input: CreditInput): Promise<number> {
  * starts from what the first one wrote. A credit deleted meanwhile is recorded anew.
  */
 export function changeCredit(id: number, input: CreditInput): Promise<number> {
-  return db.transaction('rw', db.credits, db.contacts, async () => {
+  return db.transaction('rw', db.credits, db.contacts, async (tx) => {
     const stored = await db.credits.get(id);
-    if (!stored) return addCredit(input);
+    if (!stored) return addCredit(tx, input);
 
     const oldRemaining = creditRemaining(stored);
     const paid = creditPaid(stored);
     const remaining = Math.max(0, input.amount - paid);
     const status = creditStatusFor(remaining, paid);
 
-    await moveContactBalance(stored.contactId, -balanceEffect(stored.type, oldRemaining));
-    await moveContactBalance(input.contactId, balanceEffect(input.type, remaining));
+    await moveContactBalance(tx, stored.contactId, -balanceEffect(stored.type, oldRemaining));
+    await moveContactBalance(tx, input.contactId, balanceEffect(input.type, remaining));
 
     const changes: Partial<Credit> = {
       contactId: input.contactId,
@@ -125,10 +137,11 @@ export function changeCredit(id: number, input: CreditInput): Promise<number> {
 export function deleteCredit(credit: Pick<Credit, 'id'>): Promise<boolean> {
   const id = credit.id;
   if (id === undefined) return Promise.resolve(false);
-  return db.transaction('rw', db.credits, db.contacts, async () => {
+  return db.transaction('rw', db.credits, db.contacts, async (tx) => {
     const stored = await db.credits.get(id);
     if (!stored) return false;
     await moveContactBalance(
+      tx,
       stored.contactId,
       -balanceEffect(stored.type, creditRemaining(stored)),
     );

@@ -76,7 +76,7 @@ export function recordSettlement(
     db.transaction(
       'rw',
       [db.credits, db.contacts, db.financialTransactions, db.shifts],
-      async (): Promise<SettlementResult> => {
+      async (tx): Promise<SettlementResult> => {
         const stored = await db.credits.get(request.creditId);
         if (!stored) return 'gone';
         const remaining = creditRemaining(stored);
@@ -120,7 +120,7 @@ export function recordSettlement(
         if (nextDue) changes.dueDate = nextDue;
         await db.credits.update(request.creditId, changes);
 
-        await moveContactBalance(stored.contactId, -balanceEffect(stored.type, amount));
+        await moveContactBalance(tx, stored.contactId, -balanceEffect(stored.type, amount));
 
         if (request.withAccounting && shift?.id !== undefined) {
           await db.financialTransactions.add(

@@ -1,3 +1,4 @@
+import Dexie, { type Table } from 'dexie';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { saveSessionUser } from '../accounts/session';
@@ -294,7 +295,15 @@ describe('a failure inside the transaction', () => {
     );
     const before = await snapshot();
     // The stock-out movements come after the sale, its lines and the stock decrease.
-    vi.spyOn(db.stockMovements, 'bulkAdd').mockRejectedValue(new Error('disque plein'));
+    // The writes go through the transaction's own tables, which share this prototype.
+    const bulkAdd = db.Table.prototype.bulkAdd;
+    vi.spyOn(db.Table.prototype, 'bulkAdd').mockImplementation(function (
+      this: Table,
+      ...args: Parameters<Table['bulkAdd']>
+    ) {
+      if (this.name === 'stockMovements') return Dexie.Promise.reject(new Error('disque plein'));
+      return bulkAdd.apply(this, args);
+    });
     vi.spyOn(console, 'error').mockImplementation(() => {});
 
     await expect(recordSale(form)).resolves.toEqual({ kind: 'failed', message: saleFailedMessage });

@@ -1,19 +1,20 @@
 // Recording a counter sale: the checks, the shift it belongs to, then one transaction that
 // writes the sale, its lines, the stock decrease and either the customer's debt or the takings.
+import type { Transaction } from 'dexie';
 import { getCurrentUser } from '../accounts/session';
+import { applyStockChanges, type StockChangeAuthor } from '../catalogue/stockChanges';
+import { findOrAddCustomer } from '../credits/contacts';
+import { addCredit, type CreditInput } from '../credits/credits';
+import { logActivity } from '../database/activityLog';
+import { db } from '../database/db';
+import { CreditType, PaymentMethod } from '../database/enums';
 import {
   type Contact,
-  type Credit,
-  CreditStatus,
   type Product,
   type Sale,
   type SaleItem,
   StockMovementType,
 } from '../database/records';
-import { moveContactBalance } from '../credits/credits';
-import { logActivity } from '../database/activityLog';
-import { db } from '../database/db';
-import { ContactType, CreditType, PaymentMethod } from '../database/enums';
 import { formatMoney } from '../database/format';
 import { saleIncomeEntry } from '../reports/journal';
 import {
@@ -90,29 +91,6 @@ export function dueDateFromDay(day: string): Date | undefined {
   return new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]), 23, 59, 59);
 }
 
-function customerKey(name: string): string {
-  return name.trim().toLocaleLowerCase('fr-FR');
-}
-
-/** Finds the customer a typed name (and telephone, when typed) stands for, or adds it. */
-async function findOrCreateCustomer(form: SaleForm): Promise<number> {
-  const key = customerKey(form.walkInName);
-  const phone = form.walkInPhone.trim();
-  const customers =
-    form.customers ?? (await db.contacts.where('type').equals(ContactType.CUSTOMER).toArray());
-  const found = customers.find(
-    (contact) =>
-      customerKey(String(contact.name ?? '')) === key &&
-      (phone === '' || String(contact.phone ?? '').trim() === phone),
-  );
-  if (found?.id !== undefined) return found.id;
-  const contact: Contact = { name: form.walkInName.trim(), type: ContactType.CUSTOMER, balance: 0 };
-  if (phone !== '') contact.phone = phone;
-  const address = form.walkInAddress.trim();
-  if (address !== '') contact.address = address;
-  return db.contacts.add(contact);
-}
-
 function saleRecord(form: SaleForm, shiftId: number, now: Date, customerId?: number): Sale {
   const sale: Sale = {
     date: now,
@@ -158,12 +136,12 @@ async function soldLines(basket: Basket): Promise<SoldLine[]> {
   });
 }
 
-/** Lines, stock decreases and stock-out movements, each written in basket order in one request. */
+/** Lines, then the stock decreases with their stock-out movements, in basket order. */
 async function writeLines(
+  tx: Transaction,
   saleId: number,
   lines: readonly SoldLine[],
-  userId: number | undefined,
-  now: Date,
+  author: StockChangeAuthor,
 ): Promise<SaleItem[]> {
   const items: SaleItem[] = lines.map(({ product, quantity }) => ({
     saleId,
@@ -174,28 +152,19 @@ async function writeLines(
     profitAtSale: quantity * (product.sellPrice - product.buyPrice),
   }));
   const itemIds = await db.saleItems.bulkAdd(items, { allKeys: true });
-  // The records were read in this transaction: putting them back changes only these two fields.
-  const lastLineOfProduct = new Map(lines.map((line) => [line.product.id, line]));
-  await db.products.bulkPut(
-    [...lastLineOfProduct.values()].map(({ product, newStock }) => ({
-      ...product,
-      currentStock: newStock,
-      lastUpdated: now,
-    })),
-  );
-  await db.stockMovements.bulkAdd(
+  await applyStockChanges(
+    tx,
     lines.map(({ product, quantity, previousStock, newStock }) => ({
       productId: product.id,
-      ...(userId !== undefined ? { userId } : {}),
-      date: now,
-      quantityAdded: -quantity,
       type: StockMovementType.OUT,
       previousStock,
+      quantityAdded: -quantity,
       newStock,
       costPriceAtTime: product.buyPrice,
       sellPriceAtTime: product.sellPrice,
       comment: `Vente flash #${saleId}`,
     })),
+    author,
   );
   return items.map((item, index) => ({ ...item, id: itemIds[index] }));
 }
@@ -219,32 +188,36 @@ function writeSale(form: SaleForm, shiftId: number): Promise<RecordedSale> {
       db.financialTransactions,
       db.contacts,
     ],
-    async () => {
+    async (tx) => {
       const now = new Date();
       const userId = getCurrentUser()?.id;
       let customerId = form.customerId;
-      if (form.isCredit && customerId === undefined) customerId = await findOrCreateCustomer(form);
+      if (form.isCredit && customerId === undefined) {
+        customerId = await findOrAddCustomer(
+          tx,
+          { name: form.walkInName, phone: form.walkInPhone, address: form.walkInAddress },
+          form.customers,
+        );
+      }
 
       const sale = saleRecord(form, shiftId, now, customerId);
       const saleId = await db.sales.add(sale);
-      const items = await writeLines(saleId, await soldLines(form.basket), userId, now);
+      const items = await writeLines(tx, saleId, await soldLines(form.basket), {
+        date: now,
+        userId,
+      });
 
       if (form.isCredit && customerId !== undefined) {
-        const credit: Credit = {
+        const credit: CreditInput = {
           contactId: customerId,
           type: CreditType.CUSTOMER_CREDIT,
           amount: sale.totalAmount,
-          originalAmount: sale.totalAmount,
-          remainingAmount: sale.totalAmount,
-          date: now,
-          status: CreditStatus.PENDING,
           description: `Vente à crédit #${saleId}`,
-          paymentHistory: [],
+          date: now,
         };
         const dueDate = dueDateFromDay(form.dueDay);
         if (dueDate) credit.dueDate = dueDate;
-        await db.credits.add(credit);
-        await moveContactBalance(customerId, sale.totalAmount);
+        await addCredit(tx, credit);
       } else {
         await db.financialTransactions.add(saleIncomeEntry(saleId, sale.totalAmount, shiftId, now));
       }
