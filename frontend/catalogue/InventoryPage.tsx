@@ -4,7 +4,7 @@ import { AutomaticInventory } from './AutomaticInventory';
 import { InventoryHistory } from './InventoryHistory';
 import { inventoryCard } from './inventoryLayout';
 import { ManualInventoryEditor } from './ManualInventoryEditor';
-import { useLiveProducts } from './productQueries';
+import { useLiveProducts } from './useLiveProducts';
 import type { Product } from '../database/records';
 
 // A stable empty list while the live query has not answered yet.

@@ -16,8 +16,8 @@ import {
   latestPurchaseOrders,
   startProductsQuery,
   suppliers as supplierContacts,
-  useLiveProducts,
 } from './productQueries';
+import { useLiveProducts } from './useLiveProducts';
 import { deleteProduct } from './productStore';
 import {
   hasContent,

@@ -2,7 +2,7 @@ import { cleanup, renderHook, waitFor } from '@testing-library/react';
 import { act } from 'react';
 import { afterEach, beforeEach, expect, it } from 'vitest';
 import { db } from '../database/db';
-import { useLiveProducts } from './productQueries';
+import { useLiveProducts } from './useLiveProducts';
 import { clearStores, sampleProduct } from './testing';
 
 beforeEach(clearStores);

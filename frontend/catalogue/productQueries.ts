@@ -1,6 +1,5 @@
 // The reads of the products page, through the indexes the lists are ordered by.
 import { liveQuery } from 'dexie';
-import { useSyncExternalStore } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import type { Product } from '../database/records';
@@ -34,7 +33,8 @@ export function startProductsQuery(): void {
   });
 }
 
-function subscribeProducts(listener: () => void): () => void {
+/** Follows the shared read, starting it when needed; the last listener to leave stops it. */
+export function subscribeProducts(listener: () => void): () => void {
   startProductsQuery();
   productListeners.add(listener);
   return () => {
@@ -46,7 +46,7 @@ function subscribeProducts(listener: () => void): () => void {
   };
 }
 
-/** The live products in list order; undefined until the first read has answered. */
-export function useLiveProducts(): Product[] | undefined {
-  return useSyncExternalStore(subscribeProducts, () => latestProducts);
+/** The products of the shared read; undefined until its first answer. */
+export function latestProductList(): Product[] | undefined {
+  return latestProducts;
 }

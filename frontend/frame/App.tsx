@@ -26,7 +26,7 @@ import { pageComponent } from './pageRegistry';
 import { PageErrorBoundary } from '../ui/PageErrorBoundary';
 import { Sidebar } from './Sidebar';
 import { TitleBar, titleBarHeight } from './TitleBar';
-import { useSignedInAccount } from './signedInAccount';
+import { useSignedInAccount } from './useSignedInAccount';
 
 export const signOutQuestion = 'Voulez-vous vous déconnecter ?';
 

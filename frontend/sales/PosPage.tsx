@@ -15,7 +15,8 @@ import { ProductGrid } from './ProductGrid';
 import { SalesHistory, SelectedSale } from './SaleViews';
 import { byId, latestSales } from './salesHistory';
 import { useCheckout } from './useCheckout';
-import { gridIds, useProductNames, useSaleCatalogue } from './useSaleCatalogue';
+import { gridIds } from './saleCatalogue';
+import { useProductNames, useSaleCatalogue } from './useSaleCatalogue';
 import { useShownSale } from './useShownSale';
 
 export const invoiceFailedMessage =

@@ -1,64 +1,17 @@
-// The catalogue as the sales screen follows it. Reading every product record again after each
-// sale would cost more than the sale itself on a large catalogue, so the screen follows cheap
-// live reads instead: the ids and the names in name order (index keys only, read again when a
-// product is added, removed or renamed), the ids of the products without stock (keys of the
-// stock index at or below 0, read again only when a stock reaches or leaves that range), and
-// the records of the cards actually drawn, each read again only when that product changes.
+// The live reads of the sales screen's catalogue (see `saleCatalogue.ts` for what each follows).
 import { useLiveQuery } from 'dexie-react-hooks';
 import type { Product } from '../database/records';
 import { db } from '../database/db';
-
-export interface SaleCatalogue {
-  /** Every product id in the order of the name index. */
-  ids: number[];
-  /** The ids of the products whose stock is 0 or below. */
-  outOfStock: ReadonlySet<number>;
-}
-
-function readCatalogue(): Promise<SaleCatalogue> {
-  return db.transaction('r', db.products, async () => {
-    const [ids, empty] = await Promise.all([
-      db.products.orderBy('name').primaryKeys(),
-      db.products.where('currentStock').belowOrEqual(0).primaryKeys(),
-    ]);
-    return { ids, outOfStock: new Set(empty) };
-  });
-}
+import { readCatalogue, readNames, type SaleCatalogue } from './saleCatalogue';
 
 /** The ids in name order and the products out of stock: what the grid needs to be drawn. */
 export function useSaleCatalogue(): SaleCatalogue | undefined {
   return useLiveQuery(readCatalogue, []);
 }
 
-// Index keys are read one cursor step at a time, so the names come after the first cards.
-function readNames(): Promise<Map<number, string>> {
-  return db.transaction('r', db.products, async () => {
-    const byName = db.products.orderBy('name');
-    const [names, ids] = await Promise.all([byName.keys(), byName.primaryKeys()]);
-    return new Map(ids.map((id, index) => [id, String(names[index])]));
-  });
-}
-
 /** Product names by id: for the search and for the lines of a recorded sale. */
 export function useProductNames(): Map<number, string> | undefined {
   return useLiveQuery(readNames, []);
-}
-
-/**
- * The ids of the grid's products: not out of stock, and named with the search text (any letter
- * case). A card whose stock is not a number above 0 draws nothing (see `ProductCard`).
- */
-export function gridIds(
-  catalogue: SaleCatalogue | undefined,
-  names: ReadonlyMap<number, string> | undefined,
-  search: string,
-): number[] {
-  if (!catalogue) return [];
-  const inStock = catalogue.ids.filter((id) => !catalogue.outOfStock.has(id));
-  if (search === '') return inStock;
-  if (!names) return [];
-  const wanted = search.toLowerCase();
-  return inStock.filter((id) => (names.get(id) ?? '').toLowerCase().includes(wanted));
 }
 
 /** One product record, followed live: a sale or an edit of this product shows at once. */

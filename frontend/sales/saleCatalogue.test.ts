@@ -1,5 +1,5 @@
 import { expect, test } from 'vitest';
-import { gridIds } from './useSaleCatalogue';
+import { gridIds } from './saleCatalogue';
 
 test('the grid keeps the name order, leaves out products without stock and searches names in any case', () => {
   const catalogue = { ids: [3, 1, 2, 4], outOfStock: new Set([2]) };
