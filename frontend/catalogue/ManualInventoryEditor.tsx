@@ -8,7 +8,8 @@ import {
   blankInventoryLine,
   inventoryFromForm,
   manualInventoryToSave,
-  numberOrZero,
+  typeLineFigure,
+  type InventoryFigure,
   type InventoryFormLine,
   type ManualInventoryForm as InventoryForm,
 } from './inventory';
@@ -17,6 +18,10 @@ import { saveManualInventoryPdf } from './inventorySheets';
 import type { Product } from '../database/records';
 import { tellRefusal } from './tellRefusal';
 import { TextField, textInputClass } from './TextField';
+import { DateField } from '../ui/DateField';
+import { NumberField } from '../ui/NumberField';
+import { numberFieldText } from '../ui/numberText';
+import { useSaveOnce } from '../ui/useSaveOnce';
 
 export function ManualInventoryEditor({ products }: { products: readonly Product[] }) {
   const [form, setForm] = useState<InventoryForm>(blankInventoryForm);
@@ -27,16 +32,21 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
   const setLine = (id: string, change: Partial<InventoryFormLine>) =>
     setForm((f) => ({ ...f, lines: f.lines.map((l) => (l.id === id ? { ...l, ...change } : l)) }));
 
-  async function save(event: FormEvent) {
+  const saving = useSaveOnce();
+  const printing = useSaveOnce();
+
+  function save(event: FormEvent) {
     event.preventDefault();
-    await tellRefusal(async () => {
-      const inventory = manualInventoryToSave(form);
-      if (!(await confirmDialog('Enregistrer cet inventaire manuel ?'))) return;
-      // Saved at the answer, not when the question was asked.
-      await addManualInventory({ ...inventory, createdAt: new Date() });
-      await alertDialog('Inventaire manuel enregistré.');
-      setForm(blankInventoryForm());
-    });
+    void saving.run(() =>
+      tellRefusal(async () => {
+        const inventory = manualInventoryToSave(form);
+        if (!(await confirmDialog('Enregistrer cet inventaire manuel ?'))) return;
+        // Saved at the answer, not when the question was asked.
+        await addManualInventory({ ...inventory, createdAt: new Date() });
+        await alertDialog('Inventaire manuel enregistré.');
+        setForm(blankInventoryForm());
+      }),
+    );
   }
 
   return (
@@ -45,11 +55,10 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
       <p className="text-sm text-slate-600">
         Inventaire programmé et rempli par l'utilisateur, avec sauvegarde et PDF A4 imprimable.
       </p>
-      <form onSubmit={(event) => void save(event)} className="mt-4 flex flex-col gap-4">
+      <form onSubmit={save} className="mt-4 flex flex-col gap-4">
         <div className="grid grid-cols-1 gap-3 md:grid-cols-4">
-          <TextField
+          <DateField
             label="Date de l'inventaire"
-            type="date"
             required
             value={form.date}
             onChange={setField('date')}
@@ -109,14 +118,20 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
           <button
             type="button"
             data-action="manual-pdf"
-            onClick={() => void tellRefusal(() => saveManualInventoryPdf(inventoryFromForm(form)))}
-            className="flex items-center gap-2 rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white"
+            disabled={printing.busy}
+            onClick={() =>
+              void printing.run(() =>
+                tellRefusal(() => saveManualInventoryPdf(inventoryFromForm(form))),
+              )
+            }
+            className="flex items-center gap-2 rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white disabled:cursor-wait disabled:opacity-60"
           >
             <FileText size={16} /> Générer un PDF de l'inventaire
           </button>
           <button
             type="submit"
-            className="flex items-center gap-2 rounded-xl bg-blue-600 px-4 py-2 text-sm font-bold text-white shadow hover:bg-blue-700"
+            disabled={saving.busy}
+            className="flex items-center gap-2 rounded-xl bg-blue-600 px-4 py-2 text-sm font-bold text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
           >
             <Save size={16} /> Enregistrer l'inventaire manuel
           </button>
@@ -125,6 +140,9 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
     </section>
   );
 }
+
+const figureText = (line: InventoryFormLine, field: InventoryFigure): string =>
+  line.typed?.[field] ?? numberFieldText(line[field]);
 
 function InventoryLineRow({
   line,
@@ -148,17 +166,15 @@ function InventoryLineRow({
         placeholder={`Produit ${index + 1}`}
         onChange={(text) => onChange({ productName: text })}
       />
-      <TextField
+      <NumberField
         label="Stock théorique"
-        type="number"
-        value={line.theoreticalQuantity}
-        onChange={(text) => onChange({ theoreticalQuantity: numberOrZero(text) })}
+        value={figureText(line, 'theoreticalQuantity')}
+        onChange={(text) => onChange(typeLineFigure(line, 'theoreticalQuantity', text))}
       />
-      <TextField
+      <NumberField
         label="Stock compté"
-        type="number"
-        value={line.countedQuantity}
-        onChange={(text) => onChange({ countedQuantity: numberOrZero(text) })}
+        value={figureText(line, 'countedQuantity')}
+        onChange={(text) => onChange(typeLineFigure(line, 'countedQuantity', text))}
       />
       <TextField
         label="Observation"

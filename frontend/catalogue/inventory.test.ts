@@ -9,6 +9,7 @@ import {
   manualInventoryToSave,
   matchesInventorySearch,
   numberOrZero,
+  typeLineFigure,
 } from './inventory';
 import type { ManualInventory } from '../database/records';
 import { sampleProduct } from './testing';
@@ -85,6 +86,18 @@ describe('manual inventory', () => {
       responsible: 'Rina',
       reason: '',
     });
+  });
+
+  it('reads counts typed the French way and refuses one that is no number, by line', () => {
+    const riz = line({ productName: 'Riz' });
+    const typed = { ...riz, ...typeLineFigure(riz, 'countedQuantity', '1 500,5') };
+    expect(manualInventoryToSave({ ...blankInventoryForm(), lines: [typed] }).items).toEqual([
+      { productName: 'Riz', theoreticalQuantity: 0, countedQuantity: 1500.5, observation: '' },
+    ]);
+    const wrong = { ...riz, ...typeLineFigure(riz, 'theoreticalQuantity', '12abc') };
+    expect(() => manualInventoryToSave({ ...blankInventoryForm(), lines: [typed, wrong] })).toThrow(
+      '« Stock théorique (ligne 2) » n’est pas un nombre valide.',
+    );
   });
 
   it('the sheet of the form needs a valid day', () => {

@@ -2,6 +2,7 @@
 // manual inventories, and the searches of both lists.
 import { db } from '../database/db';
 import { formatDateTime } from '../database/format';
+import { parseNumberText, readNumberField } from '../ui/numberText';
 import { localIsoDay, utcMidnight } from './fields';
 import type { ManualInventory, ManualInventoryItem, Product } from '../database/records';
 import { Refusal } from './refusal';
@@ -59,8 +60,38 @@ export function automaticInventoryRows(
   return rows;
 }
 
+export type InventoryFigure = 'theoreticalQuantity' | 'countedQuantity';
+
 export interface InventoryFormLine extends ManualInventoryItem {
   id: string;
+  /** The figures as typed, checked when the inventory is saved or printed. */
+  typed?: Partial<Record<InventoryFigure, string>>;
+}
+
+const figureLabels: Record<InventoryFigure, string> = {
+  theoreticalQuantity: 'Stock théorique',
+  countedQuantity: 'Stock compté',
+};
+
+/** The change a typed figure makes to its line: the text kept, the number it reads as. */
+export function typeLineFigure(
+  line: InventoryFormLine,
+  field: InventoryFigure,
+  text: string,
+): Partial<InventoryFormLine> {
+  return { [field]: parseNumberText(text) ?? 0, typed: { ...line.typed, [field]: text } };
+}
+
+/** Refuses a typed figure that is no number (an empty one counts as 0), naming its line. */
+function checkTypedFigures(lines: readonly InventoryFormLine[]): void {
+  for (const [index, line] of lines.entries()) {
+    for (const field of ['theoreticalQuantity', 'countedQuantity'] as const) {
+      const text = line.typed?.[field];
+      if (text === undefined) continue;
+      const read = readNumberField(text, `${figureLabels[field]} (ligne ${index + 1})`, 0);
+      if (!read.ok) throw new InventoryError(read.message);
+    }
+  }
 }
 
 function lineId(): string {
@@ -127,6 +158,7 @@ export function inventoryFromForm(
 ): Omit<ManualInventory, 'id' | 'createdAt'> {
   const date = utcMidnight(form.date);
   if (!date) throw new InventoryError("Choisissez la date de l'inventaire.");
+  checkTypedFigures(form.lines);
   return {
     date,
     title: form.title.trim() || defaultInventoryTitle,

@@ -43,7 +43,9 @@ describe('contact cards', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Mettre à jour' }));
     await answer('Annuler');
     expect((await db.contacts.toArray())[0].name).toBe('Sud Import');
-    fireEvent.click(screen.getByRole('button', { name: 'Mettre à jour' }));
+    const update = screen.getByRole('button', { name: 'Mettre à jour' });
+    await waitFor(() => expect(update).toBeEnabled());
+    fireEvent.click(update);
     await answer('OK');
     await screen.findByText('Sud Import SA');
     expect((await db.contacts.toArray())[0]).toMatchObject({

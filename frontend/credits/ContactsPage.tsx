@@ -17,6 +17,8 @@ import {
   type ContactFilter,
 } from './contacts';
 import { TextField, textInputClass } from '../catalogue/TextField';
+import { readNumber, readText } from '../database/readRecord';
+import { useSaveOnce } from '../ui/useSaveOnce';
 import type { Contact } from '../database/records';
 
 const emptyFields: ContactFields = { name: '', type: ContactType.CUSTOMER, phone: '', address: '' };
@@ -51,24 +53,28 @@ export function ContactsPage() {
 
   function edit(contact: Contact) {
     setFields({
-      name: contact.name,
-      type: contact.type,
-      phone: contact.phone ?? '',
-      address: contact.address ?? '',
+      name: readText(contact.name),
+      type: contact.type === ContactType.SUPPLIER ? ContactType.SUPPLIER : ContactType.CUSTOMER,
+      phone: readText(contact.phone),
+      address: readText(contact.address),
     });
     setEditingId(contact.id);
     setOpen(true);
   }
 
-  async function saveContact(event: FormEvent) {
+  const saving = useSaveOnce();
+
+  function saveContact(event: FormEvent) {
     event.preventDefault();
-    const question =
-      editingId !== undefined
-        ? 'Confirmer la modification de ce contact ?'
-        : 'Souhaitez-vous enregistrer ce nouveau contact ?';
-    if (!(await confirmDialog(question))) return;
-    await storeContact(fields, editingId);
-    closeForm();
+    void saving.run(async () => {
+      const question =
+        editingId !== undefined
+          ? 'Confirmer la modification de ce contact ?'
+          : 'Souhaitez-vous enregistrer ce nouveau contact ?';
+      if (!(await confirmDialog(question))) return;
+      await storeContact(fields, editingId);
+      closeForm();
+    });
   }
 
   async function deleteContact(id: number) {
@@ -156,7 +162,8 @@ export function ContactsPage() {
           </div>
           <button
             type="submit"
-            className="self-end rounded-xl bg-blue-600 px-6 py-2 text-sm font-bold text-white shadow hover:bg-blue-700"
+            disabled={saving.busy}
+            className="self-end rounded-xl bg-blue-600 px-6 py-2 text-sm font-bold text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
           >
             {editingId !== undefined ? 'Mettre à jour' : 'Enregistrer le Contact'}
           </button>
@@ -218,8 +225,9 @@ function ContactCard({
 }) {
   const supplier = contact.type === ContactType.SUPPLIER;
   const { tone, label } = balancePresentation(contact);
+  const name = readText(contact.name);
   return (
-    <article className="rounded-2xl border border-slate-200 p-4" data-contact={contact.name}>
+    <article className="rounded-2xl border border-slate-200 p-4" data-contact={name}>
       <div className="flex items-start justify-between gap-2">
         <div
           className={mergeClassNames(
@@ -227,7 +235,7 @@ function ContactCard({
             supplier ? 'bg-purple-600' : 'bg-blue-600',
           )}
         >
-          {Array.from(contact.name)[0] ?? ''}
+          {Array.from(name)[0] ?? ''}
         </div>
         <div className="flex items-center gap-1">
           <button
@@ -258,12 +266,14 @@ function ContactCard({
           </span>
         </div>
       </div>
-      <p className="mt-3 font-bold text-slate-900">{contact.name}</p>
+      <p className="mt-3 truncate font-bold text-slate-900" title={name}>
+        {name}
+      </p>
       <p className="mt-1 flex items-center gap-2 text-sm text-slate-600">
-        <Phone size={14} /> {contact.phone || 'Non renseigné'}
+        <Phone size={14} /> {readText(contact.phone) || 'Non renseigné'}
       </p>
       <p className="flex items-center gap-2 text-sm text-slate-600">
-        <MapPin size={14} /> {contact.address || 'Non spécifiée'}
+        <MapPin size={14} /> {readText(contact.address) || 'Non spécifiée'}
       </p>
       <div className="mt-3 border-t border-slate-100 pt-3">
         <p className="text-xs font-bold uppercase text-slate-500">Solde Actuel</p>
@@ -271,7 +281,7 @@ function ContactCard({
           className={mergeClassNames('text-lg font-black', toneClass[tone])}
           data-balance-tone={tone}
         >
-          {formatMoney(Math.abs(Number(contact.balance) || 0))}
+          {formatMoney(Math.abs(readNumber(contact.balance)))}
           {label !== '' && <span className="ml-2 text-xs font-bold">{label}</span>}
         </p>
       </div>

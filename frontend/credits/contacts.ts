@@ -3,21 +3,20 @@ import type { Transaction } from 'dexie';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import type { Contact } from '../database/records';
+import { readNumber, readText } from '../database/readRecord';
 
 export type ContactFilter = 'ALL' | ContactType;
 
 export function matchesContact(contact: Contact, search: string, filter: ContactFilter): boolean {
   if (filter !== 'ALL' && contact.type !== filter) return false;
-  return String(contact.name ?? '')
-    .toLowerCase()
-    .includes(search.toLowerCase());
+  return readText(contact.name).toLowerCase().includes(search.toLowerCase());
 }
 
 export type BalanceTone = 'neutral' | 'owed' | 'credit';
 
 /** How a card shows a balance: its colour tone and the word beside the amount. */
 export function balancePresentation(contact: Contact): { tone: BalanceTone; label: string } {
-  const balance = Number(contact.balance) || 0;
+  const balance = readNumber(contact.balance);
   if (balance === 0) return { tone: 'neutral', label: '' };
   if (contact.type === ContactType.SUPPLIER) {
     // Above 0 the supplier owes the shop: the shop holds an advance with it.
