@@ -13,6 +13,7 @@ import {
   submitHandler,
   useFormValues,
 } from './formParts';
+import { useSaveOnce } from '../ui/useSaveOnce';
 import { roleLabels, userRoles } from './users';
 import { type User } from '../database/records';
 
@@ -30,13 +31,18 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
   const [error, setError] = useState('');
   const creating = existing === undefined;
 
-  const save = submitHandler(async () => {
-    const outcome = await saveAccount(existing, form, ownerCount, (question) =>
-      confirmDialog(question),
-    );
-    if (outcome.status === 'refused') setError(outcome.message);
-    else if (outcome.status === 'saved') onSave();
-  });
+  const saving = useSaveOnce();
+
+  const save = submitHandler(() =>
+    saving.run(async () => {
+      setError('');
+      const outcome = await saveAccount(existing, form, ownerCount, (question) =>
+        confirmDialog(question),
+      );
+      if (outcome.status === 'refused') setError(outcome.message);
+      else if (outcome.status === 'saved') onSave();
+    }),
+  );
 
   return (
     <form
@@ -112,7 +118,8 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
         </button>
         <button
           type="submit"
-          className="flex cursor-pointer items-center gap-2 rounded-xl bg-blue-600 px-5 py-2.5 text-sm font-bold text-white shadow-sm hover:bg-blue-700"
+          disabled={saving.busy}
+          className="flex cursor-pointer items-center gap-2 rounded-xl disabled:cursor-wait disabled:opacity-60 bg-blue-600 px-5 py-2.5 text-sm font-bold text-white shadow-sm hover:bg-blue-700"
         >
           <Save size={16} aria-hidden />
           {creating ? 'Créer le compte' : 'Enregistrer'}

@@ -12,6 +12,7 @@ import {
   submitHandler,
   useFormValues,
 } from './formParts';
+import { useSaveOnce } from '../ui/useSaveOnce';
 import { roleLabels } from './users';
 import { type User } from '../database/records';
 
@@ -25,11 +26,18 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
   const [form, set] = useFormValues(() => initialSetupForm(pendingUser));
   const [error, setError] = useState('');
 
-  const save = submitHandler(async () => {
-    const outcome = await saveFirstSignIn(pendingUser, form, (question) => confirmDialog(question));
-    if (outcome.status === 'refused') setError(outcome.message);
-    else if (outcome.status === 'saved') onComplete(outcome.user);
-  });
+  const saving = useSaveOnce();
+
+  const save = submitHandler(() =>
+    saving.run(async () => {
+      setError('');
+      const outcome = await saveFirstSignIn(pendingUser, form, (question) =>
+        confirmDialog(question),
+      );
+      if (outcome.status === 'refused') setError(outcome.message);
+      else if (outcome.status === 'saved') onComplete(outcome.user);
+    }),
+  );
 
   return (
     <div className="flex h-full items-center justify-center bg-[radial-gradient(circle_at_20%_10%,#1e293b,#020617_70%)] p-6">
@@ -113,7 +121,8 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
             </button>
             <button
               type="submit"
-              className="flex-1 cursor-pointer rounded-xl bg-blue-600 px-4 py-3 text-sm font-bold text-white shadow-lg shadow-blue-600/25 hover:bg-blue-700"
+              disabled={saving.busy}
+              className="flex-1 cursor-pointer rounded-xl disabled:cursor-wait disabled:opacity-60 bg-blue-600 px-4 py-3 text-sm font-bold text-white shadow-lg shadow-blue-600/25 hover:bg-blue-700"
             >
               Enregistrer et entrer
             </button>

@@ -15,6 +15,8 @@ import {
 } from './accountFormRules';
 import { roleLabels } from './users';
 import { type User, type UserRole } from '../database/records';
+import { readText } from '../database/readRecord';
+import { useSaveOnce } from '../ui/useSaveOnce';
 
 const roleBadge: Record<UserRole, string> = {
   OWNER: 'bg-purple-100 text-purple-800',
@@ -23,6 +25,9 @@ const roleBadge: Record<UserRole, string> = {
 };
 
 const ask = (question: string) => confirmDialog(question);
+
+// The actions stay in view at the right of the card while the other columns scroll under them.
+const actionsCell = 'sticky right-0 px-4 py-3 shadow-[-8px_0_8px_-8px_rgba(15,23,42,0.15)]';
 
 export function PersonnelPage() {
   const users = useLiveQuery(() => db.users.orderBy('id').toArray()) ?? [];
@@ -50,13 +55,10 @@ export function PersonnelPage() {
     setFormKey((key) => key + 1);
   };
 
-  const run = async (action: () => Promise<void>) => {
-    try {
-      await action();
-    } catch (failure) {
-      console.error(failure);
-    }
-  };
+  // Reset and delete write: one at a time, a second press while one runs does nothing.
+  const writing = useSaveOnce();
+  const run = (action: () => Promise<void>) =>
+    writing.run(action).catch((failure: unknown) => console.error(failure));
 
   const remove = (user: User) =>
     run(async () => {
@@ -149,14 +151,21 @@ export function PersonnelPage() {
                     {column}
                   </th>
                 ))}
-                <th className="px-4 py-3 text-right font-bold">Actions</th>
+                <th className={`${actionsCell} bg-slate-50 text-right font-bold`}>Actions</th>
               </tr>
             </thead>
             <tbody className="divide-y divide-slate-100">
               {users.map((user) => (
-                <tr key={user.id} className="hover:bg-slate-50/70">
-                  <td className="px-4 py-3 font-bold text-slate-900">{listName(user)}</td>
-                  <td className="px-4 py-3 font-mono text-xs text-slate-700">{user.username}</td>
+                <tr key={user.id} className="group">
+                  <td
+                    className="max-w-[200px] truncate px-4 py-3 font-bold text-slate-900"
+                    title={listName(user)}
+                  >
+                    {listName(user)}
+                  </td>
+                  <td className="px-4 py-3 font-mono text-xs text-slate-700">
+                    {readText(user.username)}
+                  </td>
                   <td className="px-4 py-3">
                     <span
                       className={mergeClassNames(
@@ -164,18 +173,20 @@ export function PersonnelPage() {
                         roleBadge[user.role],
                       )}
                     >
-                      {roleLabels[user.role] ?? user.role}
+                      {roleLabels[user.role] ?? readText(user.role)}
                     </span>
                   </td>
                   <td className="px-4 py-3 whitespace-nowrap text-slate-700">
-                    {user.phone || '—'}
+                    {readText(user.phone) || '—'}
                   </td>
-                  <td className="px-4 py-3 whitespace-nowrap text-slate-700">{user.cin || '—'}</td>
+                  <td className="px-4 py-3 whitespace-nowrap text-slate-700">
+                    {readText(user.cin) || '—'}
+                  </td>
                   <td
                     className="max-w-[180px] truncate px-4 py-3 text-slate-700"
-                    title={user.address}
+                    title={readText(user.address)}
                   >
-                    {user.address || '—'}
+                    {readText(user.address) || '—'}
                   </td>
                   <td className="px-4 py-3">
                     {user.profileComplete === true ? (
@@ -188,15 +199,24 @@ export function PersonnelPage() {
                       </span>
                     )}
                   </td>
-                  <td className="px-4 py-3">
+                  <td className={`${actionsCell} bg-white`}>
                     <div className="flex justify-end gap-1">
                       <IconButton title="Modifier" onClick={() => edit(user)}>
                         <Pencil size={15} />
                       </IconButton>
-                      <IconButton title="Réinitialiser profil" onClick={() => void reset(user)}>
+                      <IconButton
+                        title="Réinitialiser profil"
+                        disabled={writing.busy}
+                        onClick={() => void reset(user)}
+                      >
                         <RotateCcw size={15} />
                       </IconButton>
-                      <IconButton title="Supprimer" danger onClick={() => void remove(user)}>
+                      <IconButton
+                        title="Supprimer"
+                        danger
+                        disabled={writing.busy}
+                        onClick={() => void remove(user)}
+                      >
                         <Trash2 size={15} />
                       </IconButton>
                     </div>
@@ -239,6 +259,7 @@ export function PersonnelPage() {
 function IconButton(props: {
   title: string;
   danger?: boolean;
+  disabled?: boolean;
   onClick: () => void;
   children: ReactNode;
 }) {
@@ -248,8 +269,9 @@ function IconButton(props: {
       title={props.title}
       aria-label={props.title}
       onClick={props.onClick}
+      disabled={props.disabled}
       className={mergeClassNames(
-        'cursor-pointer rounded-lg p-2 text-slate-500 transition-colors hover:bg-slate-100 hover:text-slate-900',
+        'cursor-pointer rounded-lg p-2 disabled:cursor-wait disabled:opacity-50 text-slate-500 transition-colors hover:bg-slate-100 hover:text-slate-900',
         props.danger && 'hover:bg-red-50 hover:text-red-600',
       )}
     >

@@ -1,6 +1,8 @@
 import { useId, useState, type HTMLInputTypeAttribute } from 'react';
 import { KeyRound, Save } from 'lucide-react';
 import { alertDialog } from '../frame/dialogs';
+import { DateField } from '../ui/DateField';
+import { useSaveOnce } from '../ui/useSaveOnce';
 import { inputClass, submitHandler, useFormValues } from './formParts';
 import {
   changePassword,
@@ -94,20 +96,27 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
     onUserUpdated(next);
   };
 
-  const submitProfile = submitHandler(async () => {
-    const outcome = await saveProfile(user, form);
-    if (outcome.status === 'saved') applied(outcome.user);
-    await alertDialog(outcome.message);
-  });
+  // One write at a time for both forms: they write the same account record.
+  const saving = useSaveOnce();
 
-  const submitPassword = submitHandler(async () => {
-    const outcome = await changePassword(user, passwords);
-    if (outcome.status === 'saved') {
-      applied(outcome.user);
-      setPasswords(emptyPasswords);
-    }
-    await alertDialog(outcome.message);
-  });
+  const submitProfile = submitHandler(() =>
+    saving.run(async () => {
+      const outcome = await saveProfile(user, form);
+      if (outcome.status === 'saved') applied(outcome.user);
+      await alertDialog(outcome.message);
+    }),
+  );
+
+  const submitPassword = submitHandler(() =>
+    saving.run(async () => {
+      const outcome = await changePassword(user, passwords);
+      if (outcome.status === 'saved') {
+        applied(outcome.user);
+        setPasswords(emptyPasswords);
+      }
+      await alertDialog(outcome.message);
+    }),
+  );
 
   return (
     <div className="flex flex-col gap-5">
@@ -146,6 +155,15 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
                   </option>
                 ))}
               </select>
+            </div>
+          ) : type === 'date' ? (
+            <div key={field}>
+              <DateField
+                label={label}
+                value={form[field]}
+                onChange={set(field)}
+                className={inputClass}
+              />
             </div>
           ) : (
             <ProfileField
@@ -199,7 +217,8 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
           <button
             type="button"
             onClick={submitPassword}
-            className="mt-4 cursor-pointer rounded-xl bg-blue-600 px-5 py-2.5 text-xs font-black tracking-wider text-white shadow-sm hover:bg-blue-700"
+            disabled={saving.busy}
+            className="mt-4 cursor-pointer rounded-xl disabled:cursor-wait disabled:opacity-60 bg-blue-600 px-5 py-2.5 text-xs font-black tracking-wider text-white shadow-sm hover:bg-blue-700"
           >
             MODIFIER MON MOT DE PASSE
           </button>
@@ -207,7 +226,8 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
 
         <button
           type="submit"
-          className="flex cursor-pointer items-center justify-center gap-2 rounded-xl bg-emerald-600 px-5 py-3 text-sm font-black tracking-wider text-white shadow-sm hover:bg-emerald-700 md:col-span-2"
+          disabled={saving.busy}
+          className="flex cursor-pointer items-center justify-center gap-2 rounded-xl disabled:cursor-wait disabled:opacity-60 bg-emerald-600 px-5 py-3 text-sm font-black tracking-wider text-white shadow-sm hover:bg-emerald-700 md:col-span-2"
         >
           <Save size={16} aria-hidden />
           ENREGISTRER MON PROFIL

@@ -5,6 +5,7 @@ import { initialQuestion } from './firstSignIn';
 import { findAccount, minPasswordLength } from './signIn';
 import { accountGoneMessage } from './users';
 import { type User, type UserRole } from '../database/records';
+import { readText } from '../database/readRecord';
 
 export const maxOwnerAccounts = 2;
 
@@ -39,13 +40,13 @@ export interface AccountFormValues {
 
 export function initialAccountForm(existing?: User): AccountFormValues {
   return {
-    username: existing?.username ?? '',
-    firstName: existing?.firstName ?? '',
-    lastName: existing?.lastName ?? '',
+    username: readText(existing?.username),
+    firstName: readText(existing?.firstName),
+    lastName: readText(existing?.lastName),
     role: existing?.role ?? 'CASHIER',
-    cin: existing?.cin ?? '',
-    phone: existing?.phone ?? '',
-    address: existing?.address ?? '',
+    cin: readText(existing?.cin),
+    phone: readText(existing?.phone),
+    address: readText(existing?.address),
     question: initialQuestion(existing?.recoveryQuestion),
     answer: '',
     password: '',
@@ -171,7 +172,7 @@ export async function resetAccount(
 /** The list's "Nom / Prénom": family name first when the account has names, else `fullName`. */
 export function listName(user: Pick<User, 'firstName' | 'lastName' | 'fullName'>): string {
   if (user.firstName || user.lastName) {
-    return `${user.lastName ?? ''} ${user.firstName ?? ''}`.trim();
+    return `${readText(user.lastName)} ${readText(user.firstName)}`.trim();
   }
-  return user.fullName;
+  return readText(user.fullName);
 }

@@ -1,6 +1,14 @@
 // Pieces shared by the account forms: labelled fields, the password eye, the error box, and the
 // field groups that the first sign-in setup and the account form have in common.
-import { useId, useState, type FormEvent, type InputHTMLAttributes, type ReactNode } from 'react';
+import {
+  useEffect,
+  useId,
+  useRef,
+  useState,
+  type FormEvent,
+  type InputHTMLAttributes,
+  type ReactNode,
+} from 'react';
 import { Eye, EyeOff } from 'lucide-react';
 import { mergeClassNames } from '../frame/mergeClassNames';
 import { recoveryQuestions } from './users';
@@ -93,9 +101,15 @@ export function PasswordField(props: Omit<FieldProps, 'type'> & { withEye?: bool
 }
 
 export function ErrorBox({ message }: { message: string }) {
+  const box = useRef<HTMLDivElement>(null);
+  // A refusal below the visible part of a long form would look like nothing happened.
+  useEffect(() => {
+    if (message) box.current?.scrollIntoView?.({ block: 'nearest', behavior: 'smooth' });
+  }, [message]);
   if (!message) return null;
   return (
     <div
+      ref={box}
       role="alert"
       className="mt-4 rounded-xl border border-red-200 bg-red-50 px-4 py-3 text-sm font-semibold text-red-700"
     >

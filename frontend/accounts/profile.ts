@@ -6,6 +6,7 @@ import { getCurrentUser, saveSessionUser, toSessionUser, type SessionUser } from
 import { minPasswordLength } from './signIn';
 import { accountGoneMessage } from './users';
 import { type Sex, type User } from '../database/records';
+import { readText } from '../database/readRecord';
 
 export const profileMessages = {
   required: 'Le nom, le prénom, le sexe, le CIN, le téléphone 1 et l’adresse sont obligatoires.',
@@ -50,17 +51,17 @@ function dayToDate(day: string, original: DateValue): Date | undefined {
 
 export function initialProfileForm(user: SessionUser): ProfileForm {
   return {
-    lastName: user.lastName ?? '',
-    firstName: user.firstName ?? '',
+    lastName: readText(user.lastName),
+    firstName: readText(user.firstName),
     sex: user.sex ?? '',
-    cin: user.cin ?? '',
+    cin: readText(user.cin),
     cinIssuedAt: utcDay(user.cinIssuedAt),
-    cinIssuedPlace: user.cinIssuedPlace ?? '',
-    phone: user.phone ?? '',
-    phone2: user.phone2 ?? '',
-    email: user.email ?? '',
+    cinIssuedPlace: readText(user.cinIssuedPlace),
+    phone: readText(user.phone),
+    phone2: readText(user.phone2),
+    email: readText(user.email),
     hireDate: utcDay(user.hireDate),
-    address: user.address ?? '',
+    address: readText(user.address),
   };
 }
 

@@ -114,9 +114,10 @@ export function DateField({
         }}
         className={mergeClassNames(
           fieldInputClass,
-          'pr-10',
-          invalid && fieldInvalidClass,
           className,
+          invalid && fieldInvalidClass,
+          // Room for the calendar button, whatever padding the page gives.
+          'pr-10',
         )}
       />
       <button

@@ -36,7 +36,7 @@ export function NumberField({
       aria-invalid={invalid || inputProps['aria-invalid'] || undefined}
       required={inputProps.required ?? (label?.includes('*') || undefined)}
       onChange={(event) => onChange(event.target.value)}
-      className={mergeClassNames(fieldInputClass, invalid && fieldInvalidClass, className)}
+      className={mergeClassNames(fieldInputClass, className, invalid && fieldInvalidClass)}
     />
   );
   if (label === undefined) return input;

@@ -55,7 +55,7 @@ export function TimeField({
         const parsed = parseTimeText(text);
         if (parsed) setText(parsed);
       }}
-      className={mergeClassNames(fieldInputClass, invalid && fieldInvalidClass, className)}
+      className={mergeClassNames(fieldInputClass, className, invalid && fieldInvalidClass)}
     />
   );
   if (label === undefined) return input;
