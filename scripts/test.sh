@@ -9,8 +9,8 @@ cd "$root"
 
 step() { printf '\n=== %s ===\n' "$*"; }
 
-step "Front end: lint and type check"
-(cd frontend && npx eslint . && npx tsc --noEmit -p tsconfig.json)
+step "Front end: lint, import boundaries and type check"
+(cd frontend && npx eslint . && npx depcruise --config .dependency-cruiser.js . && npx tsc --noEmit -p tsconfig.json)
 
 step "Build (front end, shell, C++ tests)"
 "$root/scripts/build.sh" test
