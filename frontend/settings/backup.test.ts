@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { db } from '../database/db';
 import { backupFileName, backupTextPieces, piecesText, tablesText } from './backupFile';
 import { buildBackup } from './buildBackup';
@@ -65,6 +65,32 @@ describe('the backup file', () => {
     ).tables.stockMovements;
     expect(listed.map((m) => m.id)).toEqual(movements.map((m) => m.id).reverse());
     expect(built.tablesText.length).toBeGreaterThan(3);
+  });
+
+  it('is a picture of one moment: a sale written meanwhile is wholly in it or wholly absent', async () => {
+    await emptyShop();
+    // The sale is recorded just as the backup starts reading the sales.
+    let recording: Promise<unknown> | undefined;
+    const getAll = IDBObjectStore.prototype.getAll;
+    vi.spyOn(IDBObjectStore.prototype, 'getAll').mockImplementation(function (
+      this: IDBObjectStore,
+      ...args
+    ) {
+      if (this.name === 'sales' && !recording) {
+        recording = db.transaction('rw', db.sales, db.saleItems, async () => {
+          const saleId = await db.sales.add({ totalAmount: 10 } as never);
+          await db.saleItems.add({ saleId, quantity: 1 } as never);
+        });
+      }
+      return getAll.apply(this, args);
+    });
+    const built = await buildBackup();
+    await recording;
+    const { tables } = JSON.parse(piecesText(backupTextPieces(built))) as {
+      tables: Record<string, unknown[]>;
+    };
+    expect(await db.saleItems.count()).toBe(1);
+    expect(tables.sales.length).toBe(tables.saleItems.length);
   });
 
   it('writes the same text from records in memory', async () => {

@@ -1,4 +1,3 @@
-import type { IndexableType as IndexableKey, Table } from 'dexie';
 import { db } from '../database/db';
 import {
   backupAppCode,
@@ -9,33 +8,40 @@ import {
   type BuiltBackup,
 } from './backupFile';
 
+function answer<T>(request: IDBRequest<T>): Promise<T> {
+  return new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
+
 /**
  * Reads every store, in backup order and each in key order, inside one read-only transaction:
  * the file is a picture of one moment, so a sale recorded meanwhile is either wholly in it or
- * wholly absent. Records are read and written out a batch at a time.
+ * wholly absent. Records are read and written out a batch at a time, straight from IndexedDB
+ * (a read through the database wrapper costs about twice as much for a whole shop).
  */
 export async function buildBackup(): Promise<BuiltBackup> {
-  const tables = backupStores.map((store) => db.table(store) as Table<unknown, unknown>);
-  const tablesText = await db.transaction('r', tables, async () => {
-    const writer = new TablesTextWriter();
-    for (const table of tables) {
-      writer.beginStore(table.name as (typeof backupStores)[number]);
-      let batch = await table.orderBy(':id').limit(recordsPerPiece).toArray();
-      while (batch.length > 0) {
-        writer.addRecords(batch);
-        if (batch.length < recordsPerPiece) break;
-        // The key path is `id`, so the last record carries the key to go on from.
-        const lastKey = (batch[batch.length - 1] as { id: IndexableKey }).id;
-        batch = await table.where(':id').above(lastKey).limit(recordsPerPiece).toArray();
-      }
-      writer.endStore();
+  await db.open();
+  const tx = db.backendDB().transaction([...backupStores], 'readonly');
+  const writer = new TablesTextWriter();
+  for (const store of backupStores) {
+    writer.beginStore(store);
+    const records = tx.objectStore(store);
+    let after: IDBKeyRange | null = null;
+    for (;;) {
+      const batch = await answer(records.getAll(after, recordsPerPiece));
+      writer.addRecords(batch);
+      if (batch.length < recordsPerPiece) break;
+      // The key path is `id`, so the last record carries the key to go on from.
+      after = IDBKeyRange.lowerBound((batch[batch.length - 1] as { id: IDBValidKey }).id, true);
     }
-    return writer.finish();
-  });
+    writer.endStore();
+  }
   return {
     appCode: backupAppCode,
     backupVersion: backupFormatVersion,
     exportedAt: new Date().toISOString(),
-    tablesText,
+    tablesText: writer.finish(),
   };
 }

@@ -1,0 +1,118 @@
+// Prints the size of a backup of the generated three-year shop, and the time and peak memory of
+// the backup and of its restore in Chromium, through the application's own code.
+// Usage: node bench/settings/backup.mjs [scale]   (BENCH_REUSE=1 reuses a generated shop)
+import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { cp, mkdir, rm, writeFile } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { resolve } from "node:path";
+import { launchProfile } from "../shop/browser.mjs";
+import { buildShop } from "../shop/generate.mjs";
+import { serveBench } from "../shop/server.mjs";
+
+const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
+const outDir = resolve(import.meta.dirname, "../out");
+const fixtureProfile = resolve(outDir, `profile-v11-x${scale}`);
+const workProfile = resolve(outDir, "profile-backup-bench");
+const pageDir = resolve(outDir, "backup-page");
+
+const require = createRequire(
+  new URL("../../frontend/package.json", import.meta.url),
+);
+const { build } = await import(require.resolve("vite"));
+
+/** Resident memory of every Chromium process of the profile, in MiB. */
+function profileMemoryMiB(profileDir) {
+  let kib = 0;
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, "utf8");
+      if (!cmdline.includes(profileDir)) continue;
+      const status = readFileSync(`/proc/${pid}/status`, "utf8");
+      kib += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  return kib / 1024;
+}
+
+/** Runs `action` while sampling the profile's memory; returns its result and the peak. */
+async function withPeakMemory(action) {
+  let peak = profileMemoryMiB(workProfile);
+  const timer = setInterval(() => {
+    peak = Math.max(peak, profileMemoryMiB(workProfile));
+  }, 100);
+  try {
+    const result = await action();
+    return { result, peak: Math.max(peak, profileMemoryMiB(workProfile)) };
+  } finally {
+    clearInterval(timer);
+  }
+}
+
+await mkdir(outDir, { recursive: true });
+const marker = resolve(fixtureProfile, "velkaro-bench-shop.json");
+let generated;
+if (process.env.BENCH_REUSE === "1" && existsSync(marker)) {
+  generated = JSON.parse(readFileSync(marker, "utf8"));
+  console.log(`shop reused (scale ${scale})`);
+} else {
+  generated = await buildShop({
+    profileDir: fixtureProfile,
+    schemaVersion: 11,
+    scale,
+  });
+  await writeFile(marker, JSON.stringify(generated));
+  console.log(`shop generated in ${generated.seconds.toFixed(1)} s`);
+}
+const total = Object.values(generated.counts).reduce((a, b) => a + b, 0);
+console.log(`records: ${total}`);
+
+await rm(workProfile, { recursive: true, force: true });
+await cp(fixtureProfile, workProfile, { recursive: true });
+await build({
+  root: resolve(import.meta.dirname, "page"),
+  base: "/bench/",
+  logLevel: "warn",
+  configFile: false,
+  build: { outDir: pageDir, emptyOutDir: true },
+});
+
+const server = await serveBench({ benchDir: pageDir });
+const context = await launchProfile(workProfile);
+try {
+  const page = context.pages()[0] ?? (await context.newPage());
+  page.setDefaultTimeout(0);
+  await page.goto(`${server.origin}/bench/index.html`);
+  await page.waitForFunction(() => "timeBackup" in window);
+  const baseline = profileMemoryMiB(workProfile);
+  const backup = await withPeakMemory(() =>
+    page.evaluate(() => window.timeBackup()),
+  );
+  const b = backup.result;
+  console.log(
+    `backup of ${b.records} records: ${(b.bytes / 1024 / 1024).toFixed(0)} MiB in ${b.pieces} pieces`,
+  );
+  console.log(
+    `  read and written as text: ${(b.buildMs / 1000).toFixed(1)} s; Blob of the pieces: ${b.blobMs.toFixed(0)} ms`,
+  );
+  console.log(
+    `  Chromium memory: ${baseline.toFixed(0)} MiB before, peak ${backup.peak.toFixed(0)} MiB`,
+  );
+  const restore = await withPeakMemory(() =>
+    page.evaluate(() => window.timeRestore()),
+  );
+  const r = restore.result;
+  console.log(
+    `restore: ${(r.restoreMs / 1000).toFixed(1)} s (syntax check and map ${(r.scanMs / 1000).toFixed(1)} s), ${r.records} records after`,
+  );
+  console.log(
+    `  Chromium memory peak ${restore.peak.toFixed(0)} MiB (the file's bytes stay held meanwhile)`,
+  );
+  console.log(
+    `backup + restore: ${((b.buildMs + r.restoreMs) / 1000).toFixed(1)} s`,
+  );
+} finally {
+  await context.close();
+  await server.close();
+}
