@@ -11,14 +11,18 @@ import { saveManualInventoryPdf } from './inventorySheets';
 import type { ManualInventory } from '../database/records';
 import { TableHead } from './TableHead';
 import { textInputClass } from './TextField';
+import { readManualInventory } from '../database/readRecord';
 
 // A stable empty list while the live query has not answered yet.
 const noInventories: ManualInventory[] = [];
 
 export function InventoryHistory() {
   const inventories =
-    useLiveQuery(() => db.manualInventories.orderBy('date').reverse().toArray(), []) ??
-    noInventories;
+    useLiveQuery(
+      async () =>
+        (await db.manualInventories.orderBy('date').reverse().toArray()).map(readManualInventory),
+      [],
+    ) ?? noInventories;
   const [historySearch, setHistorySearch] = useState('');
   const shownInventories = useMemo(
     () => inventories.filter((inventory) => matchesInventorySearch(inventory, historySearch)),

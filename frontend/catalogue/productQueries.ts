@@ -3,12 +3,16 @@ import { liveQuery } from 'dexie';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import type { Product } from '../database/records';
+import { readProduct, readPurchaseOrder } from '../database/readRecord';
 
-export const productsByName = () => db.products.orderBy('name').toArray();
+export const productsByName = async () =>
+  (await db.products.orderBy('name').toArray()).map(readProduct);
 export const latestMovements = (limit = 100) =>
   db.stockMovements.orderBy('date').reverse().limit(limit).toArray();
-export const latestPurchaseOrders = (limit = 30) =>
-  db.purchaseOrders.orderBy('orderDate').reverse().limit(limit).toArray();
+export const latestPurchaseOrders = async (limit = 30) =>
+  (await db.purchaseOrders.orderBy('orderDate').reverse().limit(limit).toArray()).map(
+    readPurchaseOrder,
+  );
 export const suppliers = () => db.contacts.where('type').equals(ContactType.SUPPLIER).toArray();
 export const allUsers = () => db.users.toArray();
 

@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { readDate, readList, readNumber, readObject, readText } from './readRecord';
+import {
+  readDate,
+  readList,
+  readManualInventory,
+  readNumber,
+  readObject,
+  readProduct,
+  readPurchaseOrder,
+  readText,
+} from './readRecord';
 
 describe('reading odd stored values', () => {
   it.each([
@@ -48,5 +57,46 @@ describe('reading odd stored values', () => {
     for (const bad of ['pas une date', '', new Date(Number.NaN), null, {}, undefined]) {
       expect(readDate(bad)).toBeUndefined();
     }
+  });
+});
+
+describe('records as pages show them', () => {
+  it('gives a product text names, numeric figures and a unit, leaving the stored record alone', () => {
+    const stored = { id: 4, name: 123, currentStock: '5', sellPrice: null, buyPrice: 'cher' };
+    const shown = readProduct(stored);
+    expect(shown).toMatchObject({
+      id: 4,
+      name: '123',
+      unit: 'autre',
+      otherUnit: '',
+      currentStock: 5,
+      sellPrice: 0,
+      buyPrice: 0,
+      allowFractionSale: true,
+    });
+    expect(stored).toEqual({
+      id: 4,
+      name: 123,
+      currentStock: '5',
+      sellPrice: null,
+      buyPrice: 'cher',
+    });
+  });
+
+  it('gives inventories and orders lists of well-formed lines', () => {
+    expect(readManualInventory({ title: 5, items: 'pas une liste' })).toMatchObject({
+      title: '5',
+      items: [],
+    });
+    expect(
+      readManualInventory({ items: [null, 3, { productName: { a: 1 }, countedQuantity: '2' }] })
+        .items,
+    ).toEqual([
+      { productName: '{"a":1}', theoreticalQuantity: 0, countedQuantity: 2, observation: '' },
+    ]);
+    expect(readPurchaseOrder({ items: { a: 1 }, total: 'x' })).toMatchObject({
+      items: [],
+      total: 0,
+    });
   });
 });
