@@ -99,6 +99,12 @@ try {
   console.log(
     `  Chromium memory: ${baseline.toFixed(0)} MiB before, peak ${backup.peak.toFixed(0)} MiB`,
   );
+  // The file, kept for the desktop benchmark (bench/settings/desktop.mjs).
+  const [download] = await Promise.all([
+    page.waitForEvent("download"),
+    page.evaluate(() => window.downloadKept()),
+  ]);
+  await download.saveAs(resolve(outDir, `shop-x${scale}.rqbackup.json`));
   const restore = await withPeakMemory(() =>
     page.evaluate(() => window.timeRestore()),
   );

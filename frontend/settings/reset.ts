@@ -45,8 +45,13 @@ export async function deleteAllDatabases(): Promise<void> {
   const listed = typeof indexedDB.databases === 'function' ? await indexedDB.databases() : [];
   const names = listed.map((info) => info.name).filter((name): name is string => Boolean(name));
   const outcomes = await Promise.allSettled(names.map(deleteDatabase));
-  const failed = outcomes.find((outcome) => outcome.status === 'rejected');
-  if (failed) throw (failed as PromiseRejectedResult).reason;
+  outcomes.forEach((outcome, index) => {
+    if (outcome.status === 'fulfilled') return;
+    const reason: unknown = outcome.reason;
+    const detail = reason instanceof Error ? reason.message : String(reason);
+    if (detail === deletionBlockedMessage) throw new Error(detail);
+    throw new Error(`Impossible de supprimer la base « ${names[index]} » : ${detail}`);
+  });
   clearStorage();
 }
 

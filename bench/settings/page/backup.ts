@@ -54,4 +54,13 @@ async function timeRestore() {
   return { scanMs, restoreMs, records: await countRecords() };
 }
 
-Object.assign(window, { timeBackup, timeRestore });
+/** Hands the kept file to the browser as a download (for the desktop benchmark). */
+function downloadKept() {
+  if (!file) throw new Error("no backup made yet");
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([file as BlobPart]));
+  link.download = "shop.rqbackup.json";
+  link.click();
+}
+
+Object.assign(window, { timeBackup, timeRestore, downloadKept });

@@ -1,0 +1,247 @@
+// Prints the time and peak memory of a restore and of a backup of a shop inside the desktop
+// program (WebKitGTK, the real test variant under Xvfb), through the configuration page, the
+// scripted open and save dialogs and the shell's file commands.
+// Usage: node bench/settings/desktop.mjs [scale]   (needs build/velkaro-test and the file
+// bench/out/shop-x<scale>.rqbackup.json written by bench/settings/backup.mjs)
+import { spawn } from "node:child_process";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
+import { connect } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+const root = resolve(import.meta.dirname, "../..");
+const scale = process.argv[2] ?? "0.1";
+const backupFile = join(root, `bench/out/shop-x${scale}.rqbackup.json`);
+const executable = join(
+  process.env.VELKARO_BUILD_DIR ?? join(root, "build"),
+  "velkaro-test",
+);
+for (const file of [backupFile, executable]) {
+  if (!existsSync(file)) throw new Error(`${file} is missing`);
+}
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function startDisplay() {
+  const server = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+    {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    },
+  );
+  const number = await new Promise((done) => {
+    let text = "";
+    server.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) done(text.trim());
+    });
+  });
+  return { name: `:${number}`, stop: () => server.kill() };
+}
+
+/** Resident memory, in MiB, of the program and every process it started (the web view's). */
+function treeRssMiB(pid) {
+  const parents = new Map();
+  for (const entry of readdirSync("/proc").filter((name) =>
+    /^\d+$/.test(name),
+  )) {
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      parents.set(
+        Number(entry),
+        Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]),
+      );
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  let kib = 0;
+  const queue = [pid];
+  while (queue.length) {
+    const current = queue.pop();
+    try {
+      kib += Number(
+        /VmRSS:\s+(\d+)/.exec(
+          readFileSync(`/proc/${current}/status`, "utf8"),
+        )?.[1] ?? 0,
+      );
+    } catch {
+      // gone
+    }
+    for (const [child, parent] of parents)
+      if (parent === current) queue.push(child);
+  }
+  return kib / 1024;
+}
+
+function controlClient(socketPath) {
+  const socket = connect(socketPath);
+  let buffer = "";
+  let nextId = 1;
+  const waiting = new Map();
+  socket.on("data", (chunk) => {
+    buffer += chunk;
+    let end;
+    while ((end = buffer.indexOf("\n")) >= 0) {
+      const reply = JSON.parse(buffer.slice(0, end));
+      buffer = buffer.slice(end + 1);
+      waiting.get(reply.id)?.(reply);
+    }
+  });
+  return {
+    ready: new Promise((done) => socket.once("connect", done)),
+    evaluate(script) {
+      const id = nextId++;
+      return new Promise((done, fail) => {
+        waiting.set(id, (reply) =>
+          reply.ok ? done(reply.value) : fail(new Error(reply.error)),
+        );
+        socket.write(JSON.stringify({ id, script }) + "\n");
+      });
+    },
+    close: () => socket.destroy(),
+  };
+}
+
+// Page-side helpers sent with each script.
+const helpers = `
+  const until = async (check, what, ms = 3600000) => {
+    const deadline = Date.now() + ms;
+    for (;;) {
+      const found = await check();
+      if (found) return found;
+      if (Date.now() > deadline) throw new Error('not seen: ' + what);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  };
+  const button = (label) =>
+    [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === label);
+  const click = async (label) => (await until(() => button(label), label)).click();
+  const answer = async (text) => {
+    const overlay = await until(() => [...document.querySelectorAll('[data-tiraso-dialog="true"]')]
+      .find((o) => o.textContent.includes(text)), text);
+    const buttons = overlay.querySelectorAll('button');
+    buttons[buttons.length - 1].click();
+  };
+  const status = (text) => until(() => {
+    const line = document.querySelector('[role="status"]');
+    return line && line.textContent.includes(text) ? line.textContent : null;
+  }, text);
+`;
+
+async function waitForApp(control, marker = "") {
+  for (;;) {
+    const ready = await control
+      .evaluate(
+        `return location.search.startsWith('${marker}') && document.readyState === 'complete' && document.getElementById('root')?.childElementCount > 0`,
+      )
+      .catch(() => false);
+    if (ready) return;
+    await sleep(200);
+  }
+}
+
+const display = await startDisplay();
+const base = mkdtempSync(join(tmpdir(), "velkaro-bench-backup-"));
+const folders = {};
+for (const name of [
+  "HOME",
+  "XDG_DATA_HOME",
+  "XDG_CONFIG_HOME",
+  "XDG_CACHE_HOME",
+]) {
+  folders[name] = join(base, name.toLowerCase());
+  mkdirSync(folders[name], { recursive: true });
+}
+const saved = join(base, "copie.rqbackup.json");
+const answers = join(base, "answers.txt");
+writeFileSync(answers, `${backupFile}\n${saved}\n`);
+const socketPath = join(base, "control.sock");
+const child = spawn(executable, [], {
+  env: {
+    PATH: process.env.PATH,
+    ...folders,
+    DISPLAY: display.name,
+    VELKARO_TEST_SOCKET: socketPath,
+    VELKARO_TEST_DIALOG_ANSWERS: answers,
+  },
+  stdio: "ignore",
+});
+try {
+  while (!existsSync(socketPath)) await sleep(20);
+  const control = controlClient(socketPath);
+  await control.ready;
+  await waitForApp(control);
+  // Enter as the seeded owner; the restored shop keeps an account "gerant" under the same id.
+  await control
+    .evaluate(
+      `${helpers}
+    const owner = await until(() => new Promise((done) => {
+      const request = indexedDB.open('MorveloDbClean202607V2');
+      request.onsuccess = () => {
+        const db = request.result;
+        if (!db.objectStoreNames.contains('users')) { db.close(); done(null); return; }
+        const all = db.transaction('users').objectStore('users').getAll();
+        all.onsuccess = () => { db.close(); done(all.result.find((u) => u.username === 'gerant')); };
+      };
+    }), 'owner');
+    delete owner.password; delete owner.recoveryAnswer;
+    localStorage.setItem('grossiste-current-user', JSON.stringify(owner));
+    location.reload();`,
+    )
+    .catch(() => {});
+  await sleep(1000);
+  await waitForApp(control);
+
+  const measure = async (script) => {
+    let peak = treeRssMiB(child.pid);
+    const timer = setInterval(
+      () => (peak = Math.max(peak, treeRssMiB(child.pid))),
+      100,
+    );
+    try {
+      const ms = await control.evaluate(`${helpers}${script}`);
+      return { ms, peak };
+    } finally {
+      clearInterval(timer);
+    }
+  };
+  const before = treeRssMiB(child.pid);
+  const restore = await measure(`
+    await click('Configuration');
+    const started = performance.now();
+    await click('Restaurer une sauvegarde');
+    await answer('Restaurer la sauvegarde du');
+    await status('Restauration terminée');
+    return performance.now() - started;`);
+  console.log(
+    `desktop restore of ${(statSync(backupFile).size / 1024 / 1024).toFixed(0)} MiB: ${(restore.ms / 1000).toFixed(1)} s, memory ${before.toFixed(0)} MiB before, peak ${restore.peak.toFixed(0)} MiB`,
+  );
+  await sleep(1500);
+  await waitForApp(control, "?restored=");
+  const backup = await measure(`
+    await click('Configuration');
+    const started = performance.now();
+    await click('Créer une sauvegarde');
+    await answer('créer une sauvegarde complète');
+    await status('Sauvegarde enregistrée avec succès');
+    return performance.now() - started;`);
+  console.log(
+    `desktop backup: ${(backup.ms / 1000).toFixed(1)} s, ${(statSync(saved).size / 1024 / 1024).toFixed(0)} MiB written, memory peak ${backup.peak.toFixed(0)} MiB`,
+  );
+  console.log(
+    `desktop backup + restore: ${((backup.ms + restore.ms) / 1000).toFixed(1)} s`,
+  );
+  control.close();
+} finally {
+  child.kill();
+  display.stop();
+}
