@@ -223,6 +223,12 @@ describe('navigation', () => {
       return [opened === null, afterWeb, location.href.startsWith('velkaro://app/')];`);
     expect(outcome).toEqual([true, true, true]);
   });
+
+  test('the web view prefers French', async () => {
+    await expect(
+      shell.evaluate('return [navigator.language, navigator.languages[0]]'),
+    ).resolves.toEqual(['fr-FR', 'fr-FR']);
+  });
 });
 
 // Last: once a page has fallen back to the message handler it stays there.

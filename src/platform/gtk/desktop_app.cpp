@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lib/startup_failure.hpp"
+#include "platform/gtk/drawing.hpp"
 #include "platform/gtk/gtk_desktop.hpp"
 
 namespace velkaro::gtk {
@@ -31,6 +32,7 @@ std::expected<std::unique_ptr<DesktopApp>, std::string> DesktopApp::build(
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected("impossible d'ouvrir l'affichage graphique (DISPLAY)");
   }
+  choose_drawing_path();
   if (context.config.windows.empty()) {
     return std::unexpected("la configuration ne décrit aucune fenêtre");
   }

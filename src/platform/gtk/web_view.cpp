@@ -11,6 +11,9 @@ WebKitWebContext* new_web_context(const platform::AppFolders& folders) {
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The shop works in French: the page's language, number and date formats follow this.
+  const char* const languages[] = {"fr-FR", "fr", nullptr};
+  webkit_web_context_set_preferred_languages(context, languages);
   return context;
 }
 

@@ -12,7 +12,8 @@
 namespace velkaro::gtk {
 
 // A web context whose website data (IndexedDB, local storage) and cache live in the web
-// view's data folder, so they survive a restart. The caller owns the reference.
+// view's data folder, so they survive a restart; French is its preferred language. The
+// caller owns the reference.
 WebKitWebContext* new_web_context(const platform::AppFolders& folders);
 
 // Sends every request of the page scheme to `handler`, and marks the scheme secure and
