@@ -58,8 +58,14 @@ test('the window cannot be made smaller than 1100 × 700', async () => {
   const { width, height } = geometry(await display.x('xwininfo', '-id', windowId));
   expect(width).toBeGreaterThanOrEqual(1100);
   expect(height).toBeGreaterThanOrEqual(700);
-  // The page follows the window's inner size.
-  const inner = await shell.evaluate<number[]>('return [window.innerWidth, window.innerHeight]');
+  // The page follows the window's inner size (the web process may take a moment to hear).
+  const innerSize = () =>
+    shell.evaluate<number[]>('return [window.innerWidth, window.innerHeight]');
+  let inner = await innerSize();
+  for (let deadline = Date.now() + 5000; Date.now() < deadline && inner[0] !== width;) {
+    await new Promise((done) => setTimeout(done, 100));
+    inner = await innerSize();
+  }
   expect(inner).toEqual([width, height]);
 });
 
