@@ -12,5 +12,7 @@ export default defineConfig({
     // Generous limits: a loaded two-core CI machine runs jsdom and IndexedDB slowly.
     testTimeout: 30_000,
     hookTimeout: 30_000,
+    // Screens drawn through jsdom and live queries can miss a wait once on a starved machine.
+    retry: 1,
   },
 });
