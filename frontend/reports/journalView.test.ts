@@ -4,6 +4,7 @@ import { emptyShop } from '../sales/testing/fixtures';
 import { addManualEntry, entriesInRange, journalNewestFirst } from './journal';
 import {
   AccountingPeriod,
+  periodTotals,
   journalFilter,
   journalTotals,
   periodMoments,
@@ -155,4 +156,38 @@ describe('manual entries and report ranges', () => {
       'fond',
     ]);
   });
+});
+
+test('the whole journal’s totals follow added entries and a store emptied, like a plain sum', async () => {
+  let seed = 3;
+  const random = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
+  const generated = (count: number) =>
+    Array.from({ length: count }, () =>
+      entry({
+        date:
+          random() < 0.02
+            ? (undefined as never)
+            : new Date(2024, 0, 1 + Math.floor(random() * 900)),
+        type: random() < 0.7 ? 'RECETTE' : 'DEPENSE',
+        category: random() < 0.1 ? 'FOND_CAISSE_INITIAL' : 'VENTE',
+        amount: random() < 0.01 ? (undefined as never) : Math.round(random() * 100_000),
+      }),
+    );
+  const plain = async (withFund: boolean) => {
+    const all = (await db.financialTransactions.toArray()).filter((e) => e.date instanceof Date);
+    const shown = all.filter(journalFilter(withFund, ''));
+    return { totals: journalTotals(shown), count: shown.length };
+  };
+  const compare = async () => {
+    for (const withFund of [false, true]) {
+      expect(await periodTotals(AccountingPeriod.ALL, withFund, '')).toEqual(await plain(withFund));
+    }
+  };
+  await db.financialTransactions.bulkAdd(generated(3000));
+  await compare();
+  await db.financialTransactions.bulkAdd(generated(50));
+  await compare();
+  await db.financialTransactions.clear();
+  await db.financialTransactions.bulkAdd(generated(40));
+  await compare();
 });

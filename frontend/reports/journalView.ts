@@ -5,6 +5,7 @@ import { TransactionType } from '../database/enums';
 import { formatDateTime } from '../database/format';
 import { readNumber } from '../database/readRecord';
 import { localToday } from './dayBounds';
+import { wholeJournalTotals } from './wholeJournalTotals';
 import { isOpeningFundCategory, journalNewestFirst } from './journal';
 import type { FinancialTransaction } from '../database/records';
 
@@ -107,6 +108,9 @@ export async function periodTotals(
   includeOpeningFund: boolean,
   search: string,
 ): Promise<{ totals: JournalTotals; count: number }> {
+  if (period === AccountingPeriod.ALL && search.trim() === '') {
+    return wholeJournalTotals(includeOpeningFund);
+  }
   const { from, to } = periodMoments(period, new Date());
   const keep = journalFilter(includeOpeningFund, search);
   const totals = { income: 0, expense: 0, balance: 0 };
