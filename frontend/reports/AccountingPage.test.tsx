@@ -23,6 +23,13 @@ async function answer(yes: boolean) {
   await waitFor(() => expect(document.querySelector('[data-tiraso-dialog]')).toBeNull());
 }
 
+/** Presses "Enregistrer" once the previous save has ended. */
+async function save(form: HTMLElement) {
+  const button = within(form).getByRole('button', { name: 'Enregistrer' });
+  await waitFor(() => expect(button).toBeEnabled());
+  fireEvent.click(button);
+}
+
 function fillForm(amount: string, category: string) {
   fireEvent.click(screen.getByRole('button', { name: /Frais \/ Dépense/ }));
   const form = screen.getByRole('form', { name: 'Nouvelle Transaction Financière' });
@@ -36,12 +43,12 @@ function fillForm(amount: string, category: string) {
 test('a manual expense without a shift asks twice; no to the second writes nothing', async () => {
   render(<AccountingPage />);
   const form = fillForm('12.5', 'Transport');
-  fireEvent.click(within(form).getByRole('button', { name: 'Enregistrer' }));
+  await save(form);
   expect(await dialog()).toContain('doit être un nombre entier');
   await answer(true);
 
   fireEvent.change(within(form).getByLabelText('Montant (Ar)'), { target: { value: '-3000' } });
-  fireEvent.click(within(form).getByRole('button', { name: 'Enregistrer' }));
+  await save(form);
   expect(await dialog()).toContain('Souhaitez-vous enregistrer cette opération financière ?');
   await answer(true);
   expect(await dialog()).toContain('Aucune recette n');
@@ -49,7 +56,7 @@ test('a manual expense without a shift asks twice; no to the second writes nothi
   expect(await db.financialTransactions.count()).toBe(0);
   expect(within(form).getByLabelText('Montant (Ar)')).toHaveValue('-3000');
 
-  fireEvent.click(within(form).getByRole('button', { name: 'Enregistrer' }));
+  await save(form);
   await dialog();
   await answer(true);
   await dialog();

@@ -4,7 +4,7 @@ import { emptyShop } from '../sales/testing/fixtures';
 import { addManualEntry, entriesInRange, journalNewestFirst } from './journal';
 import {
   AccountingPeriod,
-  periodTotals,
+  periodView,
   journalFilter,
   journalTotals,
   periodMoments,
@@ -180,7 +180,7 @@ test('the whole journal’s totals follow added entries and a store emptied, lik
   };
   const compare = async () => {
     for (const withFund of [false, true]) {
-      expect(await periodTotals(AccountingPeriod.ALL, withFund, '')).toEqual(await plain(withFund));
+      expect(await periodView(AccountingPeriod.ALL, withFund, '')).toEqual(await plain(withFund));
     }
   };
   await db.financialTransactions.bulkAdd(generated(3000));

@@ -99,26 +99,31 @@ export function journalTotals(entries: Iterable<FinancialTransaction>): JournalT
   return totals;
 }
 
+export interface JournalView {
+  totals: JournalTotals;
+  /** How many entries are shown in all. */
+  count: number;
+  /** The entries shown, newest first, when they were read whole to be summed. */
+  entries?: FinancialTransaction[];
+}
+
 /**
- * The totals and the number of the entries shown for a period, the moment taken now. The
- * entries are read in one go (far quicker than walking a cursor) and tested in memory.
+ * The totals of the entries shown for a period, the moment taken now, with the entries
+ * themselves. The whole journal without a search is summed from kept totals instead, and its
+ * rows are then read a slice at a time.
  */
-export async function periodTotals(
+export async function periodView(
   period: AccountingPeriod,
   includeOpeningFund: boolean,
   search: string,
-): Promise<{ totals: JournalTotals; count: number }> {
+): Promise<JournalView> {
   if (period === AccountingPeriod.ALL && search.trim() === '') {
     return wholeJournalTotals(includeOpeningFund);
   }
   const { from, to } = periodMoments(period, new Date());
-  const keep = journalFilter(includeOpeningFund, search);
-  const totals = { income: 0, expense: 0, balance: 0 };
-  let count = 0;
-  for (const entry of await journalNewestFirst(from, to).toArray()) {
-    if (!keep(entry)) continue;
-    addToTotals(totals, entry);
-    count += 1;
-  }
-  return { totals, count };
+  // One read of the period through the index, far quicker than walking a cursor; tested here.
+  const entries = (await journalNewestFirst(from, to).toArray()).filter(
+    journalFilter(includeOpeningFund, search),
+  );
+  return { totals: journalTotals(entries), count: entries.length, entries };
 }
