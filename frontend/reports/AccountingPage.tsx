@@ -127,7 +127,7 @@ export function AccountingPage() {
         </button>
       </div>
 
-      <TotalsCards totals={journal.totals} withFund={withFund} />
+      <TotalsCards totals={journal.totals} ready={journal.ready} withFund={withFund} />
 
       {formOpen && (
         <ManualEntryPanel
@@ -163,7 +163,7 @@ export function AccountingPage() {
             />
           </label>
         </div>
-        <JournalTable rows={journal.rows} />
+        <JournalTable rows={journal.rows} ready={journal.ready} />
         <div ref={journal.endMarker} aria-hidden />
       </section>
     </div>
@@ -244,8 +244,16 @@ function ReportsPanel() {
   );
 }
 
-function TotalsCards({ totals, withFund }: { totals?: JournalTotals; withFund: boolean }) {
-  const state = totals === undefined ? 'loading' : 'ready';
+function TotalsCards({
+  totals,
+  ready,
+  withFund,
+}: {
+  totals?: JournalTotals;
+  ready: boolean;
+  withFund: boolean;
+}) {
+  const state = ready ? 'ready' : 'loading';
   const balance = totals?.balance ?? 0;
   return (
     <div className="grid gap-4 md:grid-cols-3">
@@ -347,10 +355,20 @@ function ManualEntryPanel(props: {
   );
 }
 
-function JournalTable({ rows }: { rows: FinancialTransaction[] | undefined }) {
+function JournalTable({
+  rows,
+  ready,
+}: {
+  rows: FinancialTransaction[] | undefined;
+  ready: boolean;
+}) {
   return (
     <div className="overflow-x-auto">
-      <table className="w-full text-sm" data-journal={rows === undefined ? 'loading' : 'ready'}>
+      <table
+        className="w-full text-sm"
+        data-journal={ready ? 'ready' : 'loading'}
+        aria-busy={!ready}
+      >
         <thead>
           <tr className="border-b text-left text-xs text-slate-500 uppercase">
             <th className="py-2">Date</th>
@@ -360,7 +378,7 @@ function JournalTable({ rows }: { rows: FinancialTransaction[] | undefined }) {
           </tr>
         </thead>
         <tbody>
-          {rows !== undefined && rows.length === 0 && (
+          {ready && rows?.length === 0 && (
             <tr>
               <td colSpan={4} className="py-8 text-center text-slate-500">
                 Aucune transaction financière trouvée pour cette période.

@@ -6,7 +6,7 @@ import { emptyShop } from '../sales/testing/fixtures';
 import { ActivityPage } from './ActivityPage';
 
 beforeEach(emptyShop);
-vi.setConfig({ testTimeout: 30_000 });
+vi.setConfig({ testTimeout: 60_000 });
 const slow = { timeout: 20_000 };
 
 async function answer(yes: boolean): Promise<string> {

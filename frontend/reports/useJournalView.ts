@@ -31,18 +31,33 @@ export function useJournalView(period: AccountingPeriod, typed: string, withFund
   }, []);
   // Searching the whole journal reads all of it: wait for the typing to pause.
   const search = useSettledText(typed, period === AccountingPeriod.ALL ? 250 : 0);
-  const resetKey = `${period}|${withFund}|${search}`;
-  const view = useLiveQuery(() => periodView(period, withFund, search), [period, withFund, search]);
-  const { count, endMarker } = useGrowingCount(view?.count ?? Infinity, resetKey, 50, 150);
-  const sliced = view?.entries !== undefined;
+  const key = `${period}|${withFund}|${search}`;
+  const view = useLiveQuery(
+    async () => ({ key, ...(await periodView(period, withFund, search)) }),
+    [key],
+  );
+  const current = view?.key === key ? view : undefined;
+  const { count, endMarker } = useGrowingCount(current?.count ?? Infinity, key, 50, 150);
+  // The whole journal without a search is read a slice at a time through the index.
+  const sliced = period === AccountingPeriod.ALL && search.trim() === '';
   const slice = useLiveQuery(async () => {
-    if (sliced) return undefined;
+    if (!sliced) return undefined;
     const { from, to } = periodMoments(period, new Date());
-    return journalNewestFirst(from, to)
+    const rows = await journalNewestFirst(from, to)
       .filter(journalFilter(withFund, search))
       .limit(count)
       .toArray();
-  }, [sliced, period, withFund, search, count]);
-  const rows = view?.entries ? view.entries.slice(0, count) : slice;
-  return { totals: view?.totals, shownCount: view?.count, rows, endMarker };
+    return { key, rows };
+  }, [sliced, key, count]);
+
+  const sliceCurrent = slice?.key === key ? slice : undefined;
+  const ready =
+    current !== undefined && (current.entries !== undefined || sliceCurrent !== undefined);
+  // Until the new period or search is read, what was shown stays, marked as loading.
+  const rows =
+    current?.entries?.slice(0, count) ??
+    sliceCurrent?.rows ??
+    view?.entries?.slice(0, count) ??
+    slice?.rows;
+  return { totals: view?.totals, shownCount: view?.count, rows, ready, endMarker };
 }
