@@ -8,66 +8,55 @@
 // BENCH_WEBKIT_ENV="NAME=value ..." sets environment variables for the web view (to compare
 // drawing paths, e.g. WEBKIT_SKIA_ENABLE_CPU_RENDERING=1); BENCH_ENGINES=window (or chromium)
 // runs one side only.
-import { execFileSync, spawn } from "node:child_process";
-import {
-  existsSync,
-  mkdirSync,
-  mkdtempSync,
-  readFileSync,
-  readdirSync,
-  rmSync,
-} from "node:fs";
-import { createRequire } from "node:module";
-import { connect } from "node:net";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { connect } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 
-process.env.BENCH_PORT ??= "4241";
-const { serveBench } = await import("../shop/server.mjs");
-const require = createRequire(
-  new URL("../../e2e/package.json", import.meta.url),
-);
-const { chromium } = require("playwright-core");
+process.env.BENCH_PORT ??= '4241';
+const { serveBench } = await import('../shop/server.mjs');
+const require = createRequire(new URL('../../e2e/package.json', import.meta.url));
+const { chromium } = require('playwright-core');
 
-const root = resolve(import.meta.dirname, "../..");
+const root = resolve(import.meta.dirname, '../..');
 const runs = Number(process.argv[2] ?? 3);
 const pageChanges = Number(process.argv[3] ?? 300);
 const salesCount = Number(process.argv[4] ?? 50);
-const engines = (process.env.BENCH_ENGINES ?? "window,chromium").split(",");
-const buildDir = process.env.VELKARO_BUILD_DIR ?? join(root, "build");
-const testVariant = join(buildDir, "velkaro-test");
-const outDir = join(root, "bench/out/shell");
+const engines = (process.env.BENCH_ENGINES ?? 'window,chromium').split(',');
+const buildDir = process.env.VELKARO_BUILD_DIR ?? join(root, 'build');
+const testVariant = join(buildDir, 'velkaro-test');
+const outDir = join(root, 'bench/out/shell');
 mkdirSync(outDir, { recursive: true });
-if (engines.includes("window") && !existsSync(testVariant))
+if (engines.includes('window') && !existsSync(testVariant))
   throw new Error(`${testVariant} is missing: run scripts/build.sh test`);
 const webkitEnv = Object.fromEntries(
-  (process.env.BENCH_WEBKIT_ENV ?? "")
+  (process.env.BENCH_WEBKIT_ENV ?? '')
     .split(/\s+/)
     .filter(Boolean)
-    .map((pair) => pair.split("=")),
+    .map((pair) => pair.split('=')),
 );
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => {
   const known = values.filter((value) => Number.isFinite(value));
-  return known.length
-    ? [...known].sort((a, b) => a - b)[Math.floor(known.length / 2)]
-    : NaN;
+  return known.length ? [...known].sort((a, b) => a - b)[Math.floor(known.length / 2)] : NaN;
 };
-const databaseName = "MorveloDbClean202607V2";
+const databaseName = 'MorveloDbClean202607V2';
 const pages = [
-  ["dashboard", "Tableau de Bord"],
-  ["config", "Configuration"],
-  ["personnel", "Utilisateurs"],
-  ["contacts", "Fournisseurs"],
-  ["products", "Produits"],
-  ["shift", "Recette"],
-  ["pos", "Vente Flash"],
-  ["credits", "Dettes"],
-  ["accounting", "Comptabilit"],
-  ["inventory", "Inventaire"],
-  ["activity", "Journal d'activit"],
-  ["profile", "Mon profil"],
+  ['dashboard', 'Tableau de Bord'],
+  ['config', 'Configuration'],
+  ['personnel', 'Utilisateurs'],
+  ['contacts', 'Fournisseurs'],
+  ['products', 'Produits'],
+  ['shift', 'Recette'],
+  ['pos', 'Vente Flash'],
+  ['credits', 'Dettes'],
+  ['accounting', 'Comptabilit'],
+  ['inventory', 'Inventaire'],
+  ['activity', "Journal d'activit"],
+  ['profile', 'Mon profil'],
 ];
 
 // ---------------------------------------------------------------- page-side steps
@@ -191,17 +180,12 @@ const sell = (index) => `${helpers}
 // ---------------------------------------------------------------- memory
 function processTable() {
   const table = new Map();
-  for (const entry of readdirSync("/proc")) {
+  for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(
-        stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1],
-      );
-      const command = readFileSync(`/proc/${entry}/cmdline`, "utf8").replaceAll(
-        "\0",
-        " ",
-      );
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8').replaceAll('\0', ' ');
       table.set(Number(entry), { parent, command });
     } catch {
       // ended meanwhile
@@ -212,11 +196,10 @@ function processTable() {
 
 function rollup(pid) {
   try {
-    const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
     const field = (name) =>
-      Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(text)?.[1] ?? 0) *
-      1024;
-    return { rss: field("Rss"), pss: field("Pss") };
+      Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text)?.[1] ?? 0) * 1024;
+    return { rss: field('Rss'), pss: field('Pss') };
   } catch {
     return { rss: 0, pss: 0 };
   }
@@ -225,8 +208,7 @@ function rollup(pid) {
 function descendants(table, pid) {
   const found = [pid];
   for (let i = 0; i < found.length; i++) {
-    for (const [child, { parent }] of table)
-      if (parent === found[i]) found.push(child);
+    for (const [child, { parent }] of table) if (parent === found[i]) found.push(child);
   }
   return found;
 }
@@ -236,14 +218,12 @@ function memoryOf(rootPid, isWebProcess) {
   const table = processTable();
   const tree = descendants(table, rootPid);
   const sum = (pids) =>
-    pids
-      .map(rollup)
-      .reduce((a, b) => ({ rss: a.rss + b.rss, pss: a.pss + b.pss }), {
-        rss: 0,
-        pss: 0,
-      });
+    pids.map(rollup).reduce((a, b) => ({ rss: a.rss + b.rss, pss: a.pss + b.pss }), {
+      rss: 0,
+      pss: 0,
+    });
   const web = tree
-    .filter((pid) => isWebProcess(table.get(pid)?.command ?? ""))
+    .filter((pid) => isWebProcess(table.get(pid)?.command ?? ''))
     .map((pid) => ({ pid, ...rollup(pid) }))
     .sort((a, b) => b.rss - a.rss)[0];
   return { web: web ?? { rss: 0, pss: 0 }, total: sum(tree) };
@@ -252,25 +232,27 @@ function memoryOf(rootPid, isWebProcess) {
 const mib = (bytes) => (bytes / 1024 / 1024).toFixed(0);
 const memoryText = (m) =>
   !m
-    ? "—"
+    ? '—'
     : `web ${mib(m.web.rss)}/${mib(m.web.pss)} MiB, all ${mib(m.total.rss)}/${mib(m.total.pss)} MiB`;
+const pageText = (p) =>
+  p ? `; script heap ${mib(p.heap)} MiB, ${p.nodes} nodes, ${p.listeners} listeners` : '';
 
 // ---------------------------------------------------------------- the real window
 function startDisplay() {
   const server = spawn(
-    "Xvfb",
-    ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+    'Xvfb',
+    ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] },
   );
   return new Promise((done) => {
-    let text = "";
-    server.stdio[3].on("data", (chunk) => {
+    let text = '';
+    server.stdio[3].on('data', (chunk) => {
       text += chunk;
-      if (text.includes("\n")) {
+      if (text.includes('\n')) {
         const name = `:${text.trim()}`;
-        const manager = spawn("openbox", ["--sm-disable"], {
+        const manager = spawn('openbox', ['--sm-disable'], {
           env: { ...process.env, DISPLAY: name },
-          stdio: "ignore",
+          stdio: 'ignore',
         });
         done({ name, stop: () => (manager.kill(), server.kill()) });
       }
@@ -279,14 +261,14 @@ function startDisplay() {
 }
 
 function userFolders() {
-  const base = mkdtempSync(join(tmpdir(), "velkaro-day-"));
+  const base = mkdtempSync(join(tmpdir(), 'velkaro-day-'));
   const folders = { base };
   for (const [name, sub] of [
-    ["HOME", "home"],
-    ["XDG_DATA_HOME", "data"],
-    ["XDG_CONFIG_HOME", "config"],
-    ["XDG_CACHE_HOME", "cache"],
-    ["XDG_RUNTIME_DIR", "runtime"],
+    ['HOME', 'home'],
+    ['XDG_DATA_HOME', 'data'],
+    ['XDG_CONFIG_HOME', 'config'],
+    ['XDG_CACHE_HOME', 'cache'],
+    ['XDG_RUNTIME_DIR', 'runtime'],
   ]) {
     folders[name] = join(base, sub);
     mkdirSync(folders[name], { recursive: true, mode: 0o700 });
@@ -296,19 +278,19 @@ function userFolders() {
 
 /** Frames seen by screen_watch: [{at, hash}]. */
 function watchScreen(display, watcher) {
-  const child = spawn(watcher, ["VELKARO"], {
+  const child = spawn(watcher, ['VELKARO'], {
     env: { ...process.env, DISPLAY: display.name },
-    stdio: ["ignore", "pipe", "ignore"],
+    stdio: ['ignore', 'pipe', 'ignore'],
   });
   const seen = { shown: NaN, frames: [], child };
-  let buffer = "";
-  child.stdout.on("data", (chunk) => {
+  let buffer = '';
+  child.stdout.on('data', (chunk) => {
     buffer += chunk;
     let end;
-    while ((end = buffer.indexOf("\n")) >= 0) {
-      const [kind, at, hash] = buffer.slice(0, end).split(" ");
+    while ((end = buffer.indexOf('\n')) >= 0) {
+      const [kind, at, hash] = buffer.slice(0, end).split(' ');
       buffer = buffer.slice(end + 1);
-      if (kind === "shown") seen.shown = Number(at);
+      if (kind === 'shown') seen.shown = Number(at);
       else seen.frames.push({ at: Number(at), hash });
     }
   });
@@ -323,25 +305,20 @@ async function settledAt(seen, from) {
   await sleep(1200);
   const end = seen.frames.at(-1)?.at ?? 0;
   const last = seen.frames.filter((frame) => frame.at <= end - 1000).at(-1);
-  const settled = new Set(
-    seen.frames.filter((frame) => frame.at > end - 1000).map((f) => f.hash),
-  );
+  const settled = new Set(seen.frames.filter((frame) => frame.at > end - 1000).map((f) => f.hash));
   if (last) settled.add(last.hash);
-  return (
-    seen.frames.find((frame) => frame.at >= from && settled.has(frame.hash))
-      ?.at ?? NaN
-  );
+  return seen.frames.find((frame) => frame.at >= from && settled.has(frame.hash))?.at ?? NaN;
 }
 
 function controlClient(socketPath) {
   const socket = connect(socketPath);
-  let buffer = "";
+  let buffer = '';
   let nextId = 1;
   const waiting = new Map();
-  socket.on("data", (chunk) => {
+  socket.on('data', (chunk) => {
     buffer += chunk;
     let end;
-    while ((end = buffer.indexOf("\n")) >= 0) {
+    while ((end = buffer.indexOf('\n')) >= 0) {
       const reply = JSON.parse(buffer.slice(0, end));
       buffer = buffer.slice(end + 1);
       waiting.get(reply.id)?.(reply);
@@ -350,16 +327,14 @@ function controlClient(socketPath) {
   });
   return {
     ready: new Promise((done, fail) => {
-      socket.once("connect", done);
-      socket.once("error", fail);
+      socket.once('connect', done);
+      socket.once('error', fail);
     }),
     evaluate(script) {
       const id = nextId++;
       return new Promise((done, fail) => {
-        waiting.set(id, (reply) =>
-          reply.ok ? done(reply.value) : fail(new Error(reply.error)),
-        );
-        socket.write(JSON.stringify({ id, script }) + "\n");
+        waiting.set(id, (reply) => (reply.ok ? done(reply.value) : fail(new Error(reply.error))));
+        socket.write(JSON.stringify({ id, script }) + '\n');
       });
     },
     close: () => socket.destroy(),
@@ -367,10 +342,7 @@ function controlClient(socketPath) {
 }
 
 async function launchWindow(display, folders, watcher) {
-  const socketPath = join(
-    mkdtempSync(join(tmpdir(), "velkaro-day-control-")),
-    "control.sock",
-  );
+  const socketPath = join(mkdtempSync(join(tmpdir(), 'velkaro-day-control-')), 'control.sock');
   const seen = watchScreen(display, watcher);
   await sleep(300); // the watcher is ready before the program starts
   const started = Date.now();
@@ -379,11 +351,11 @@ async function launchWindow(display, folders, watcher) {
       PATH: process.env.PATH,
       ...folders,
       DISPLAY: display.name,
-      NO_AT_BRIDGE: "1",
+      NO_AT_BRIDGE: '1',
       VELKARO_TEST_SOCKET: socketPath,
       ...webkitEnv,
     },
-    stdio: "ignore",
+    stdio: 'ignore',
   });
   let control;
   while (!control) {
@@ -417,13 +389,9 @@ async function launchWindow(display, folders, watcher) {
     },
     async close() {
       control
-        .evaluate(
-          "window.__VELKARO_INTERNALS__.invoke('plugin:window|close', { label: 'main' })",
-        )
+        .evaluate("window.__VELKARO_INTERNALS__.invoke('plugin:window|close', { label: 'main' })")
         .catch(() => {});
-      await new Promise((done) =>
-        child.exitCode !== null ? done() : child.once("exit", done),
-      );
+      await new Promise((done) => (child.exitCode !== null ? done() : child.once('exit', done)));
       control.close();
       seen.child.kill();
     },
@@ -438,15 +406,13 @@ async function enter(evaluate) {
     if (await evaluate(signedIn).catch(() => false)) return;
     await sleep(50);
   }
-  throw new Error("the dashboard did not show");
+  throw new Error('the dashboard did not show');
 }
 
 /** One timed step: in-page figure, and on screen when a watcher is given. */
 async function timed(evaluate, script, seen) {
   const step = await evaluate(script);
-  const onScreen = seen
-    ? (await settledAt(seen, step.pressed)) - step.pressed
-    : NaN;
+  const onScreen = seen ? (await settledAt(seen, step.pressed)) - step.pressed : NaN;
   return {
     built: step.built - step.pressed,
     painted: step.painted - step.pressed,
@@ -457,18 +423,17 @@ async function timed(evaluate, script, seen) {
 /** The shop day on a signed-in page: figures of the first steps, then memory checkpoints. */
 async function shopDay(evaluate, seen, memory, log) {
   const figures = { dialog: [], sale: [], change: [] };
-  await evaluate(changePage("shift", "Recette"));
+  await evaluate(changePage('shift', 'Recette'));
   figures.dialog.push(await timed(evaluate, openShiftDialog, seen));
   await evaluate(confirmDialog);
-  await evaluate(changePage("pos", "Vente Flash"));
-  for (let i = 0; i < 3; i++)
-    figures.sale.push(await timed(evaluate, sell(i), seen));
+  await evaluate(changePage('pos', 'Vente Flash'));
+  for (let i = 0; i < 3; i++) figures.sale.push(await timed(evaluate, sell(i), seen));
   for (const [id, label] of [
-    ["products", "Produits"],
-    ["shift", "Recette"],
-    ["dashboard", "Tableau de Bord"],
-    ["pos", "Vente Flash"],
-    ["contacts", "Fournisseurs"],
+    ['products', 'Produits'],
+    ['shift', 'Recette'],
+    ['dashboard', 'Tableau de Bord'],
+    ['pos', 'Vente Flash'],
+    ['contacts', 'Fournisseurs'],
   ]) {
     figures.change.push(await timed(evaluate, changePage(id, label), seen));
   }
@@ -476,30 +441,27 @@ async function shopDay(evaluate, seen, memory, log) {
   // 300 page changes round the sidebar; a sale every few changes, on the sales screen.
   const checkpoints = new Map();
   let sales = 3;
-  const saleEvery = Math.max(
-    1,
-    Math.floor(pageChanges / Math.max(1, salesCount - sales)),
-  );
+  const saleEvery = Math.max(1, Math.floor(pageChanges / Math.max(1, salesCount - sales)));
   for (let change = 1; change <= pageChanges; change++) {
     const [id, label] = pages[change % pages.length];
     await evaluate(changePage(id, label));
     if (change % saleEvery === 0 && sales < salesCount) {
-      await evaluate(changePage("pos", "Vente Flash"));
+      await evaluate(changePage('pos', 'Vente Flash'));
       await evaluate(sell(sales));
       sales++;
     }
     if (change % 30 === 0 || change === pageChanges) {
       await sleep(2000);
-      checkpoints.set(change, memory());
+      checkpoints.set(change, await memory());
       log(
-        `  after ${String(change).padStart(3)} page changes, ${String(sales).padStart(2)} sales: ${memoryText(checkpoints.get(change))}`,
+        `  after ${String(change).padStart(3)} page changes, ${String(sales).padStart(2)} sales: ${memoryText(checkpoints.get(change))}${pageText(checkpoints.get(change).page)}`,
       );
     }
   }
-  await evaluate(changePage("dashboard", "Tableau de Bord"));
+  await evaluate(changePage('dashboard', 'Tableau de Bord'));
   await sleep(10_000);
-  const idle = memory();
-  log(`  idle 10 s on the dashboard: ${memoryText(idle)}`);
+  const idle = await memory();
+  log(`  idle 10 s on the dashboard: ${memoryText(idle)}${pageText(idle.page)}`);
   return { figures, checkpoints, idle, sales };
 }
 
@@ -522,28 +484,29 @@ const markSignIn = `
 async function launchChromium(profile, origin) {
   const started = Date.now();
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
     headless: true,
     viewport: { width: 1280, height: 790 },
     args: [
-      "--no-sandbox",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
+      '--no-sandbox',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
     ],
   });
   await context.addInitScript(markSignIn);
   const page = context.pages()[0] ?? (await context.newPage());
   page.setDefaultTimeout(120_000);
+  const devtools = await context.newCDPSession(page);
   const shown = Date.now();
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => window.__signInPainted !== undefined);
   const painted = await page.evaluate(() => window.__signInPainted);
   const fcp = await page.evaluate(() => {
     const paint = performance
-      .getEntriesByType("paint")
-      .find((e) => e.name === "first-contentful-paint");
+      .getEntriesByType('paint')
+      .find((e) => e.name === 'first-contentful-paint');
     return paint ? performance.timeOrigin + paint.startTime : -1;
   });
   return {
@@ -555,28 +518,36 @@ async function launchChromium(profile, origin) {
       fcp: fcp - started,
       painted: painted - started,
     },
-    memory: () =>
-      memoryOf(
-        [...processTable()].find(
-          ([, p]) =>
-            p.command.includes(profile) && !p.command.includes("--type="),
-        )?.[0] ?? 0,
-        (command) =>
-          command.includes("--type=renderer") &&
-          !command.includes("--extension-process"),
-      ),
+    // After a full collection, with the page's script heap and DOM counters: what the front
+    // end itself keeps.
+    async memory() {
+      await devtools.send('HeapProfiler.collectGarbage');
+      const { usedSize } = await devtools.send('Runtime.getHeapUsage');
+      const counters = await devtools.send('Memory.getDOMCounters');
+      const browserPid = [...processTable()].find(
+        ([, p]) => p.command.includes(profile) && !p.command.includes('--type='),
+      )?.[0];
+      return {
+        ...memoryOf(
+          browserPid ?? 0,
+          (command) =>
+            command.includes('--type=renderer') && !command.includes('--extension-process'),
+        ),
+        page: { heap: usedSize, nodes: counters.nodes, listeners: counters.jsEventListeners },
+      };
+    },
   };
 }
 
 // ---------------------------------------------------------------- run
-const watcher = join(outDir, "screen_watch");
-execFileSync("cc", [
-  "-O2",
-  "-o",
+const watcher = join(outDir, 'screen_watch');
+execFileSync('cc', [
+  '-O2',
+  '-o',
   watcher,
-  join(import.meta.dirname, "screen_watch.c"),
-  "-lX11",
-  "-lXext",
+  join(import.meta.dirname, 'screen_watch.c'),
+  '-lX11',
+  '-lXext',
 ]);
 const display = await startDisplay();
 await sleep(1500);
@@ -590,7 +561,7 @@ let windowDay;
 let chromiumDay;
 try {
   for (let run = 0; run < runs; run++) {
-    if (!engines.includes("window")) break;
+    if (!engines.includes('window')) break;
     const folders = userFolders();
     const fresh = await launchWindow(display, folders, watcher);
     results.window.fresh.push(fresh.figures);
@@ -599,12 +570,10 @@ try {
     results.window.restart.push(again.figures);
     if (run === runs - 1) {
       log(
-        `window ${Object.keys(webkitEnv).length ? JSON.stringify(webkitEnv) : "(default drawing path)"}:`,
+        `window ${Object.keys(webkitEnv).length ? JSON.stringify(webkitEnv) : '(default drawing path)'}:`,
       );
       const memory = () =>
-        memoryOf(again.child.pid, (command) =>
-          command.includes("WebKitWebProcess"),
-        );
+        memoryOf(again.child.pid, (command) => command.includes('WebKitWebProcess'));
       await sleep(2000);
       const atSignIn = memory();
       log(`  sign-in screen: ${memoryText(atSignIn)}`);
@@ -618,18 +587,18 @@ try {
     rmSync(folders.base, { recursive: true, force: true });
   }
   for (let run = 0; run < runs; run++) {
-    if (!engines.includes("chromium")) break;
-    const profile = mkdtempSync(join(tmpdir(), "velkaro-day-chromium-"));
+    if (!engines.includes('chromium')) break;
+    const profile = mkdtempSync(join(tmpdir(), 'velkaro-day-chromium-'));
     const cold = await launchChromium(profile, server.origin);
     results.chromium.fresh.push(cold.figures);
     await cold.context.close();
     const warm = await launchChromium(profile, server.origin);
     results.chromium.restart.push(warm.figures);
     if (run === runs - 1) {
-      log("headless Chromium:");
+      log('headless Chromium:');
       await sleep(2000);
-      const atSignIn = warm.memory();
-      log(`  sign-in screen: ${memoryText(atSignIn)}`);
+      const atSignIn = await warm.memory();
+      log(`  sign-in screen: ${memoryText(atSignIn)}${pageText(atSignIn.page)}`);
       await enter(warm.evaluate);
       chromiumDay = {
         atSignIn,
@@ -645,68 +614,46 @@ try {
 }
 
 // ---------------------------------------------------------------- report
-const ms = (value) =>
-  (Number.isFinite(value) ? `${Math.round(value)} ms` : "—").padStart(9);
+const ms = (value) => (Number.isFinite(value) ? `${Math.round(value)} ms` : '—').padStart(9);
 const row = (label, windowValues, chromiumValues) =>
-  console.log(
-    `${label.padEnd(44)} ${ms(median(windowValues))} ${ms(median(chromiumValues))}`,
-  );
-console.log("");
-console.log(
-  `medians of ${runs} starts; the day's steps: dialog 1, sales 3, page changes 5`,
-);
-console.log(
-  `${"".padEnd(44)} ${"window".padStart(9)} ${"Chromium".padStart(9)}`,
-);
+  console.log(`${label.padEnd(44)} ${ms(median(windowValues))} ${ms(median(chromiumValues))}`);
+console.log('');
+console.log(`medians of ${runs} starts; the day's steps: dialog 1, sales 3, page changes 5`);
+console.log(`${''.padEnd(44)} ${'window'.padStart(9)} ${'Chromium'.padStart(9)}`);
 const pick = (list, key) => list.map((figures) => figures[key]);
 row(
-  "window shown (Chromium: page opened)",
-  pick(results.window.fresh, "shown"),
-  pick(results.chromium.fresh, "shown"),
+  'window shown (Chromium: page opened)',
+  pick(results.window.fresh, 'shown'),
+  pick(results.chromium.fresh, 'shown'),
 );
-for (const kind of ["fresh", "restart"]) {
-  const name = kind === "fresh" ? "fresh profile" : "restart";
+for (const kind of ['fresh', 'restart']) {
+  const name = kind === 'fresh' ? 'fresh profile' : 'restart';
   row(
     `sign-in painted, ${name}, on screen`,
-    pick(results.window[kind], "painted"),
-    pick(results.chromium[kind], "painted"),
+    pick(results.window[kind], 'painted'),
+    pick(results.chromium[kind], 'painted'),
   );
   row(
     `  first contentful paint, ${name}`,
-    pick(results.window[kind], "fcp"),
-    pick(results.chromium[kind], "fcp"),
+    pick(results.window[kind], 'fcp'),
+    pick(results.chromium[kind], 'fcp'),
   );
 }
 for (const [key, label] of [
-  ["dialog", "first dialog after the press"],
-  ["sale", "sale shown after ENREGISTRER VENTE"],
-  ["change", "page change painted"],
+  ['dialog', 'first dialog after the press'],
+  ['sale', 'sale shown after ENREGISTRER VENTE'],
+  ['change', 'page change painted'],
 ]) {
-  const [inWindow, inChromium] = [
-    windowDay?.figures[key] ?? [],
-    chromiumDay?.figures[key] ?? [],
-  ];
-  row(
-    `${label}, on screen`,
-    pick(inWindow, "onScreen"),
-    pick(inChromium, "painted"),
-  );
-  row(`  in page, built`, pick(inWindow, "built"), pick(inChromium, "built"));
-  row(
-    `  in page, built and two frames`,
-    pick(inWindow, "painted"),
-    pick(inChromium, "painted"),
-  );
+  const [inWindow, inChromium] = [windowDay?.figures[key] ?? [], chromiumDay?.figures[key] ?? []];
+  row(`${label}, on screen`, pick(inWindow, 'onScreen'), pick(inChromium, 'painted'));
+  row(`  in page, built`, pick(inWindow, 'built'), pick(inChromium, 'built'));
+  row(`  in page, built and two frames`, pick(inWindow, 'painted'), pick(inChromium, 'painted'));
 }
-console.log("");
-console.log(
-  "memory, resident/proportional (MiB)          window                      Chromium",
-);
+console.log('');
+console.log('memory, resident/proportional (MiB)          window                      Chromium');
 const memoryRow = (label, a, b) =>
-  console.log(
-    `${label.padEnd(30)} ${memoryText(a).padEnd(36)} ${memoryText(b)}`,
-  );
-memoryRow("sign-in screen", windowDay?.atSignIn, chromiumDay?.atSignIn);
+  console.log(`${label.padEnd(30)} ${memoryText(a).padEnd(36)} ${memoryText(b)}`);
+memoryRow('sign-in screen', windowDay?.atSignIn, chromiumDay?.atSignIn);
 const first = Math.min(30, pageChanges);
 memoryRow(
   `after ${first} page changes`,
@@ -718,9 +665,9 @@ memoryRow(
   windowDay?.checkpoints.get(pageChanges),
   chromiumDay?.checkpoints.get(pageChanges),
 );
-memoryRow("idle 10 s after the day", windowDay?.idle, chromiumDay?.idle);
+memoryRow('idle 10 s after the day', windowDay?.idle, chromiumDay?.idle);
 const growth = (day) => {
-  if (!day) return "—";
+  if (!day) return '—';
   const [start, end] = [
     day.checkpoints.get(first).web.pss,
     day.checkpoints.get(pageChanges).web.pss,
