@@ -46,24 +46,38 @@ args::Read<const json*> options_of(const json& arguments) {
   return args::object(*it, "options", true);
 }
 
-#define VELKARO_READ(target, expression)                                       \
-  do {                                                                         \
-    auto read_ = (expression);                                                 \
-    if (!read_) return std::unexpected("options." + std::move(read_.error())); \
-    target = std::move(*read_);                                                \
-  } while (false)
+// Reads option fields one after another and keeps the first fault, named "options.<field>".
+class OptionFields {
+ public:
+  template <typename T>
+  void read(T& target, args::Read<T> value) {
+    if (fault_) return;
+    if (value) {
+      target = std::move(*value);
+    } else {
+      fault_ = "options." + value.error();
+    }
+  }
+  const std::optional<std::string>& fault() const { return fault_; }
+
+ private:
+  std::optional<std::string> fault_;
+};
 
 args::Read<platform::SaveDialogOptions> save_options(const json& arguments) {
   auto options = options_of(arguments);
   if (!options) return std::unexpected(options.error());
   const json& o = **options;
   platform::SaveDialogOptions out;
-  VELKARO_READ(out.title, args::optional_text(o, "title"));
+  OptionFields fields;
+  fields.read(out.title, args::optional_text(o, "title"));
+  if (fields.fault()) return std::unexpected(*fields.fault());
   auto filters = filters_of(o);
   if (!filters) return std::unexpected(filters.error());
   out.filters = std::move(*filters);
-  VELKARO_READ(out.default_path, args::optional_text(o, "defaultPath"));
-  VELKARO_READ(out.can_create_directories, args::flag(o, "canCreateDirectories", true));
+  fields.read(out.default_path, args::optional_text(o, "defaultPath"));
+  fields.read(out.can_create_directories, args::flag(o, "canCreateDirectories", true));
+  if (fields.fault()) return std::unexpected(*fields.fault());
   return out;
 }
 
@@ -72,19 +86,20 @@ args::Read<platform::OpenDialogOptions> open_options(const json& arguments) {
   if (!options) return std::unexpected(options.error());
   const json& o = **options;
   platform::OpenDialogOptions out;
-  VELKARO_READ(out.title, args::optional_text(o, "title"));
+  OptionFields fields;
+  fields.read(out.title, args::optional_text(o, "title"));
+  if (fields.fault()) return std::unexpected(*fields.fault());
   auto filters = filters_of(o);
   if (!filters) return std::unexpected(filters.error());
   out.filters = std::move(*filters);
-  VELKARO_READ(out.multiple, args::flag(o, "multiple", false));
-  VELKARO_READ(out.directory, args::flag(o, "directory", false));
-  VELKARO_READ(out.recursive, args::flag(o, "recursive", false));
-  VELKARO_READ(out.default_path, args::optional_text(o, "defaultPath"));
-  VELKARO_READ(out.can_create_directories, args::flag(o, "canCreateDirectories", false));
+  fields.read(out.multiple, args::flag(o, "multiple", false));
+  fields.read(out.directory, args::flag(o, "directory", false));
+  fields.read(out.recursive, args::flag(o, "recursive", false));
+  fields.read(out.default_path, args::optional_text(o, "defaultPath"));
+  fields.read(out.can_create_directories, args::flag(o, "canCreateDirectories", false));
+  if (fields.fault()) return std::unexpected(*fields.fault());
   return out;
 }
-
-#undef VELKARO_READ
 
 args::Read<MessageButtons> buttons_of(const json& value) {
   MessageButtons buttons;
