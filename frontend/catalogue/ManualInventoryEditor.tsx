@@ -16,7 +16,6 @@ import {
 import { inventoryCard } from './inventoryLayout';
 import { saveManualInventoryPdf } from './inventorySheets';
 import type { Product } from '../database/records';
-import { tellRefusal } from './tellRefusal';
 import { TextField, textInputClass } from './TextField';
 import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
@@ -37,16 +36,18 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
 
   function save(event: FormEvent) {
     event.preventDefault();
-    void saving.run(() =>
-      tellRefusal(async () => {
-        const inventory = manualInventoryToSave(form);
-        if (!(await confirmDialog('Enregistrer cet inventaire manuel ?'))) return;
-        // Saved at the answer, not when the question was asked.
-        await addManualInventory({ ...inventory, createdAt: new Date() });
-        await alertDialog('Inventaire manuel enregistré.');
-        setForm(blankInventoryForm());
-      }),
-    );
+    void saving.run(async () => {
+      const inventory = manualInventoryToSave(form);
+      if (!inventory.ok) {
+        await alertDialog(inventory.message);
+        return;
+      }
+      if (!(await confirmDialog('Enregistrer cet inventaire manuel ?'))) return;
+      // Saved at the answer, not when the question was asked.
+      await addManualInventory({ ...inventory.value, createdAt: new Date() });
+      await alertDialog('Inventaire manuel enregistré.');
+      setForm(blankInventoryForm());
+    });
   }
 
   return (
@@ -120,9 +121,11 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
             data-action="manual-pdf"
             disabled={printing.busy}
             onClick={() =>
-              void printing.run(() =>
-                tellRefusal(() => saveManualInventoryPdf(inventoryFromForm(form))),
-              )
+              void printing.run(async () => {
+                const inventory = inventoryFromForm(form);
+                if (inventory.ok) await saveManualInventoryPdf(inventory.value);
+                else await alertDialog(inventory.message);
+              })
             }
             className="flex items-center gap-2 rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white disabled:cursor-wait disabled:opacity-60"
           >

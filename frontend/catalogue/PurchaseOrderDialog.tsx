@@ -17,7 +17,6 @@ import {
   savePurchaseOrder,
   type LineTexts,
 } from './purchaseOrders';
-import { tellRefusal } from './tellRefusal';
 import { productDisplayUnit } from './units';
 
 const inputClass =
@@ -68,7 +67,9 @@ export function PurchaseOrderDialog({
         return;
       }
       const draft = { supplierId, orderDate, notes, lines };
-      if (await tellRefusal(() => savePurchaseOrder(draft, suppliers))) onClose();
+      const saved = await savePurchaseOrder(draft, suppliers);
+      if (saved.ok) onClose();
+      else await alertDialog(saved.message);
     });
 
   return (

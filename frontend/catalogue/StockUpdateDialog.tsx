@@ -3,6 +3,7 @@ import { mergeClassNames } from '../frame/mergeClassNames';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { LabelledField } from './LabelledField';
+import { alertDialog } from '../frame/dialogs';
 import { ModalFrame } from './ModalFrame';
 import type { Product } from '../database/records';
 import {
@@ -12,7 +13,6 @@ import {
   stockQuantityLabel,
   type StockUpdateMode,
 } from './stockUpdate';
-import { tellRefusal } from './tellRefusal';
 import { hasContent, productDisplayUnit, quantityText } from './units';
 
 const modeLabels: Record<StockUpdateMode, string> = {
@@ -38,7 +38,9 @@ export function StockUpdateDialog({ product, onClose }: { product: Product; onCl
       const id = product.id;
       if (id === undefined) return;
       const input = { mode, quantity, comment, newPackagePrice };
-      if (await tellRefusal(() => applyStockUpdate(id, input))) onClose();
+      const outcome = await applyStockUpdate(id, input);
+      if (outcome.ok) onClose();
+      else await alertDialog(outcome.message);
     });
 
   return (

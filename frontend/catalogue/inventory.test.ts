@@ -70,9 +70,10 @@ describe('manual inventory', () => {
 
   it('refuses a form with only empty lines and fills the record otherwise', () => {
     const form = { ...blankInventoryForm(), lines: [line({}), line({})] };
-    expect(() => manualInventoryToSave(form)).toThrow(
-      'Ajoutez au moins une ligne produit dans l’inventaire manuel.',
-    );
+    expect(manualInventoryToSave(form)).toEqual({
+      ok: false,
+      message: 'Ajoutez au moins une ligne produit dans l’inventaire manuel.',
+    });
     const record = manualInventoryToSave({
       ...form,
       date: '2026-03-15',
@@ -81,29 +82,38 @@ describe('manual inventory', () => {
       lines: [line({ productName: 'Riz', countedQuantity: 1500 })],
     });
     expect(record).toMatchObject({
-      date: new Date('2026-03-15T00:00:00Z'),
-      title: 'Inventaire manuel',
-      responsible: 'Rina',
-      reason: '',
+      ok: true,
+      value: {
+        date: new Date('2026-03-15T00:00:00Z'),
+        title: 'Inventaire manuel',
+        responsible: 'Rina',
+        reason: '',
+      },
     });
   });
 
   it('reads counts typed the French way and refuses one that is no number, by line', () => {
     const riz = line({ productName: 'Riz' });
     const typed = { ...riz, ...typeLineFigure(riz, 'countedQuantity', '1 500,5') };
-    expect(manualInventoryToSave({ ...blankInventoryForm(), lines: [typed] }).items).toEqual([
-      { productName: 'Riz', theoreticalQuantity: 0, countedQuantity: 1500.5, observation: '' },
-    ]);
+    expect(manualInventoryToSave({ ...blankInventoryForm(), lines: [typed] })).toMatchObject({
+      value: {
+        items: [
+          { productName: 'Riz', theoreticalQuantity: 0, countedQuantity: 1500.5, observation: '' },
+        ],
+      },
+    });
     const wrong = { ...riz, ...typeLineFigure(riz, 'theoreticalQuantity', '12abc') };
-    expect(() => manualInventoryToSave({ ...blankInventoryForm(), lines: [typed, wrong] })).toThrow(
-      '« Stock théorique (ligne 2) » n’est pas un nombre valide.',
-    );
+    expect(manualInventoryToSave({ ...blankInventoryForm(), lines: [typed, wrong] })).toEqual({
+      ok: false,
+      message: '« Stock théorique (ligne 2) » n’est pas un nombre valide.',
+    });
   });
 
   it('the sheet of the form needs a valid day', () => {
-    expect(() => inventoryFromForm({ ...blankInventoryForm(), date: '' })).toThrow(
-      "Choisissez la date de l'inventaire.",
-    );
+    expect(inventoryFromForm({ ...blankInventoryForm(), date: '' })).toEqual({
+      ok: false,
+      message: "Choisissez la date de l'inventaire.",
+    });
   });
 
   it.each([

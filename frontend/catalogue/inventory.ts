@@ -1,11 +1,11 @@
 // Rules of the inventory page: quantities of the automatic inventory, lines and records of
 // manual inventories, and the searches of both lists.
 import { db } from '../database/db';
+import { refused, succeeded, type Outcome } from '../database/outcome';
 import { formatDateTime } from '../database/format';
 import { parseNumberText, readNumberField } from '../ui/numberText';
 import { localIsoDay, utcMidnight } from './fields';
 import type { ManualInventory, ManualInventoryItem, Product } from '../database/records';
-import { Refusal } from './refusal';
 import { roundStock } from './rounding';
 import { displayUnit } from './units';
 
@@ -83,15 +83,16 @@ export function typeLineFigure(
 }
 
 /** Refuses a typed figure that is no number (an empty one counts as 0), naming its line. */
-function checkTypedFigures(lines: readonly InventoryFormLine[]): void {
+function checkTypedFigures(lines: readonly InventoryFormLine[]): Outcome {
   for (const [index, line] of lines.entries()) {
     for (const field of ['theoreticalQuantity', 'countedQuantity'] as const) {
       const text = line.typed?.[field];
       if (text === undefined) continue;
       const read = readNumberField(text, `${figureLabels[field]} (ligne ${index + 1})`, 0);
-      if (!read.ok) throw new InventoryError(read.message);
+      if (!read.ok) return refused(read.message);
     }
   }
+  return succeeded();
 }
 
 function lineId(): string {
@@ -150,31 +151,32 @@ export function blankInventoryForm(): ManualInventoryForm {
   };
 }
 
-export class InventoryError extends Refusal {}
-
 /** The record the form stands for (without key and saving time); its items may be empty. */
 export function inventoryFromForm(
   form: ManualInventoryForm,
-): Omit<ManualInventory, 'id' | 'createdAt'> {
+): Outcome<Omit<ManualInventory, 'id' | 'createdAt'>> {
   const date = utcMidnight(form.date);
-  if (!date) throw new InventoryError("Choisissez la date de l'inventaire.");
-  checkTypedFigures(form.lines);
-  return {
+  if (!date) return refused("Choisissez la date de l'inventaire.");
+  const figures = checkTypedFigures(form.lines);
+  if (!figures.ok) return figures;
+  return succeeded({
     date,
     title: form.title.trim() || defaultInventoryTitle,
     responsible: form.responsible.trim(),
     reason: form.reason.trim(),
     notes: form.notes.trim(),
     items: manualInventoryItems(form.lines),
-  };
+  });
 }
 
 /** Refuses a count without any kept line; otherwise the record ready to store. */
-export function manualInventoryToSave(form: ManualInventoryForm): ManualInventory {
+export function manualInventoryToSave(form: ManualInventoryForm): Outcome<ManualInventory> {
   if (manualInventoryItems(form.lines).length === 0) {
-    throw new InventoryError('Ajoutez au moins une ligne produit dans l’inventaire manuel.');
+    return refused('Ajoutez au moins une ligne produit dans l’inventaire manuel.');
   }
-  return { ...inventoryFromForm(form), createdAt: new Date() };
+  const inventory = inventoryFromForm(form);
+  if (!inventory.ok) return inventory;
+  return succeeded({ ...inventory.value, createdAt: new Date() });
 }
 
 export async function addManualInventory(inventory: ManualInventory): Promise<number> {

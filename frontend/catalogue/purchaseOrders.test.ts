@@ -45,6 +45,13 @@ describe('order lines', () => {
   });
 });
 
+/** The id of a saved order; a refusal fails the test with its message. */
+async function savedOrder(...args: Parameters<typeof savePurchaseOrder>): Promise<number> {
+  const outcome = await savePurchaseOrder(...args);
+  if (!outcome.ok) throw new Error(outcome.message);
+  return outcome.value;
+}
+
 describe('saving an order', () => {
   beforeEach(async () => {
     localStorage.clear();
@@ -61,7 +68,7 @@ describe('saving an order', () => {
 
   it('stores a draft at UTC midnight of the day, keeps twin lines apart, and logs it', async () => {
     signIn(2);
-    const id = await savePurchaseOrder(draft(), [supplier]);
+    const id = await savedOrder(draft(), [supplier]);
     const order = (await db.purchaseOrders.get(id))!;
     expect(order).toMatchObject({
       supplierId: 4,
@@ -81,7 +88,7 @@ describe('saving an order', () => {
 
   it('drops lines without a positive quantity and names an unknown supplier "fournisseur"', async () => {
     const lines = [lineForProduct(rice, 0), lineForProduct(oil, -2), lineForProduct(oil, 3)];
-    const id = await savePurchaseOrder(draft({ lines, supplierId: '9' }), [supplier]);
+    const id = await savedOrder(draft({ lines, supplierId: '9' }), [supplier]);
     expect((await db.purchaseOrders.get(id))!.items.map((i) => i.quantity)).toEqual([3]);
     expect((await db.activityLogs.toArray())[0].description).toBe(
       `Création du bon de commande #${id} pour fournisseur`,
@@ -94,7 +101,10 @@ describe('saving an order', () => {
     [{ lines: [lineForProduct(rice, 0)] }, 'Choisissez un fournisseur et au moins un produit.'],
     [{ orderDate: '' }, 'Choisissez la date du bon de commande.'],
   ])('refuses %o and stores nothing', async (changes, message) => {
-    await expect(savePurchaseOrder(draft(changes), [supplier])).rejects.toThrow(message);
+    await expect(savePurchaseOrder(draft(changes), [supplier])).resolves.toEqual({
+      ok: false,
+      message,
+    });
     expect(await db.purchaseOrders.count()).toBe(0);
     expect(await db.activityLogs.count()).toBe(0);
   });

@@ -12,7 +12,6 @@ import {
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { numberFieldText, parseNumberText, readNumberField } from '../ui/numberText';
 import { utcMidnight } from './fields';
-import { Refusal } from './refusal';
 import { productDisplayUnit } from './units';
 
 export function lineForProduct(product: Product, quantity = 1): PurchaseOrderItem {
@@ -81,8 +80,6 @@ export function checkLineTexts(texts: readonly LineTexts[]): Outcome {
 export const linesTotal = (lines: readonly PurchaseOrderItem[]): number =>
   lines.reduce((sum, line) => sum + line.total, 0);
 
-export class PurchaseOrderError extends Refusal {}
-
 export interface PurchaseOrderDraft {
   supplierId: string;
   orderDate: string;
@@ -90,18 +87,18 @@ export interface PurchaseOrderDraft {
   lines: PurchaseOrderItem[];
 }
 
-/** Stores the draft order and logs it; returns its id. Throws PurchaseOrderError on a refusal. */
+/** Stores the draft order and logs it; gives its id, or the refusal when nothing was stored. */
 export async function savePurchaseOrder(
   draft: PurchaseOrderDraft,
   suppliers: readonly Contact[],
-): Promise<number> {
+): Promise<Outcome<number>> {
   const items = draft.lines.filter((line) => Boolean(line.productId) && line.quantity > 0);
   if (draft.supplierId === '' || items.length === 0) {
-    throw new PurchaseOrderError('Choisissez un fournisseur et au moins un produit.');
+    return refused('Choisissez un fournisseur et au moins un produit.');
   }
   // An empty or unreadable day would store an invalid date, which the listing never shows.
   const orderDate = utcMidnight(draft.orderDate);
-  if (!orderDate) throw new PurchaseOrderError('Choisissez la date du bon de commande.');
+  if (!orderDate) return refused('Choisissez la date du bon de commande.');
   const supplierId = Number(draft.supplierId);
   const order: PurchaseOrder = {
     supplierId,
@@ -122,5 +119,5 @@ export async function savePurchaseOrder(
     'BONS DE COMMANDE',
     `Création du bon de commande #${id} pour ${supplier?.name ?? 'fournisseur'}`,
   );
-  return id;
+  return succeeded(id);
 }

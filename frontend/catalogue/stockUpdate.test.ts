@@ -184,9 +184,10 @@ describe('applying an update', () => {
   });
 
   it('a refusal or a failed movement leaves product and movements as they were', async () => {
-    await expect(applyStockUpdate(id, input('SET_TOTAL', '-1'))).rejects.toThrow(
-      'Le stock ne peut pas être négatif.',
-    );
+    await expect(applyStockUpdate(id, input('SET_TOTAL', '-1'))).resolves.toEqual({
+      ok: false,
+      message: 'Le stock ne peut pas être négatif.',
+    });
     const failing = () => {
       throw new Error('écriture impossible');
     };

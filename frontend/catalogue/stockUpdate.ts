@@ -3,9 +3,9 @@
 import { getCurrentUser } from '../accounts/session';
 import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
+import { outcomeOf, Refusal, type Outcome } from '../database/outcome';
 import { parseNumberText, readNumberField } from '../ui/numberText';
 import { type Product, StockMovementType } from '../database/records';
-import { Refusal } from './refusal';
 import { applyStockChanges } from './stockChanges';
 import { roundPrice, roundStock } from './rounding';
 import { hasContent, productDisplayUnit, quantityText } from './units';
@@ -47,12 +47,10 @@ export interface StockUpdatePlan {
   text: string;
 }
 
-export class StockUpdateError extends Refusal {}
-
 /** A typed figure; an empty field gives 0, a text that is no number is refused by name. */
 function typedFigure(text: string, label: string): number {
   const read = readNumberField(text, label, 0);
-  if (!read.ok) throw new StockUpdateError(read.message);
+  if (!read.ok) throw new Refusal(read.message);
   return read.value;
 }
 
@@ -67,7 +65,7 @@ export function planStockUpdate(product: Product, input: StockUpdateInput): Stoc
         ? typed - before
         : typed;
   const after = roundStock(before + added);
-  if (after < 0) throw new StockUpdateError('Le stock ne peut pas être négatif.');
+  if (after < 0) throw new Refusal('Le stock ne peut pas être négatif.');
   const packageBuyPrice =
     input.mode === 'PACKAGES' && input.newPackagePrice.trim() !== ''
       ? typedFigure(input.newPackagePrice, `Nouveau prix d’un ${product.purchaseUnit ?? ''}`)
@@ -88,42 +86,45 @@ export function planStockUpdate(product: Product, input: StockUpdateInput): Stoc
 
 /**
  * Applies the update to the product as stored when the transaction runs, so that two quick
- * validations never both start from the same stale stock. Throws StockUpdateError with the
- * French refusal; nothing is written then.
+ * validations never both start from the same stale stock. A refusal writes nothing.
  */
 export async function applyStockUpdate(
   productId: number,
   input: StockUpdateInput,
-): Promise<StockUpdatePlan & { productName: string }> {
+): Promise<Outcome<StockUpdatePlan & { productName: string }>> {
   const userId = getCurrentUser()?.id;
-  const result = await db.transaction('rw', db.products, db.stockMovements, async (tx) => {
-    const product = await db.products.get(productId);
-    if (!product) throw new StockUpdateError("Ce produit n'existe plus.");
-    const plan = planStockUpdate(product, input);
-    await applyStockChanges(
-      tx,
-      [
-        {
-          productId,
-          type: input.mode === 'SET_TOTAL' ? StockMovementType.ADJUST : StockMovementType.IN,
-          previousStock: plan.before,
-          quantityAdded: plan.added,
-          newStock: plan.after,
-          costPriceAtTime: plan.buyPrice,
-          sellPriceAtTime: product.sellPrice,
-          comment: input.comment !== '' ? input.comment : plan.text,
-          productChanges: { buyPrice: plan.buyPrice, packageBuyPrice: plan.packageBuyPrice },
-        },
-      ],
-      { date: new Date(), userId },
-    );
-    return { ...plan, productName: product.name };
-  });
+  const outcome = await outcomeOf(() =>
+    db.transaction('rw', db.products, db.stockMovements, async (tx) => {
+      const product = await db.products.get(productId);
+      if (!product) throw new Refusal("Ce produit n'existe plus.");
+      const plan = planStockUpdate(product, input);
+      await applyStockChanges(
+        tx,
+        [
+          {
+            productId,
+            type: input.mode === 'SET_TOTAL' ? StockMovementType.ADJUST : StockMovementType.IN,
+            previousStock: plan.before,
+            quantityAdded: plan.added,
+            newStock: plan.after,
+            costPriceAtTime: plan.buyPrice,
+            sellPriceAtTime: product.sellPrice,
+            comment: input.comment !== '' ? input.comment : plan.text,
+            productChanges: { buyPrice: plan.buyPrice, packageBuyPrice: plan.packageBuyPrice },
+          },
+        ],
+        { date: new Date(), userId },
+      );
+      return { ...plan, productName: product.name };
+    }),
+  );
+  if (!outcome.ok) return outcome;
+  const result = outcome.value;
   await logActivity(
     getCurrentUser()?.id,
     input.mode === 'SET_TOTAL' ? 'STOCK_ADJUST' : 'STOCK_IN',
     'PRODUITS',
     `${result.text} pour ${result.productName}`,
   );
-  return result;
+  return outcome;
 }
