@@ -19,8 +19,9 @@ async function signInCashier() {
 
 async function recorded(form: Parameters<typeof recordSale>[0]): Promise<number> {
   const outcome = await recordSale(form);
-  if (outcome.kind !== 'recorded') throw new Error(`not recorded: ${JSON.stringify(outcome)}`);
-  return outcome.saleId;
+  if (!outcome.ok || outcome.value === undefined)
+    throw new Error(`not recorded: ${JSON.stringify(outcome)}`);
+  return outcome.value;
 }
 
 describe('a cash or mobile-money sale', () => {
@@ -271,14 +272,14 @@ describe('refusals change nothing', () => {
   ])('%s', async (_case, makeForm, message) => {
     const form = await makeForm();
     const before = await snapshot();
-    await expect(recordSale(form)).resolves.toEqual({ kind: 'refused', message });
+    await expect(recordSale(form)).resolves.toEqual({ ok: false, message });
     expect(await snapshot()).toEqual(before);
   });
 
   test('a line above the stock by 0.0000005 passes', async () => {
     const product = await addProduct({ currentStock: 1 });
     const outcome = await recordSale(saleForm([{ product, qty: 1.0000005 }]));
-    expect(outcome.kind).toBe('recorded');
+    expect(outcome.ok).toBe(true);
   });
 });
 
@@ -306,7 +307,7 @@ describe('a failure inside the transaction', () => {
     });
     vi.spyOn(console, 'error').mockImplementation(() => {});
 
-    await expect(recordSale(form)).resolves.toEqual({ kind: 'failed', message: saleFailedMessage });
+    await expect(recordSale(form)).resolves.toEqual({ ok: false, message: saleFailedMessage });
 
     const after = await snapshot();
     const { shifts: shiftsAfter, ...rest } = after;
@@ -323,7 +324,7 @@ describe('a failure inside the transaction', () => {
     const form = saleForm([{ product: soap, qty: 3 }]);
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const outcomes = await Promise.all([recordSale(form), recordSale(form)]);
-    expect(outcomes.map((outcome) => outcome.kind).sort()).toEqual(['failed', 'recorded']);
+    expect(outcomes.map((outcome) => outcome.ok).sort()).toEqual([false, true]);
     expect(await db.sales.count()).toBe(1);
     expect((await db.products.get(soap.id!))!.currentStock).toBe(0);
     expect(await db.stockMovements.count()).toBe(1);

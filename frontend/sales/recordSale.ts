@@ -16,6 +16,7 @@ import {
   StockMovementType,
 } from '../database/records';
 import { formatMoney } from '../database/format';
+import { refused, succeeded, type Outcome } from '../database/outcome';
 import { saleIncomeEntry } from '../reports/journal';
 import {
   allowsFractionalSale,
@@ -46,12 +47,11 @@ export interface SaleForm {
   customers?: readonly Contact[];
 }
 
-export type SaleOutcome =
-  | { kind: 'recorded'; saleId: number }
-  | { kind: 'refused'; message: string }
-  | { kind: 'failed'; message: string }
-  /** No shift could be found or opened; nothing is said. */
-  | { kind: 'noShift' };
+/**
+ * The new sale's id; undefined when no shift could be found or opened, which ends the action
+ * without a message. A refusal or a failed transaction carries the message to show.
+ */
+export type SaleOutcome = Outcome<number | undefined>;
 
 export const saleFailedMessage =
   'La vente n’a pas pu être enregistrée. Aucune donnée du panier ni du stock n’a été modifiée.';
@@ -241,17 +241,17 @@ export async function recordSale(
   onStored?: (recorded: RecordedSale) => void,
 ): Promise<SaleOutcome> {
   const refusal = await checkSale(form);
-  if (refusal) return { kind: 'refused', message: refusal };
+  if (refusal) return refused(refusal);
 
   const shift = await openShiftForSale();
-  if (shift?.id === undefined) return { kind: 'noShift' };
+  if (shift?.id === undefined) return succeeded(undefined);
 
   let recorded: RecordedSale;
   try {
     recorded = await writeSale(form, shift.id);
   } catch (error) {
     console.error('Enregistrement de la vente impossible', error);
-    return { kind: 'failed', message: saleFailedMessage };
+    return refused(saleFailedMessage);
   }
 
   onStored?.(recorded);
@@ -266,7 +266,7 @@ export async function recordSale(
   } catch (error) {
     console.error('Journal d’activité : la vente n’a pas pu être notée', error);
   }
-  return { kind: 'recorded', saleId: recorded.sale.id };
+  return succeeded(recorded.sale.id);
 }
 
 export const defaultPaymentMethod = PaymentMethod.CASH;

@@ -113,9 +113,7 @@ export function useCheckout(
         },
         showSale,
       );
-      if (outcome.kind !== 'recorded' && outcome.kind !== 'noShift') {
-        await alertDialog(outcome.message);
-      }
+      if (!outcome.ok) await alertDialog(outcome.message);
     } finally {
       recordingRef.current = false;
       setRecording(false);

@@ -20,8 +20,8 @@ vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
 
 async function sell(basket: Basket, fields: Parameters<typeof saleForm>[1] = {}): Promise<number> {
   const outcome = await recordSale(saleForm(basket, fields));
-  if (outcome.kind !== 'recorded') throw new Error(JSON.stringify(outcome));
-  return outcome.saleId;
+  if (!outcome.ok || outcome.value === undefined) throw new Error(JSON.stringify(outcome));
+  return outcome.value;
 }
 
 async function dataOf(saleId: number): Promise<InvoiceData> {
