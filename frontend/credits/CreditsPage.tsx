@@ -1,6 +1,6 @@
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Plus } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useState } from 'react';
 import { CreditType } from '../database/enums';
 import { alertDialog, confirmDialog } from '../frame/dialogs';
 import { mergeClassNames } from '../frame/mergeClassNames';
@@ -13,7 +13,7 @@ import {
   readCreditForm,
   type CreditFormFields,
 } from './creditForm';
-import { allContacts, creditCount, latestCredits } from './creditQueries';
+import { allContacts, latestCredits } from './creditQueries';
 import { contactNameOf, creditRow, type CreditFilter, type CreditRow } from './creditRows';
 import { changeCredit, createCredit, deleteCredit } from './credits';
 import { CreditSettlementDialog } from './CreditSettlementDialog';
@@ -24,6 +24,7 @@ const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
 const firstSlice = 40;
 const sliceStep = 120;
 const noContacts: Contact[] = [];
+const noContactsById = new Map<number, Contact>();
 
 const filters: { value: CreditFilter; label: string }[] = [
   { value: 'ALL', label: 'Toutes les dettes' },
@@ -40,17 +41,27 @@ export function CreditsPage() {
   const save = useSaveOnce();
   const remove = useSaveOnce();
 
-  const contacts = useLiveQuery(allContacts, []) ?? noContacts;
-  const total = useLiveQuery(() => creditCount(filter), [filter]);
-  const { count, endMarker } = useGrowingCount(total ?? firstSlice, filter, firstSlice, sliceStep);
-  const credits = useLiveQuery(() => latestCredits(filter, count), [filter, count]);
-
-  const contactsById = useMemo(
-    () => new Map(contacts.flatMap((c) => (c.id === undefined ? [] : [[c.id, c] as const]))),
-    [contacts],
+  // The whole contact list only while the form needs it for its choice.
+  const contacts =
+    useLiveQuery(() => (formOpen ? allContacts() : noContacts), [formOpen]) ?? noContacts;
+  // The table draws what has been read, and the read stays a slice ahead of what is drawn: the
+  // list grows as the user scrolls, each step waiting for its rows.
+  const [readLimit, setReadLimit] = useState(firstSlice + sliceStep);
+  const listed = useLiveQuery(() => latestCredits(filter, readLimit), [filter, readLimit]);
+  const current = listed?.filter === filter ? listed : undefined;
+  const { count: drawn, endMarker } = useGrowingCount(
+    current?.credits.length ?? 0,
+    filter,
+    firstSlice,
+    sliceStep,
   );
+  const wantedLimit = Math.max(drawn, firstSlice) + sliceStep;
+  if (wantedLimit !== readLimit) setReadLimit(wantedLimit);
+  const contactsById = current?.contacts ?? noContactsById;
   const now = new Date();
-  const rows = (credits ?? []).map((credit) => creditRow(credit, contactsById, now));
+  const rows = (current?.credits ?? [])
+    .slice(0, drawn)
+    .map((credit) => creditRow(credit, contactsById, now));
 
   function closeForm() {
     setFields(emptyCreditForm);

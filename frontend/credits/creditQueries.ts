@@ -1,19 +1,31 @@
 // The reads of the debts page: the newest debts first through the `date` index, only as many
-// as the table draws, so the first rows show at once however many debts the shop has.
+// as the table draws, with the contacts of those debts, so the first rows show at once however
+// many debts and contacts the shop has.
 import { db } from '../database/db';
+import type { Contact, Credit } from '../database/records';
 import type { CreditFilter } from './creditRows';
-import type { Credit } from '../database/records';
 
-export function latestCredits(filter: CreditFilter, limit: number): Promise<Credit[]> {
+export interface ListedCredits {
+  filter: CreditFilter;
+  credits: Credit[];
+  /** The contacts of the listed debts that exist, by id. */
+  contacts: Map<number, Contact>;
+}
+
+export async function latestCredits(filter: CreditFilter, limit: number): Promise<ListedCredits> {
   let newestFirst = db.credits.orderBy('date').reverse();
   if (filter !== 'ALL') newestFirst = newestFirst.filter((credit) => credit.type === filter);
-  return newestFirst.limit(limit).toArray();
+  const credits = await newestFirst.limit(limit).toArray();
+  const ids = [
+    ...new Set(credits.map((credit) => credit.contactId).filter((id) => typeof id === 'number')),
+  ];
+  const found = await db.contacts.bulkGet(ids);
+  const contacts = new Map<number, Contact>();
+  found.forEach((contact, index) => {
+    if (contact) contacts.set(ids[index], contact);
+  });
+  return { filter, credits, contacts };
 }
 
-export function creditCount(filter: CreditFilter): Promise<number> {
-  return filter === 'ALL'
-    ? db.credits.orderBy('date').count()
-    : db.credits.where('type').equals(filter).count();
-}
-
+/** Every contact, in key order, for the form's choice. */
 export const allContacts = () => db.contacts.toArray();

@@ -10,40 +10,59 @@ export interface DueCreditAlert extends Credit {
   remaining: number;
 }
 
+/** An open debt with a due moment, ready to become an alert once that moment has passed. */
+export interface DatedOpenCredit extends DueCreditAlert {
+  dueTime: number;
+}
+
 export const unknownContactName = 'Inconnu';
 
 /**
- * The open debts due at `now`, "PARTIAL" before "PENDING", each group by ascending id (the
- * order of the `status` index). Reads only the open debts, through that index, and their
- * contacts in one bulk read. Any failure gives an empty list until the next computation.
+ * The open debts that have a due moment, "PARTIAL" before "PENDING", each group by ascending
+ * id (the order of the `status` index). Reads only the open debts, through that index, and
+ * their contacts in one bulk read. Any failure gives an empty list until the next reading.
  */
-export async function dueCreditAlerts(now: Date): Promise<DueCreditAlert[]> {
+export async function datedOpenCredits(): Promise<DatedOpenCredit[]> {
   try {
     const open = await db.credits
       .where('status')
       .anyOf(CreditStatus.PARTIAL, CreditStatus.PENDING)
       .toArray();
-    const due = open.filter((credit) => {
+    const dated = open.flatMap((credit) => {
       const dueDate = readDate(credit.dueDate);
-      return dueDate !== undefined && dueDate.getTime() <= now.getTime();
+      return dueDate ? [{ credit, dueTime: dueDate.getTime() }] : [];
     });
     const contactIds = [
-      ...new Set(due.map((credit) => credit.contactId).filter((id) => typeof id === 'number')),
+      ...new Set(
+        dated.map(({ credit }) => credit.contactId).filter((id) => typeof id === 'number'),
+      ),
     ];
     const contacts = await db.contacts.bulkGet(contactIds);
     const byId = new Map<number, Contact>();
     contacts.forEach((contact, index) => {
       if (contact) byId.set(contactIds[index], contact);
     });
-    return due.map((credit) => ({
+    return dated.map(({ credit, dueTime }) => ({
       ...credit,
       contactName: readText(byId.get(credit.contactId)?.name) || unknownContactName,
       remaining: creditRemaining(credit),
+      dueTime,
     }));
   } catch (error) {
     console.error(error);
     return [];
   }
+}
+
+/** The alerts at `now`: the dated open debts whose due moment is not later, in their order. */
+export function dueAt(credits: readonly DatedOpenCredit[], now: Date): DueCreditAlert[] {
+  const moment = now.getTime();
+  return credits.filter((credit) => credit.dueTime <= moment);
+}
+
+/** The alerts at `now`, read afresh. */
+export async function dueCreditAlerts(now: Date): Promise<DueCreditAlert[]> {
+  return dueAt(await datedOpenCredits(), now);
 }
 
 /** The alerts that show a banner: those with something left to pay. */
