@@ -126,7 +126,7 @@ export function DateField({
         aria-expanded={open}
         disabled={disabled}
         onClick={() => setOpen((shown) => !shown)}
-        className="absolute top-1/2 right-1.5 -translate-y-1/2 rounded-lg p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-900 disabled:opacity-50"
+        className="absolute top-1/2 right-1.5 z-10 -translate-y-1/2 rounded-lg p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-900 disabled:opacity-50"
       >
         <CalendarDays size={16} />
       </button>
