@@ -160,11 +160,12 @@ function checkKeys(store: StoreName, records: readonly Fields[]): void {
 }
 
 function failureText(error: unknown): string {
-  if (error instanceof Error) {
-    const inner = (error as Error & { inner?: unknown }).inner;
-    return inner instanceof Error && inner.message ? inner.message : error.message;
+  const text = error instanceof Error ? error.message : String(error);
+  // Chromium refuses a single record above about 127 MiB (a huge logo, say).
+  if (/too large/i.test(text)) {
+    return `un enregistrement est trop volumineux pour la base locale (${text}).`;
   }
-  return String(error);
+  return text;
 }
 
 /**
