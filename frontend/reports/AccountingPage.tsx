@@ -127,7 +127,7 @@ export function AccountingPage() {
         </button>
       </div>
 
-      <TotalsCards totals={journal.totals} ready={journal.ready} withFund={withFund} />
+      <TotalsCards totals={journal.totals} ready={journal.figuresReady} withFund={withFund} />
 
       {formOpen && (
         <ManualEntryPanel
@@ -163,7 +163,7 @@ export function AccountingPage() {
             />
           </label>
         </div>
-        <JournalTable rows={journal.rows} ready={journal.ready} />
+        <JournalTable rows={journal.rows} ready={journal.rowsReady} />
         <div ref={journal.endMarker} aria-hidden />
       </section>
     </div>
@@ -254,6 +254,8 @@ function TotalsCards({
   withFund: boolean;
 }) {
   const state = ready ? 'ready' : 'loading';
+  // Figures of the previous choice stay, dimmed, until the new ones are read.
+  const dim = ready ? '' : 'opacity-40';
   const balance = totals?.balance ?? 0;
   return (
     <div className="grid gap-4 md:grid-cols-3">
@@ -261,13 +263,19 @@ function TotalsCards({
         <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">
           Recettes Totales {withFund ? '(fond inclus)' : '(hors fond)'}
         </p>
-        <p className="mt-2 text-2xl font-black text-green-600" data-figure={state}>
+        <p
+          className={mergeClassNames('mt-2 text-2xl font-black text-green-600', dim)}
+          data-figure={state}
+        >
           {formatMoney(totals?.income ?? 0)}
         </p>
       </section>
       <section aria-label="Dépenses Totales" className="rounded-2xl bg-white/90 p-5 shadow-sm">
         <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">Dépenses Totales</p>
-        <p className="mt-2 text-2xl font-black text-red-600" data-figure={state}>
+        <p
+          className={mergeClassNames('mt-2 text-2xl font-black text-red-600', dim)}
+          data-figure={state}
+        >
           {formatMoney(totals?.expense ?? 0)}
         </p>
       </section>
@@ -279,6 +287,7 @@ function TotalsCards({
           className={mergeClassNames(
             'mt-2 text-2xl font-black',
             balance >= 0 ? 'text-blue-600' : 'text-red-900',
+            dim,
           )}
           data-figure={state}
         >

@@ -37,27 +37,64 @@ export function useJournalView(period: AccountingPeriod, typed: string, withFund
     [key],
   );
   const current = view?.key === key ? view : undefined;
-  const { count, endMarker } = useGrowingCount(current?.count ?? Infinity, key, 50, 150);
-  // The whole journal without a search is read a slice at a time through the index.
+  // A period or a search is read whole and drawn a slice at a time; the whole journal without
+  // a search is read a slice at a time through the index.
+  const drawn = useGrowingCount(current?.count ?? 0, key, 50, 150);
   const sliced = period === AccountingPeriod.ALL && search.trim() === '';
+  const [asked, setAsked] = useState({ key, limit: firstSlice });
+  const limit = asked.key === key ? asked.limit : firstSlice;
   const slice = useLiveQuery(async () => {
     if (!sliced) return undefined;
     const { from, to } = periodMoments(period, new Date());
     const rows = await journalNewestFirst(from, to)
       .filter(journalFilter(withFund, search))
-      .limit(count)
+      .limit(limit)
       .toArray();
-    return { key, rows };
-  }, [sliced, key, count]);
+    return { key, limit, rows };
+  }, [sliced, key, limit]);
+  const sliceCurrent = slice?.key === key && slice.limit === limit ? slice : undefined;
+  // The next slice is asked only once the one before has been read.
+  const more = sliceCurrent !== undefined && sliceCurrent.rows.length === limit;
+  const sliceEnd = useNearEnd(more, () =>
+    setAsked((now) =>
+      (now.key === key ? now.limit : firstSlice) === limit
+        ? { key, limit: limit + sliceStep }
+        : now,
+    ),
+  );
 
-  const sliceCurrent = slice?.key === key ? slice : undefined;
-  const ready =
-    current !== undefined && (current.entries !== undefined || sliceCurrent !== undefined);
+  const figuresReady = current !== undefined;
+  const rowsReady = sliced ? slice?.key === key : current?.entries !== undefined;
   // Until the new period or search is read, what was shown stays, marked as loading.
-  const rows =
-    current?.entries?.slice(0, count) ??
-    sliceCurrent?.rows ??
-    view?.entries?.slice(0, count) ??
-    slice?.rows;
-  return { totals: view?.totals, shownCount: view?.count, rows, ready, endMarker };
+  const rows = sliced
+    ? slice?.rows
+    : (current?.entries?.slice(0, drawn.count) ?? view?.entries?.slice(0, drawn.count));
+  return {
+    totals: view?.totals,
+    shownCount: view?.count,
+    rows,
+    figuresReady,
+    rowsReady,
+    endMarker: sliced ? sliceEnd : drawn.endMarker,
+  };
+}
+
+const firstSlice = 50;
+const sliceStep = 150;
+
+/** Calls `onNear` when the marker comes within sight while `active`; gives the marker's ref. */
+function useNearEnd(active: boolean, onNear: () => void): (node: Element | null) => void {
+  const [marker, setMarker] = useState<Element | null>(null);
+  useEffect(() => {
+    if (!active || !marker || typeof IntersectionObserver === 'undefined') return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((entry) => entry.isIntersecting)) onNear();
+      },
+      { rootMargin: '0px 0px 600px 0px' },
+    );
+    observer.observe(marker);
+    return () => observer.disconnect();
+  }, [active, marker, onNear]);
+  return setMarker;
 }
