@@ -570,7 +570,7 @@ try {
     results.window.restart.push(again.figures);
     if (run === runs - 1) {
       log(
-        `window ${Object.keys(webkitEnv).length ? JSON.stringify(webkitEnv) : '(default drawing path)'}:`,
+        `window ${Object.keys(webkitEnv).length ? JSON.stringify(webkitEnv) : '(the drawing path the shell chooses)'}:`,
       );
       const memory = () =>
         memoryOf(again.child.pid, (command) => command.includes('WebKitWebProcess'));
