@@ -20,7 +20,8 @@ interface RunningSums {
   fundCount: number;
 }
 
-const sliceSize = 20_000;
+// Small slices, so that the page's other readings slip in between them.
+const sliceSize = 4_000;
 let running: RunningSums | undefined;
 let reading: Promise<RunningSums> | undefined;
 
