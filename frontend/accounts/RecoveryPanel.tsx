@@ -2,6 +2,7 @@
 import { KeyRound } from 'lucide-react';
 import { useState } from 'react';
 import { mergeClassNames } from '../frame/mergeClassNames';
+import { useSaveOnce } from '../ui/useSaveOnce';
 import { ErrorBox, inputClass, submitHandler, useFormValues } from './formParts';
 import { recoverAccount, setRecoveredPassword, signInMessages } from './signIn';
 import { PlaceholderInput, SubmitButton } from './signInParts';
@@ -28,18 +29,22 @@ export function RecoveryPanel() {
     setResult(outcome.result);
   });
 
-  const submitNewPassword = submitHandler(async () => {
-    if (!answered) return;
-    const outcome = await setRecoveredPassword(answered, fields.newPassword, fields.confirmation);
-    if (outcome.status === 'refused') {
-      setError(outcome.message);
-      return;
-    }
-    setError('');
-    setResult(signInMessages.passwordChanged);
-    setFields((current) => ({ ...current, answer: '', newPassword: '', confirmation: '' }));
-    setAnswered(null);
-  });
+  const saving = useSaveOnce();
+
+  const submitNewPassword = submitHandler(() =>
+    saving.run(async () => {
+      if (!answered) return;
+      const outcome = await setRecoveredPassword(answered, fields.newPassword, fields.confirmation);
+      if (outcome.status === 'refused') {
+        setError(outcome.message);
+        return;
+      }
+      setError('');
+      setResult(signInMessages.passwordChanged);
+      setFields((current) => ({ ...current, answer: '', newPassword: '', confirmation: '' }));
+      setAnswered(null);
+    }),
+  );
 
   return (
     <>
@@ -108,7 +113,8 @@ export function RecoveryPanel() {
             ))}
             <button
               type="submit"
-              className="w-full cursor-pointer rounded-xl bg-slate-900 px-4 py-2.5 text-sm font-bold text-white hover:bg-slate-800"
+              disabled={saving.busy}
+              className="w-full cursor-pointer rounded-xl disabled:cursor-wait disabled:opacity-60 bg-slate-900 px-4 py-2.5 text-sm font-bold text-white hover:bg-slate-800"
             >
               Enregistrer
             </button>

@@ -62,7 +62,12 @@ export function AutomaticInventory({ products }: { products: readonly Product[] 
               rows.slice(0, drawnRows).map((row) => (
                 <tr key={row.id} className="border-b border-slate-100">
                   <td className={inventoryCell}>{formatDateTime(row.date)}</td>
-                  <td className={`${inventoryCell} font-bold`}>{row.productName}</td>
+                  <td
+                    className={`${inventoryCell} max-w-[20rem] truncate font-bold`}
+                    title={row.productName}
+                  >
+                    {row.productName}
+                  </td>
                   <td className={`${inventoryCell} text-right`}>{formatNumber(row.quantity)}</td>
                   <td className={inventoryCell}>{row.unit}</td>
                 </tr>

@@ -106,7 +106,9 @@ function HistoryEntry({
         <tbody>
           {inventory.items.slice(0, 6).map((item, index) => (
             <tr key={index} className="border-b border-slate-100">
-              <td className={inventoryCell}>{item.productName}</td>
+              <td className={`${inventoryCell} max-w-[16rem] truncate`} title={item.productName}>
+                {item.productName}
+              </td>
               <td className={inventoryCell}>{formatNumber(item.theoreticalQuantity)}</td>
               <td className={inventoryCell}>{formatNumber(item.countedQuantity)}</td>
               <td className={inventoryCell}>

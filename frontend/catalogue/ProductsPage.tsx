@@ -242,7 +242,9 @@ const ProductRow = memo(function ProductRow({
   return (
     <tr className="border-b border-slate-100" data-product={product.name}>
       <td className={td}>
-        <p className="font-bold text-slate-900">{product.name}</p>
+        <p className="max-w-[16rem] truncate font-bold text-slate-900" title={product.name}>
+          {product.name}
+        </p>
         <p className="text-xs text-slate-500">
           Entrée le {formatDateTime(product.entryDate ?? product.lastUpdated)}
         </p>
