@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
+import { readStore } from '../support/store';
 import { launchBrowser, openApp, screenshot } from '../support/browser';
 import {
   answerDialog,
@@ -232,7 +233,7 @@ test('the profile page saves the identity and the sidebar shows the new name', a
   await form.getByLabel('Numéro CIN *').fill('101 231 456 789');
   await form.getByLabel('Téléphone 1 *').fill('033 11 222 33');
   await form.getByLabel('Adresse complète *').fill('Lot IVG 45 Behoririka');
-  await form.getByLabel('Date d’embauche').fill('2024-02-01');
+  await form.getByLabel('Date d’embauche').fill('01/02/2024');
   await screenshot(page, 'accounts-profile');
   await form.getByRole('button', { name: 'ENREGISTRER MON PROFIL' }).click();
   await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
@@ -240,6 +241,8 @@ test('the profile page saves the identity and the sidebar shows the new name', a
   );
   await answerDialog(page, true);
   await page.locator('aside').getByText('Randria Feno').waitFor();
+  const stock = (await readStore(page, 'users')).find((user) => user.username === 'stock');
+  expect((stock?.hireDate as Date).toISOString().slice(0, 10)).toBe('2024-02-01');
 
   // Every password field empty: the button answers with the current-password message.
   await form.getByRole('button', { name: 'MODIFIER MON MOT DE PASSE' }).click();

@@ -96,7 +96,7 @@ test('both inventory sheets are produced from what the page shows', async () => 
   renderFirstPage(automatic, 'inventory-automatic-sheet');
 
   // Manual count: an empty line is dropped, a nameless counted line is kept.
-  await page.getByLabel("Date de l'inventaire").fill('2026-03-15');
+  await page.getByLabel("Date de l'inventaire").fill('15/03/2026');
   await page.getByLabel('Responsable').fill('Rina');
   await page.getByLabel('Motif').fill('Fin de mois');
   await page.getByRole('button', { name: 'Ajouter une ligne' }).click();
