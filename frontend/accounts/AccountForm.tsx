@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Save, UserPlus, UserRoundPen } from 'lucide-react';
-import { confirmDialog } from '../frame/dialogs';
+import { confirmDialog } from '../ui/dialogs';
 import { initialAccountForm, saveAccount } from './accountFormRules';
 import {
   ChoiceField,
@@ -9,7 +9,7 @@ import {
   NewPasswordFields,
   PersonalInformationSection,
   RecoveryQuestionField,
-  TextField,
+  AccountField,
   submitHandler,
   useFormValues,
 } from './formParts';
@@ -57,7 +57,7 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
       </h2>
 
       <FormSection title="Identifiants" first>
-        <TextField
+        <AccountField
           label="Nom d'utilisateur"
           required
           placeholder="username"
@@ -97,7 +97,7 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
 
       <FormSection title="Récupération de compte">
         <RecoveryQuestionField value={form.question} onChange={set('question')} />
-        <TextField
+        <AccountField
           label="Réponse"
           required={creating}
           optionalNote="(laisser vide = garder l'ancienne)"

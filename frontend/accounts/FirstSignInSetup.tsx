@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { ArrowLeft, ShieldCheck } from 'lucide-react';
-import { confirmDialog } from '../frame/dialogs';
+import { confirmDialog } from '../ui/dialogs';
 import { saveFirstSignIn, initialSetupForm } from './firstSignIn';
 import {
   ErrorBox,
@@ -8,7 +8,7 @@ import {
   NewPasswordFields,
   PersonalInformationSection,
   RecoveryQuestionField,
-  TextField,
+  AccountField,
   submitHandler,
   useFormValues,
 } from './formParts';
@@ -62,7 +62,7 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
           className="min-h-0 flex-1 overflow-y-auto px-8 py-6"
         >
           <FormSection title="Identifiants de connexion" first>
-            <TextField
+            <AccountField
               label="Nom d'utilisateur"
               required
               autoComplete="username"
@@ -89,7 +89,7 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
             }
           >
             <RecoveryQuestionField value={form.question} onChange={set('question')} />
-            <TextField
+            <AccountField
               label="Réponse secrète"
               required
               placeholder="Votre réponse"

@@ -2,8 +2,8 @@ import { useState, type ReactNode } from 'react';
 import { useLiveQuery } from 'dexie-react-hooks';
 import { CircleCheck, Pencil, RotateCcw, ShieldCheck, Trash2, UsersRound, X } from 'lucide-react';
 import { db } from '../database/db';
-import { alertDialog, confirmDialog } from '../frame/dialogs';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { AccountForm } from './AccountForm';
 import {
   accountMessages,

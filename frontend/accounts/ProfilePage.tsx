@@ -1,9 +1,10 @@
-import { useId, useState, type HTMLInputTypeAttribute } from 'react';
+import { useId, useState } from 'react';
 import { KeyRound, Save } from 'lucide-react';
-import { alertDialog } from '../frame/dialogs';
+import { alertDialog } from '../ui/dialogs';
+import { TextField } from '../ui/TextField';
+import { accountLabelClass, inputClass, submitHandler, useFormValues } from './formParts';
 import { DateField } from '../ui/DateField';
 import { useSaveOnce } from '../ui/useSaveOnce';
-import { inputClass, submitHandler, useFormValues } from './formParts';
 import {
   changePassword,
   initialProfileForm,
@@ -15,32 +16,13 @@ import { getCurrentUser, type SessionUser } from './session';
 import { sexLabels } from './users';
 import { type Sex } from '../database/records';
 
-/** A labelled input; marked required for the browser's own check when the label has "*". */
-export function ProfileField(props: {
-  label: string;
-  value: string;
-  onChange: (value: string) => void;
-  type?: HTMLInputTypeAttribute;
-  autoComplete?: string;
-}) {
-  const id = useId();
-  return (
-    <div>
-      <label htmlFor={id} className="mb-1.5 block text-xs font-bold text-slate-700">
-        {props.label}
-      </label>
-      <input
-        id={id}
-        type={props.type ?? 'text'}
-        required={props.label.includes('*')}
-        autoComplete={props.autoComplete}
-        value={props.value}
-        onChange={(event) => props.onChange(event.target.value)}
-        className={inputClass}
-      />
-    </div>
-  );
-}
+// The profile's labelled inputs, in the account forms' look; a "*" in a label makes the
+// browser check the field.
+const profileFieldLook = {
+  labelClassName: accountLabelClass,
+  boxClassName: 'block',
+  className: inputClass,
+};
 
 const emptyPasswords: PasswordForm = { current: '', next: '', confirmation: '' };
 
@@ -138,7 +120,7 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
         {profileFields.map(({ label, field, type }) =>
           field === 'sex' ? (
             <div key={field}>
-              <label htmlFor={sexId} className="mb-1.5 block text-xs font-bold text-slate-700">
+              <label htmlFor={sexId} className={accountLabelClass}>
                 {label}
               </label>
               <select
@@ -166,7 +148,8 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
               />
             </div>
           ) : (
-            <ProfileField
+            <TextField
+              {...profileFieldLook}
               key={field}
               label={label}
               type={type}
@@ -176,7 +159,7 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
           ),
         )}
         <div className="md:col-span-2">
-          <label htmlFor={addressId} className="mb-1.5 block text-xs font-bold text-slate-700">
+          <label htmlFor={addressId} className={accountLabelClass}>
             Adresse complète *
           </label>
           <textarea
@@ -204,7 +187,8 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
           </p>
           <div className="grid gap-4 md:grid-cols-3">
             {passwordFields.map(({ label, field, autoComplete }) => (
-              <ProfileField
+              <TextField
+                {...profileFieldLook}
                 key={field}
                 label={label}
                 type="password"

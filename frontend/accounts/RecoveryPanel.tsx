@@ -1,7 +1,8 @@
 // The recovery tab: the answer to the secret question, then a new password.
 import { KeyRound } from 'lucide-react';
 import { useState } from 'react';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import { TextField } from '../ui/TextField';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { ErrorBox, inputClass, submitHandler, useFormValues } from './formParts';
 import { recoverAccount, setRecoveredPassword, signInMessages } from './signIn';
@@ -99,17 +100,18 @@ export function RecoveryPanel() {
                 ],
               ] as const
             ).map(([label, placeholder, value, onChange]) => (
-              <label key={label} className="block text-xs font-bold text-slate-700">
-                {label}
-                <input
-                  type="password"
-                  className={mergeClassNames(inputClass, 'mt-1.5')}
-                  placeholder={placeholder}
-                  autoComplete="new-password"
-                  value={value}
-                  onChange={(event) => onChange(event.target.value)}
-                />
-              </label>
+              <TextField
+                key={label}
+                label={label}
+                boxClassName="block"
+                labelClassName="block text-xs font-bold text-slate-700"
+                type="password"
+                className={mergeClassNames(inputClass, 'mt-1.5')}
+                placeholder={placeholder}
+                autoComplete="new-password"
+                value={value}
+                onChange={onChange}
+              />
             ))}
             <button
               type="submit"

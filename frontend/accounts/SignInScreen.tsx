@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import { useLiveQuery } from 'dexie-react-hooks';
 import { db } from '../database/db';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { FirstSignInSetup } from './FirstSignInSetup';
 import { RecoveryPanel } from './RecoveryPanel';
 import { toSessionUser, type SessionUser } from './session';

@@ -10,21 +10,19 @@ import {
   type ReactNode,
 } from 'react';
 import { Eye, EyeOff } from 'lucide-react';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import { TextField } from '../ui/TextField';
 import { recoveryQuestions } from './users';
 
 export const inputClass =
   'w-full rounded-xl border border-slate-300 bg-white px-3.5 py-2.5 text-sm text-slate-900 shadow-sm outline-none transition placeholder:text-slate-400 focus:border-blue-500 focus:ring-2 focus:ring-blue-500/25';
 
-/** A field's label: a red asterisk when required, else a grey note ("(optionnel)" unless given). */
-export function FieldLabel(props: {
-  htmlFor: string;
-  label: string;
-  required?: boolean;
-  optionalNote?: string;
-}) {
+export const accountLabelClass = 'mb-1.5 block text-xs font-bold text-slate-700';
+
+/** What a field's label says: a red asterisk when required, else a grey note. */
+function LabelText(props: { label: string; required?: boolean; optionalNote?: string }) {
   return (
-    <label htmlFor={props.htmlFor} className="mb-1.5 block text-xs font-bold text-slate-700">
+    <>
       {props.label}
       {props.required ? (
         <span aria-hidden className="ml-0.5 text-red-600">
@@ -35,6 +33,20 @@ export function FieldLabel(props: {
           {props.optionalNote ?? '(optionnel)'}
         </span>
       )}
+    </>
+  );
+}
+
+/** A field's label: a red asterisk when required, else a grey note ("(optionnel)" unless given). */
+export function FieldLabel(props: {
+  htmlFor: string;
+  label: string;
+  required?: boolean;
+  optionalNote?: string;
+}) {
+  return (
+    <label htmlFor={props.htmlFor} className={accountLabelClass}>
+      <LabelText label={props.label} required={props.required} optionalNote={props.optionalNote} />
     </label>
   );
 }
@@ -49,21 +61,18 @@ type FieldProps = {
 } & Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'required'>;
 
 /** A labelled text input; the required mark is only shown, never checked by the browser. */
-export function TextField(props: FieldProps) {
-  const { label, required, optionalNote, value, onChange, wide, ...input } = props;
-  const id = useId();
+export function AccountField(props: FieldProps) {
+  const { label, required, optionalNote, value, onChange, wide, className, ...input } = props;
   return (
-    <div className={wide ? 'sm:col-span-2' : undefined}>
-      <FieldLabel htmlFor={id} label={label} required={required} optionalNote={optionalNote} />
-      <input
-        id={id}
-        type="text"
-        {...input}
-        value={value}
-        onChange={(event) => onChange(event.target.value)}
-        className={mergeClassNames(inputClass, input.className)}
-      />
-    </div>
+    <TextField
+      {...input}
+      label={<LabelText label={label} required={required} optionalNote={optionalNote} />}
+      labelClassName={accountLabelClass}
+      boxClassName={mergeClassNames('block', wide && 'sm:col-span-2')}
+      value={value}
+      onChange={onChange}
+      className={mergeClassNames(inputClass, className)}
+    />
   );
 }
 
@@ -72,7 +81,7 @@ export function PasswordField(props: Omit<FieldProps, 'type'> & { withEye?: bool
   const { withEye, ...field } = props;
   const [visible, setVisible] = useState(false);
   const id = useId();
-  if (!withEye) return <TextField {...field} type="password" />;
+  if (!withEye) return <AccountField {...field} type="password" />;
   const { label, required, optionalNote, value, onChange, wide, ...input } = field;
   return (
     <div className={wide ? 'sm:col-span-2' : undefined}>
@@ -201,7 +210,7 @@ export function NewPasswordFields(props: {
         value={props.password}
         onChange={props.onPassword}
       />
-      <TextField
+      <AccountField
         label={props.confirmationLabel}
         required
         wide={props.wideConfirmation}
@@ -233,28 +242,28 @@ export function PersonalInformationSection(props: {
   const { values, set } = props;
   return (
     <FormSection title="Informations personnelles">
-      <TextField
+      <AccountField
         label="Prénom"
         required
         placeholder={props.firstNamePlaceholder}
         value={values.firstName}
         onChange={set('firstName')}
       />
-      <TextField
+      <AccountField
         label="Nom"
         required
         placeholder={props.lastNamePlaceholder}
         value={values.lastName}
         onChange={set('lastName')}
       />
-      <TextField label="CIN" placeholder="Numéro CIN" value={values.cin} onChange={set('cin')} />
-      <TextField
+      <AccountField label="CIN" placeholder="Numéro CIN" value={values.cin} onChange={set('cin')} />
+      <AccountField
         label="Téléphone"
         placeholder="+261 34 XX XXX XX"
         value={values.phone}
         onChange={set('phone')}
       />
-      <TextField
+      <AccountField
         label="Adresse"
         required
         wide

@@ -1,6 +1,7 @@
 // The inputs and buttons the signed-out screen's forms share.
 import type { ReactNode } from 'react';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import { TextField } from '../ui/TextField';
 import { inputClass } from './formParts';
 
 /** A text input named by its placeholder (the sign-in screen shows no labels). */
@@ -11,17 +12,7 @@ export function PlaceholderInput(props: {
   value: string;
   onChange: (value: string) => void;
 }) {
-  return (
-    <input
-      className={inputClass}
-      type={props.type ?? 'text'}
-      placeholder={props.placeholder}
-      aria-label={props.placeholder}
-      autoComplete={props.autoComplete}
-      value={props.value}
-      onChange={(event) => props.onChange(event.target.value)}
-    />
-  );
+  return <TextField {...props} aria-label={props.placeholder} className={inputClass} />;
 }
 
 const submitColours = {

@@ -5,10 +5,10 @@ import { formatDateTime, formatNumber } from '../database/format';
 import { automaticInventoryRows } from './inventory';
 import { inventoryCard, inventoryCell } from './inventoryLayout';
 import { saveAutomaticInventoryPdf } from './inventorySheets';
-import { useGrowingCount } from './progressiveList';
+import { useGrowingCount } from '../ui/useGrowingCount';
+import { TableHead } from '../ui/TableHead';
+import { fieldInputClass } from '../ui/fieldStyle';
 import type { Product } from '../database/records';
-import { TableHead } from './TableHead';
-import { textInputClass } from './TextField';
 
 export function AutomaticInventory({ products }: { products: readonly Product[] }) {
   const [search, setSearch] = useState('');
@@ -32,7 +32,7 @@ export function AutomaticInventory({ products }: { products: readonly Product[] 
               value={search}
               onChange={(event) => setSearch(event.target.value)}
               placeholder="Recherche par produit ou nombre..."
-              className={`${textInputClass} pl-9`}
+              className={`${fieldInputClass} pl-9`}
             />
           </div>
           <button

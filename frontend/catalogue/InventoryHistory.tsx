@@ -4,13 +4,13 @@ import { FileText, Trash2 } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { db } from '../database/db';
 import { formatDateTime, formatNumber } from '../database/format';
-import { confirmDialog } from '../frame/dialogs';
+import { confirmDialog } from '../ui/dialogs';
 import { deleteManualInventory, matchesInventorySearch } from './inventory';
 import { inventoryCard, inventoryCell } from './inventoryLayout';
 import { saveManualInventoryPdf } from './inventorySheets';
+import { TableHead } from '../ui/TableHead';
+import { fieldInputClass } from '../ui/fieldStyle';
 import type { ManualInventory } from '../database/records';
-import { TableHead } from './TableHead';
-import { textInputClass } from './TextField';
 import { readManualInventory } from '../database/readRecord';
 
 // A stable empty list while the live query has not answered yet.
@@ -42,7 +42,7 @@ export function InventoryHistory() {
         value={historySearch}
         onChange={(event) => setHistorySearch(event.target.value)}
         placeholder="Recherche par date, produit, nombre, responsable..."
-        className={`${textInputClass} mt-3`}
+        className={`${fieldInputClass} mt-3`}
       />
       <div className="mt-4 flex flex-col gap-4">
         {shownInventories.length === 0 ? (

@@ -1,7 +1,7 @@
 // The form of a manual inventory: its heading fields and counting lines, saved or printed.
 import { FileText, Plus, Save, Trash2 } from 'lucide-react';
 import { useMemo, useState, type FormEvent } from 'react';
-import { alertDialog, confirmDialog } from '../frame/dialogs';
+import { alertDialog, confirmDialog } from '../ui/dialogs';
 import {
   addManualInventory,
   blankInventoryForm,
@@ -15,8 +15,9 @@ import {
 } from './inventory';
 import { inventoryCard } from './inventoryLayout';
 import { saveManualInventoryPdf } from './inventorySheets';
+import { fieldInputClass } from '../ui/fieldStyle';
+import { TextField } from '../ui/TextField';
 import type { Product } from '../database/records';
-import { TextField, textInputClass } from './TextField';
 import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
 import { numberFieldText } from '../ui/numberText';
@@ -112,7 +113,7 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
             value={form.notes}
             placeholder="Remarques générales de l'inventaire..."
             onChange={(event) => setField('notes')(event.target.value)}
-            className={textInputClass}
+            className={fieldInputClass}
           />
         </label>
         <div className="flex flex-wrap justify-end gap-3">

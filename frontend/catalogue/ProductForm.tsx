@@ -1,12 +1,12 @@
 import { useState, type FormEvent } from 'react';
 import { formatMoney } from '../database/format';
-import { alertDialog } from '../frame/dialogs';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { alertDialog } from '../ui/dialogs';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
-import { LabelledField } from './LabelledField';
-import { ModalFrame } from './ModalFrame';
+import { TextField } from '../ui/TextField';
+import { ModalFrame } from '../ui/ModalFrame';
 import {
   chooseSaleUnit,
   chooseSameUnitMode,
@@ -94,7 +94,7 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
             value={state.entryDate}
             onChange={set('entryDate')}
           />
-          <LabelledField label="NOM DU PRODUIT *" value={state.name} set={set('name')} />
+          <TextField label="NOM DU PRODUIT *" value={state.name} onChange={set('name')} />
           {state.bulk ? (
             <>
               <div className="flex flex-col gap-1">
@@ -124,10 +124,10 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
                 </select>
               </div>
               {showTypedUnit && (
-                <LabelledField
+                <TextField
                   label="SAISIR L'UNITÉ D'ACHAT *"
                   value={state.typedPurchaseUnit}
-                  set={(text) => setState((s) => typePurchaseUnit(s, text))}
+                  onChange={(text) => setState((s) => typePurchaseUnit(s, text))}
                 />
               )}
               <NumberField
@@ -147,7 +147,7 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
                 value={state.content}
                 onChange={set('content')}
               />
-              <LabelledField
+              <TextField
                 label="PRIX D'ACHAT EN DÉTAIL"
                 value={buyPrice === 0 ? '0 Ar' : formatMoney(buyPrice)}
                 readOnly
@@ -198,7 +198,7 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
             onChange={set('sellPrice')}
           />
           <div className="md:col-span-2">
-            <LabelledField label="NOTE FACULTATIVE" value={state.note} set={set('note')} />
+            <TextField label="NOTE FACULTATIVE" value={state.note} onChange={set('note')} />
           </div>
         </div>
         {isPieceSale(state) ? (

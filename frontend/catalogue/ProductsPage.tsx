@@ -3,13 +3,13 @@ import { Plus, Search } from 'lucide-react';
 import { memo, useCallback, useDeferredValue, useMemo, useState } from 'react';
 import type { Product, PurchaseOrder, StockMovement, User } from '../database/records';
 import { formatDateTime, formatMoney } from '../database/format';
-import { confirmDialog } from '../frame/dialogs';
+import { confirmDialog } from '../ui/dialogs';
 import { ProductForm } from './ProductForm';
 import { PurchaseOrderDialog } from './PurchaseOrderDialog';
 import { StockUpdateDialog } from './StockUpdateDialog';
-import { TableHead } from './TableHead';
+import { TableHead } from '../ui/TableHead';
 import { productSearch, productTotals } from './productList';
-import { useGrowingCount } from './progressiveList';
+import { useGrowingCount } from '../ui/useGrowingCount';
 import {
   allUsers,
   latestMovements,

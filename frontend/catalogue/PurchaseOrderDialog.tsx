@@ -1,11 +1,11 @@
 import { useState } from 'react';
 import type { Contact, Product, PurchaseOrderItem } from '../database/records';
 import { formatMoney } from '../database/format';
-import { alertDialog } from '../frame/dialogs';
+import { alertDialog } from '../ui/dialogs';
 import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
-import { ModalFrame } from './ModalFrame';
+import { ModalFrame } from '../ui/ModalFrame';
 import { localIsoDay } from './fields';
 import {
   changeLineNumber,

@@ -1,10 +1,10 @@
 import { useState } from 'react';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
-import { LabelledField } from './LabelledField';
-import { alertDialog } from '../frame/dialogs';
-import { ModalFrame } from './ModalFrame';
+import { TextField } from '../ui/TextField';
+import { ModalFrame } from '../ui/ModalFrame';
+import { alertDialog } from '../ui/dialogs';
 import type { Product } from '../database/records';
 import {
   applyStockUpdate,
@@ -91,10 +91,10 @@ export function StockUpdateDialog({ product, onClose }: { product: Product; onCl
             </p>
           </div>
         </div>
-        <LabelledField
+        <TextField
           label="Commentaire / fournisseur / numéro de facture"
           value={comment}
-          set={setComment}
+          onChange={setComment}
         />
         <button
           type="button"

@@ -1,4 +1,4 @@
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
 
 /** The two choice cards of a settlement: book it in the journal or only move the balance. */
 export function AccountingChoice({

@@ -4,8 +4,8 @@ import { useState, type FormEvent } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
-import { alertDialog, confirmDialog } from '../frame/dialogs';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import {
   balancePresentation,
   errorText,
@@ -16,7 +16,8 @@ import {
   type ContactFields,
   type ContactFilter,
 } from './contacts';
-import { TextField, textInputClass } from '../catalogue/TextField';
+import { fieldInputClass } from '../ui/fieldStyle';
+import { TextField } from '../ui/TextField';
 import { readNumber, readText } from '../database/readRecord';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import type { Contact } from '../database/records';
@@ -141,7 +142,7 @@ export function ContactsPage() {
               <select
                 value={fields.type}
                 onChange={(event) => set('type')(event.target.value)}
-                className={textInputClass}
+                className={fieldInputClass}
               >
                 <option value={ContactType.CUSTOMER}>Client</option>
                 <option value={ContactType.SUPPLIER}>Fournisseur</option>
@@ -178,7 +179,7 @@ export function ContactsPage() {
               value={search}
               placeholder="Rechercher par nom..."
               onChange={(event) => setSearch(event.target.value)}
-              className={`${textInputClass} pl-9`}
+              className={`${fieldInputClass} pl-9`}
             />
           </div>
           {filters.map((f) => (

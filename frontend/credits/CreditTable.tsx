@@ -1,7 +1,7 @@
 import { CheckCircle2, Clock, CreditCard, Pencil, Trash2, User } from 'lucide-react';
 import { formatMoney } from '../database/format';
-import { mergeClassNames } from '../frame/mergeClassNames';
-import { TableHead } from '../catalogue/TableHead';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import { TableHead } from '../ui/TableHead';
 import { statusBadges, type CreditRow } from './creditRows';
 
 const titles = [

@@ -2,9 +2,9 @@ import { useLiveQuery } from 'dexie-react-hooks';
 import { Plus } from 'lucide-react';
 import { useState } from 'react';
 import { CreditType } from '../database/enums';
-import { alertDialog, confirmDialog } from '../frame/dialogs';
-import { mergeClassNames } from '../frame/mergeClassNames';
-import { useGrowingCount } from '../catalogue/progressiveList';
+import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import { useGrowingCount } from '../ui/useGrowingCount';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { CreditForm } from './CreditForm';
 import {

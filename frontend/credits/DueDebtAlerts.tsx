@@ -2,7 +2,7 @@ import { AlertCircle } from 'lucide-react';
 import { useState } from 'react';
 import { CreditType } from '../database/enums';
 import { formatMoney } from '../database/format';
-import { useGrowingCount } from '../catalogue/progressiveList';
+import { useGrowingCount } from '../ui/useGrowingCount';
 import { bannerAlerts, type DueCreditAlert } from './dueAlerts';
 import { debtLabel, DueDebtSettlementDialog } from './DueDebtSettlementDialog';
 import { useDueCreditAlerts } from './useDueCreditAlerts';

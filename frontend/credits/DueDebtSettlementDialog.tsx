@@ -2,7 +2,7 @@ import { AlertCircle } from 'lucide-react';
 import { useState } from 'react';
 import { formatMoney } from '../database/format';
 import { readText } from '../database/readRecord';
-import { alertDialog } from '../frame/dialogs';
+import { alertDialog } from '../ui/dialogs';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { AccountingChoice } from './AccountingChoice';
 import type { DueCreditAlert } from './dueAlerts';

@@ -17,7 +17,7 @@ import {
   readShopConfig,
 } from '../settings/shopConfig';
 import { hasDesktopBridge } from './desktopBridge';
-import { alertDialog, confirmDialog } from './dialogs';
+import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { AppFooter } from './AppFooter';
 import { AppHeader } from './AppHeader';
 import { DueDebtAlerts } from '../credits/DueDebtAlerts';

@@ -1,7 +1,7 @@
 import { LogOut } from 'lucide-react';
 import type { PageId } from '../accounts/users';
 import type { SessionUser } from '../accounts/session';
-import { mergeClassNames } from './mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { visibleNavigationItems } from './navigation';
 
 export interface SidebarProps {

@@ -1,8 +1,8 @@
 import type { CSSProperties, MouseEvent, ReactNode } from 'react';
 import { dragRegionAttribute } from '../shell/dragRegion';
 import { hasDesktopBridge, type GrossisteApp } from './desktopBridge';
-import { alertDialog } from './dialogs';
-import { mergeClassNames } from './mergeClassNames';
+import { alertDialog } from '../ui/dialogs';
+import { mergeClassNames } from '../ui/mergeClassNames';
 
 export const titleBarHeight = 32;
 

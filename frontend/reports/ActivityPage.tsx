@@ -3,13 +3,13 @@
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Search, Trash2 } from 'lucide-react';
 import { useMemo, useState } from 'react';
-import { useGrowingCount } from '../catalogue/progressiveList';
+import { useGrowingCount } from '../ui/useGrowingCount';
 import { db } from '../database/db';
 import { deleteActivityLogs } from '../database/activityLog';
 import { formatDateTime } from '../database/format';
 import { readText } from '../database/readRecord';
-import { confirmDialog } from '../frame/dialogs';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { confirmDialog } from '../ui/dialogs';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { byId } from '../sales/salesHistory';
 import { fieldInputClass } from '../ui/fieldStyle';
 import { useSaveOnce } from '../ui/useSaveOnce';

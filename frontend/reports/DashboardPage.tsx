@@ -5,7 +5,7 @@ import { useState } from 'react';
 import type { PageId } from '../accounts/users';
 import { formatMoney, formatNumber } from '../database/format';
 import { readNumber, readText } from '../database/readRecord';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import type { Sale } from '../database/records';
 import { paymentModeLabel } from '../sales/salesHistory';
 import { DateField } from '../ui/DateField';

@@ -1,7 +1,7 @@
 // One figure over a range of days that the user sets on the card itself.
 import { formatMoney } from '../database/format';
 import { DateField } from '../ui/DateField';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { isValidRange, localToday } from './dayBounds';
 
 export interface FigureColours {

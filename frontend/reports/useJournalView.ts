@@ -2,8 +2,8 @@
 // so far, read newest first through the `date` index. The rows come as a first slice at once
 // and grow as the user scrolls, so a journal of years shows without reading it all first.
 import { useLiveQuery } from 'dexie-react-hooks';
+import { useGrowingCount } from '../ui/useGrowingCount';
 import { useEffect, useState } from 'react';
-import { useGrowingCount } from '../catalogue/progressiveList';
 import { journalNewestFirst } from './journal';
 import { prepareWholeJournalTotals } from './wholeJournalTotals';
 import { AccountingPeriod, journalFilter, periodMoments, periodView } from './journalView';

@@ -14,7 +14,7 @@ import {
 } from './basket';
 import type { Product } from '../database/records';
 import { readText } from '../database/readRecord';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { NumberField } from '../ui/NumberField';
 import { numberFieldText, parseNumberText } from '../ui/numberText';
 

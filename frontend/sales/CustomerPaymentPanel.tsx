@@ -3,25 +3,10 @@ import type { Contact } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { readText } from '../database/readRecord';
 import { DateField } from '../ui/DateField';
+import { TextField } from '../ui/TextField';
 import type { SaleDetails, SetSaleDetail } from './useCheckout';
 
 const fieldClass = 'w-full rounded-lg border border-slate-300 px-3 py-2 text-sm';
-
-function TextField(props: {
-  placeholder: string;
-  value: string;
-  onChange: (value: string) => void;
-}) {
-  return (
-    <input
-      type="text"
-      placeholder={props.placeholder}
-      value={props.value}
-      onChange={(event) => props.onChange(event.target.value)}
-      className={fieldClass}
-    />
-  );
-}
 
 export function CustomerPaymentPanel({
   customers,
@@ -35,6 +20,7 @@ export function CustomerPaymentPanel({
   const textOf = (field: 'walkInName' | 'walkInPhone' | 'walkInAddress' | 'paymentRef') => ({
     value: details[field],
     onChange: (value: string) => setDetail(field, value),
+    className: 'rounded-lg',
   });
   return (
     <section

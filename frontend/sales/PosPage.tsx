@@ -5,7 +5,7 @@ import { useMemo, useRef, useState, type ReactNode } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
-import { alertDialog } from '../frame/dialogs';
+import { alertDialog } from '../ui/dialogs';
 import { useScrollAreaHeight } from '../ui/useScrollAreaHeight';
 import type { InvoiceFormat } from '../reports/pdf/invoiceFormat';
 import { basketTotal } from './basket';

@@ -1,9 +1,9 @@
 // The cards of the products in stock, from which the cashier fills the basket.
-import { useEffect, useRef, useState } from 'react';
 import type { Product } from '../database/records';
 import { hasContent, productDisplayUnit, productUnitWord, quantityText } from '../catalogue/units';
 import { formatMoney } from '../database/format';
 import { readText } from '../database/readRecord';
+import { useGrowingCount } from '../ui/useGrowingCount';
 import { allowsFractionalSale } from './basket';
 import { useProduct } from './useSaleCatalogue';
 
@@ -54,34 +54,15 @@ export function ProductGrid({
   products: readonly number[];
   onAdd: (product: Product) => void;
 }) {
-  const [drawn, setDrawn] = useState(cardBatch);
-  const container = useRef<HTMLDivElement>(null);
-  const sentinel = useRef<HTMLDivElement>(null);
-
-  useEffect(() => {
-    const target = sentinel.current;
-    if (!target || typeof IntersectionObserver === 'undefined') return;
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (entries.some((entry) => entry.isIntersecting)) setDrawn((count) => count + cardBatch);
-      },
-      { root: container.current, rootMargin: '300px' },
-    );
-    observer.observe(target);
-    return () => observer.disconnect();
-  }, [drawn, products]);
-
-  const visible = typeof IntersectionObserver === 'undefined' ? products : products.slice(0, drawn);
+  // The page draws a new grid for each search, so the grid itself never starts again.
+  const { count, endMarker } = useGrowingCount(products.length, '', cardBatch, cardBatch);
   return (
-    <div
-      ref={container}
-      className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3"
-    >
-      {visible.map((id) => (
+    <div className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3">
+      {products.slice(0, count).map((id) => (
         <ProductCard key={id} id={id} onAdd={onAdd} />
       ))}
-      {visible.length < products.length && (
-        <div ref={sentinel} className="h-1 md:col-span-2 lg:col-span-3" />
+      {count < products.length && (
+        <div ref={endMarker} className="h-1 md:col-span-2 lg:col-span-3" />
       )}
     </div>
   );

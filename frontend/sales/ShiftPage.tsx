@@ -4,7 +4,7 @@ import { CircleStop, History, Play, RefreshCw, type LucideIcon } from 'lucide-re
 import { useState } from 'react';
 import { formatDateTime, formatMoney } from '../database/format';
 import { ShiftStatus } from '../database/enums';
-import { alertDialog, confirmDialog } from '../frame/dialogs';
+import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import type { Shift } from '../database/records';

@@ -2,7 +2,7 @@
 import { useRef, useState } from 'react';
 import type { Contact, Product } from '../database/records';
 import { PaymentMethod } from '../database/enums';
-import { alertDialog } from '../frame/dialogs';
+import { alertDialog } from '../ui/dialogs';
 import {
   addProductToBasket,
   addRefusalMessage,

@@ -1,5 +1,5 @@
 import { Palette } from 'lucide-react';
-import { alertDialog } from '../frame/dialogs';
+import { alertDialog } from '../ui/dialogs';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { ColorInputs } from './ColorInputs';
 import type { ShopConfig } from '../database/records';

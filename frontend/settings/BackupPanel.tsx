@@ -1,6 +1,6 @@
 import { useRef, useState, type ChangeEvent } from 'react';
 import { Download, ShieldCheck, TriangleAlert, Upload } from 'lucide-react';
-import { confirmDialog } from '../frame/dialogs';
+import { confirmDialog } from '../ui/dialogs';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { buildBackup } from './buildBackup';
 import { downloadBackup, readChosenFile } from './backupTransport';

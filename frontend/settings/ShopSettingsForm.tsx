@@ -1,6 +1,6 @@
 import { useRef, type ChangeEvent, type FormEvent, type ReactNode } from 'react';
 import { FileText, ImageIcon, MapPin, Palette, Percent, Phone, Save, Store } from 'lucide-react';
-import { alertDialog, confirmDialog } from '../frame/dialogs';
+import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';

@@ -1,4 +1,4 @@
-import { alertDialog, confirmDialog } from '../frame/dialogs';
+import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { reloadWithMarker } from './pageReload';
 import { resetDatabase } from './reset';
 

@@ -1,4 +1,4 @@
-import { confirmDialog } from '../frame/dialogs';
+import { confirmDialog } from '../ui/dialogs';
 import { reloadWithMarker } from './pageReload';
 import { backupContent, restoreBackup, restoreQuestion } from './restore';
 

@@ -10,7 +10,7 @@ import {
 import { createPortal } from 'react-dom';
 import { CalendarDays, ChevronLeft, ChevronRight } from 'lucide-react';
 import { fieldInputClass, fieldInvalidClass, fieldLabelClass } from './fieldStyle';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from './mergeClassNames';
 import {
   dayParts,
   dayTextOf,

@@ -1,6 +1,6 @@
 import { useId, type InputHTMLAttributes } from 'react';
 import { fieldInputClass, fieldInvalidClass, fieldLabelClass } from './fieldStyle';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from './mergeClassNames';
 import { parseNumberText } from './numberText';
 
 type InputProps = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'>;

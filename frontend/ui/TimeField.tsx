@@ -1,6 +1,6 @@
 import { useId, useState } from 'react';
 import { fieldInputClass, fieldInvalidClass, fieldLabelClass } from './fieldStyle';
-import { mergeClassNames } from '../frame/mergeClassNames';
+import { mergeClassNames } from './mergeClassNames';
 import { parseTimeText } from './timeText';
 
 /** A time of day typed in 24-hour form (hh:mm); the value is 'HH:MM', or '' while the text is not a time. */

@@ -1,6 +1,6 @@
 import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { useGrowingCount } from './progressiveList';
+import { useGrowingCount } from './useGrowingCount';
 
 afterEach(() => {
   cleanup();
