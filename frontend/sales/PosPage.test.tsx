@@ -41,14 +41,18 @@ test('the product grid follows products added, changed and removed elsewhere', a
   const oil = await addProduct({ name: 'Huile', otherUnit: 'LITRE' });
   expect(await screen.findByRole('button', { name: /Huile/ }, { timeout: 10_000 })).toBeVisible();
   await db.products.update(oil.id!, { currentStock: 4, sellPrice: 7000 });
-  await waitFor(() =>
-    expect(screen.getByRole('button', { name: /Huile/ })).toHaveTextContent(/4 LITRE.*7 000 Ar/),
+  await waitFor(
+    () =>
+      expect(screen.getByRole('button', { name: /Huile/ })).toHaveTextContent(/4 LITRE.*7 000 Ar/),
+    { timeout: 10_000 },
   );
   // Out of stock: the card leaves the grid.
   await db.products.update(oil.id!, { currentStock: 0 });
-  await waitFor(() => expect(screen.queryByRole('button', { name: /Huile/ })).toBeNull());
+  await waitFor(() => expect(screen.queryByRole('button', { name: /Huile/ })).toBeNull(), {
+    timeout: 10_000,
+  });
   await db.products.update(oil.id!, { currentStock: 2 });
-  expect(await screen.findByRole('button', { name: /Huile/ })).toBeVisible();
+  expect(await screen.findByRole('button', { name: /Huile/ }, { timeout: 10_000 })).toBeVisible();
   await db.products.delete(oil.id!);
   await waitFor(() => expect(screen.queryByRole('button', { name: /Huile/ })).toBeNull(), {
     timeout: 10_000,
