@@ -11,8 +11,8 @@ import {
   RecoveryQuestionField,
   AccountField,
   submitHandler,
-  useFormValues,
 } from './formParts';
+import { useFormValues } from './useFormValues';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { roleLabels, userRoles } from './users';
 import { type User } from '../database/records';
@@ -39,8 +39,8 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
       const outcome = await saveAccount(existing, form, ownerCount, (question) =>
         confirmDialog(question),
       );
-      if (outcome.status === 'refused') setError(outcome.message);
-      else if (outcome.status === 'saved') onSave();
+      if (!outcome.ok) setError(outcome.message);
+      else if (outcome.value) onSave();
     }),
   );
 

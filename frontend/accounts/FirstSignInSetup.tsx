@@ -10,8 +10,8 @@ import {
   RecoveryQuestionField,
   AccountField,
   submitHandler,
-  useFormValues,
 } from './formParts';
+import { useFormValues } from './useFormValues';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { roleLabels } from './users';
 import { type User } from '../database/records';
@@ -34,8 +34,8 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
       const outcome = await saveFirstSignIn(pendingUser, form, (question) =>
         confirmDialog(question),
       );
-      if (outcome.status === 'refused') setError(outcome.message);
-      else if (outcome.status === 'saved') onComplete(outcome.user);
+      if (!outcome.ok) setError(outcome.message);
+      else if (outcome.value) onComplete(outcome.value);
     }),
   );
 

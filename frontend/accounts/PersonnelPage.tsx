@@ -63,14 +63,14 @@ export function PersonnelPage() {
   const remove = (user: User) =>
     run(async () => {
       const outcome = await deleteAccount(user, owners, ask);
-      if (outcome.status === 'refused') await alertDialog(outcome.message);
-      else if (outcome.status === 'done') setMessage(outcome.message);
+      if (!outcome.ok) await alertDialog(outcome.message);
+      else if (outcome.value) setMessage(outcome.value);
     });
 
   const reset = (user: User) =>
     run(async () => {
       const outcome = await resetAccount(user, ask);
-      if (outcome.status === 'done') setMessage(outcome.message);
+      if (outcome.ok && outcome.value) setMessage(outcome.value);
     });
 
   const creatingOpen = formOpen && editing === undefined;

@@ -2,7 +2,8 @@ import { useId, useState } from 'react';
 import { KeyRound, Save } from 'lucide-react';
 import { alertDialog } from '../ui/dialogs';
 import { TextField } from '../ui/TextField';
-import { accountLabelClass, inputClass, submitHandler, useFormValues } from './formParts';
+import { accountLabelClass, inputClass, submitHandler } from './formParts';
+import { useFormValues } from './useFormValues';
 import { DateField } from '../ui/DateField';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import {
@@ -84,19 +85,19 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
   const submitProfile = submitHandler(() =>
     saving.run(async () => {
       const outcome = await saveProfile(user, form);
-      if (outcome.status === 'saved') applied(outcome.user);
-      await alertDialog(outcome.message);
+      if (!outcome.ok) return alertDialog(outcome.message);
+      applied(outcome.value.user);
+      await alertDialog(outcome.value.message);
     }),
   );
 
   const submitPassword = submitHandler(() =>
     saving.run(async () => {
       const outcome = await changePassword(user, passwords);
-      if (outcome.status === 'saved') {
-        applied(outcome.user);
-        setPasswords(emptyPasswords);
-      }
-      await alertDialog(outcome.message);
+      if (!outcome.ok) return alertDialog(outcome.message);
+      applied(outcome.value.user);
+      setPasswords(emptyPasswords);
+      await alertDialog(outcome.value.message);
     }),
   );
 

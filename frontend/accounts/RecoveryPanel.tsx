@@ -4,7 +4,8 @@ import { useState } from 'react';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TextField } from '../ui/TextField';
 import { useSaveOnce } from '../ui/useSaveOnce';
-import { ErrorBox, inputClass, submitHandler, useFormValues } from './formParts';
+import { ErrorBox, inputClass, submitHandler } from './formParts';
+import { useFormValues } from './useFormValues';
 import { recoverAccount, setRecoveredPassword, signInMessages } from './signIn';
 import { PlaceholderInput, SubmitButton } from './signInParts';
 import type { User } from '../database/records';
@@ -21,13 +22,13 @@ export function RecoveryPanel() {
     setResult('');
     setAnswered(null);
     const outcome = await recoverAccount(fields.recoveryName, fields.answer);
-    if (outcome.status === 'refused') {
+    if (!outcome.ok) {
       setError(outcome.message);
       return;
     }
     setError('');
-    setAnswered(outcome.user);
-    setResult(outcome.result);
+    setAnswered(outcome.value.user);
+    setResult(outcome.value.result);
   });
 
   const saving = useSaveOnce();
@@ -36,7 +37,7 @@ export function RecoveryPanel() {
     saving.run(async () => {
       if (!answered) return;
       const outcome = await setRecoveredPassword(answered, fields.newPassword, fields.confirmation);
-      if (outcome.status === 'refused') {
+      if (!outcome.ok) {
         setError(outcome.message);
         return;
       }

@@ -1,7 +1,8 @@
 // The sign-in tab: a user name and a password.
 import { LogIn } from 'lucide-react';
 import { useState } from 'react';
-import { ErrorBox, submitHandler, useFormValues } from './formParts';
+import { ErrorBox, submitHandler } from './formParts';
+import { useFormValues } from './useFormValues';
 import { attemptSignIn } from './signIn';
 import { PlaceholderInput, SubmitButton } from './signInParts';
 import type { User } from '../database/records';
@@ -21,9 +22,9 @@ export function SignInForm(props: {
 
   const submit = submitHandler(async () => {
     const outcome = await attemptSignIn(fields.username, fields.password);
-    if (outcome.status === 'refused') setError(outcome.message);
-    else if (outcome.status === 'setup') props.onSetUp(outcome.user, fields.username);
-    else props.onEnter(outcome.user);
+    if (!outcome.ok) setError(outcome.message);
+    else if (outcome.value.needsSetup) props.onSetUp(outcome.value.user, fields.username);
+    else props.onEnter(outcome.value.user);
   });
 
   return (

@@ -73,7 +73,7 @@ describe('account form checks, in order', () => {
     const confirm = vi.fn(yes);
     await expect(
       saveAccount(undefined, { ...newCashier, ...change }, ownerAccounts, confirm),
-    ).resolves.toEqual({ status: 'refused', message });
+    ).resolves.toEqual({ ok: false, message });
     expect(confirm).not.toHaveBeenCalled();
     expect(await db.users.count()).toBe(1);
   });
@@ -97,7 +97,7 @@ describe('account form checks, in order', () => {
         yes,
       ),
     ).resolves.toEqual({
-      status: 'refused',
+      ok: false,
       message: 'Maximum 2 comptes Gérant/Propriétaire autorisés.',
     });
     await expect(
@@ -107,7 +107,7 @@ describe('account form checks, in order', () => {
         count,
         yes,
       ),
-    ).resolves.toEqual({ status: 'saved' });
+    ).resolves.toEqual({ ok: true, value: true });
   });
 
   test('the last owner cannot be demoted; with two owners it can', async () => {
@@ -120,13 +120,14 @@ describe('account form checks, in order', () => {
       address: 'B',
     };
     await expect(saveAccount(owner, form, await owners(), yes)).resolves.toEqual({
-      status: 'refused',
+      ok: false,
       message: 'Impossible de retirer le rôle Gérant du dernier compte Gérant.',
     });
     expect((await db.users.get(owner.id!))!.role).toBe('OWNER');
     await addAccount({ username: 'patronne', role: 'OWNER' });
     await expect(saveAccount(owner, form, await owners(), yes)).resolves.toEqual({
-      status: 'saved',
+      ok: true,
+      value: true,
     });
     expect((await db.users.get(owner.id!))!.role).toBe('CASHIER');
   });
@@ -135,7 +136,8 @@ describe('account form checks, in order', () => {
 test('creation asks, then writes a pending account with hashed credentials', async () => {
   const confirm = vi.fn(no);
   await expect(saveAccount(undefined, newCashier, 1, confirm)).resolves.toEqual({
-    status: 'stopped',
+    ok: true,
+    value: undefined,
   });
   expect(confirm).toHaveBeenCalledWith('Confirmer la création de ce compte ?');
   expect(await db.users.count()).toBe(0);
@@ -201,7 +203,7 @@ test('saving an account deleted while its form was open is refused and writes no
   await deleteAccount(gone, 1, yes);
   const form = { ...initialAccountForm(gone), firstName: 'R', lastName: 'S', address: 'A' };
   await expect(saveAccount(gone, form, 1, yes)).resolves.toEqual({
-    status: 'refused',
+    ok: false,
     message: "Ce compte n'existe plus : aucune modification n'a été enregistrée.",
   });
   expect(await db.users.count()).toBe(0);
@@ -210,18 +212,21 @@ test('saving an account deleted while its form was open is refused and writes no
 test('delete: the last owner is refused; otherwise asks, then removes', async () => {
   const owner = await addAccount({ username: 'patron', role: 'OWNER' });
   await expect(deleteAccount(owner, 1, yes)).resolves.toEqual({
-    status: 'refused',
+    ok: false,
     message: 'Impossible de supprimer le dernier compte Gérant.',
   });
   const cashier = await addAccount({ username: 'rasoa' });
   const confirm = vi.fn(no);
-  await expect(deleteAccount(cashier, 1, confirm)).resolves.toEqual({ status: 'stopped' });
+  await expect(deleteAccount(cashier, 1, confirm)).resolves.toEqual({
+    ok: true,
+    value: undefined,
+  });
   expect(confirm).toHaveBeenCalledWith(
     'Supprimer le compte "rasoa" ? Cette action est irréversible.',
   );
   await expect(deleteAccount(cashier, 1, yes)).resolves.toEqual({
-    status: 'done',
-    message: 'Compte "rasoa" supprimé.',
+    ok: true,
+    value: 'Compte "rasoa" supprimé.',
   });
   expect(await db.users.count()).toBe(1);
 });
@@ -229,8 +234,8 @@ test('delete: the last owner is refused; otherwise asks, then removes', async ()
 test('reset puts back only the two flags', async () => {
   const user = await addAccount({ username: 'rasoa' });
   await expect(resetAccount(user, yes)).resolves.toEqual({
-    status: 'done',
-    message: 'Compte "rasoa" réinitialisé.',
+    ok: true,
+    value: 'Compte "rasoa" réinitialisé.',
   });
   expect(await db.users.get(user.id!)).toEqual({
     ...user,

@@ -1,5 +1,6 @@
 // Rules of account management: the account form's checks and writes, delete and reset.
 import { db } from '../database/db';
+import { refused, succeeded, type Outcome } from '../database/outcome';
 import { hashCredential, normalizeRecoveryAnswer } from './credentials';
 import { initialQuestion } from './firstSignIn';
 import { findAccount, minPasswordLength } from './signIn';
@@ -58,8 +59,8 @@ export function ownerCount(users: readonly Pick<User, 'role'>[]): number {
   return users.filter((user) => user.role === 'OWNER').length;
 }
 
-export type AccountSaveOutcome =
-  { status: 'refused'; message: string } | { status: 'stopped' } | { status: 'saved' };
+/** `true` once saved; `undefined` when the user said no to the confirmation. */
+export type AccountSaveOutcome = Outcome<true | undefined>;
 
 /** Saves the form (creates when `existing` is none). `owners` is the page's live owner count. */
 export async function saveAccount(
@@ -68,7 +69,6 @@ export async function saveAccount(
   owners: number,
   confirm: (question: string) => Promise<boolean>,
 ): Promise<AccountSaveOutcome> {
-  const refuse = (message: string): AccountSaveOutcome => ({ status: 'refused', message });
   const creating = existing === undefined;
   const username = form.username.trim();
   const firstName = form.firstName.trim();
@@ -76,23 +76,23 @@ export async function saveAccount(
   const address = form.address.trim();
   const question = form.question.trim();
   const answer = form.answer.trim();
-  if (!username || !firstName || !lastName || !address) return refuse(accountMessages.required);
-  if (!question || (creating && !answer)) return refuse(accountMessages.recoveryRequired);
+  if (!username || !firstName || !lastName || !address) return refused(accountMessages.required);
+  if (!question || (creating && !answer)) return refused(accountMessages.recoveryRequired);
   if (form.role === 'OWNER' && existing?.role !== 'OWNER' && owners >= maxOwnerAccounts) {
-    return refuse(accountMessages.tooManyOwners);
+    return refused(accountMessages.tooManyOwners);
   }
   // The last owner keeps its role: without it nobody could manage accounts any more.
   if (existing?.role === 'OWNER' && form.role !== 'OWNER' && owners <= 1) {
-    return refuse(accountMessages.lastOwnerDemoted);
+    return refused(accountMessages.lastOwnerDemoted);
   }
   if (creating) {
-    if (form.password.length < minPasswordLength) return refuse(accountMessages.passwordTooShort);
-    if (form.confirmation !== form.password) return refuse(accountMessages.passwordsDiffer);
+    if (form.password.length < minPasswordLength) return refused(accountMessages.passwordTooShort);
+    if (form.confirmation !== form.password) return refused(accountMessages.passwordsDiffer);
   }
   const namesake = await findAccount(username);
-  if (namesake && namesake.id !== existing?.id) return refuse(accountMessages.usernameUsed);
+  if (namesake && namesake.id !== existing?.id) return refused(accountMessages.usernameUsed);
   if (!(await confirm(creating ? accountMessages.confirmCreate : accountMessages.confirmEdit))) {
-    return { status: 'stopped' };
+    return succeeded(undefined);
   }
 
   const cin = form.cin.trim() || undefined;
@@ -119,7 +119,7 @@ export async function saveAccount(
     if (cin) record.cin = cin;
     if (phone) record.phone = phone;
     await db.users.add(record);
-    return { status: 'saved' };
+    return succeeded(true);
   }
 
   const changes: Partial<User> = {
@@ -136,14 +136,12 @@ export async function saveAccount(
   if (answer) changes.recoveryAnswer = await hashCredential(normalizeRecoveryAnswer(form.answer));
   // The account may have been deleted while the form was open: nothing is saved then.
   const updated = existing.id === undefined ? 0 : await db.users.update(existing.id, changes);
-  if (updated === 0) return refuse(accountMessages.accountGone);
-  return { status: 'saved' };
+  if (updated === 0) return refused(accountMessages.accountGone);
+  return succeeded(true);
 }
 
-export type AccountActionOutcome =
-  | { status: 'refused'; message: string }
-  | { status: 'stopped' }
-  | { status: 'done'; message: string };
+/** The message to show once done; `undefined` when the user said no to the question. */
+export type AccountActionOutcome = Outcome<string | undefined>;
 
 export async function deleteAccount(
   account: User,
@@ -151,12 +149,12 @@ export async function deleteAccount(
   confirm: (question: string) => Promise<boolean>,
 ): Promise<AccountActionOutcome> {
   if (account.role === 'OWNER' && owners <= 1) {
-    return { status: 'refused', message: accountMessages.lastOwnerDeleted };
+    return refused(accountMessages.lastOwnerDeleted);
   }
   const question = `Supprimer le compte "${account.username}" ? Cette action est irréversible.`;
-  if (!(await confirm(question))) return { status: 'stopped' };
+  if (!(await confirm(question))) return succeeded(undefined);
   await db.users.delete(account.id!);
-  return { status: 'done', message: `Compte "${account.username}" supprimé.` };
+  return succeeded(`Compte "${account.username}" supprimé.`);
 }
 
 export async function resetAccount(
@@ -164,9 +162,9 @@ export async function resetAccount(
   confirm: (question: string) => Promise<boolean>,
 ): Promise<AccountActionOutcome> {
   const question = `Réinitialiser le compte "${account.username}" aux identifiants par défaut ? L'utilisateur devra reconfigurer son profil.`;
-  if (!(await confirm(question))) return { status: 'stopped' };
+  if (!(await confirm(question))) return succeeded(undefined);
   await db.users.update(account.id!, { mustChangeCredentials: true, profileComplete: false });
-  return { status: 'done', message: `Compte "${account.username}" réinitialisé.` };
+  return succeeded(`Compte "${account.username}" réinitialisé.`);
 }
 
 /** The list's "Nom / Prénom": family name first when the account has names, else `fullName`. */

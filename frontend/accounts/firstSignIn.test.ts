@@ -79,7 +79,7 @@ describe('checks, in order', () => {
     await addAccount({ username: 'caissier' });
     const confirm = vi.fn(yes);
     await expect(saveFirstSignIn(pending, { ...valid, ...change }, confirm)).resolves.toEqual({
-      status: 'refused',
+      ok: false,
       message,
     });
     expect(confirm).not.toHaveBeenCalled();
@@ -90,7 +90,10 @@ describe('checks, in order', () => {
 test('answering no writes nothing', async () => {
   const pending = await pendingOwner();
   const confirm = vi.fn(no);
-  await expect(saveFirstSignIn(pending, valid, confirm)).resolves.toEqual({ status: 'stopped' });
+  await expect(saveFirstSignIn(pending, valid, confirm)).resolves.toEqual({
+    ok: true,
+    value: undefined,
+  });
   expect(confirm).toHaveBeenCalledWith('Confirmer et enregistrer votre profil ?');
   expect(await db.users.get(pending.id!)).toEqual(pending);
 });
@@ -103,7 +106,7 @@ test('a save writes the credentials and profile, clears the flags and keeps the 
     { ...valid, username: ' patron ', firstName: ' Hery ', answer: ' AMBOHIMANGA ' },
     yes,
   );
-  expect(outcome.status).toBe('saved');
+  expect(outcome.ok).toBe(true);
   const stored = (await db.users.get(pending.id!))!;
   expect(stored).toMatchObject({
     username: 'patron',
@@ -121,5 +124,5 @@ test('a save writes the credentials and profile, clears the flags and keeps the 
   expect('phone' in stored).toBe(false);
   expect(await verifyPassword('abcd', stored.password)).toBe(true);
   expect(await verifyRecoveryAnswer('ambohimanga', stored.recoveryAnswer)).toBe(true);
-  expect(outcome).toEqual({ status: 'saved', user: stored });
+  expect(outcome).toEqual({ ok: true, value: stored });
 });

@@ -1,5 +1,6 @@
 // Rules of the first sign-in setup: checks in order, the confirmation, then one update.
 import { db } from '../database/db';
+import { refused, succeeded, type Outcome } from '../database/outcome';
 import { hashCredential, normalizeRecoveryAnswer } from './credentials';
 import { findAccount, minPasswordLength } from './signIn';
 import { defaultRecoveryQuestion, recoveryQuestions } from './users';
@@ -51,33 +52,32 @@ export function initialSetupForm(user: User): SetupForm {
   };
 }
 
-export type SetupOutcome =
-  { status: 'refused'; message: string } | { status: 'stopped' } | { status: 'saved'; user: User };
+/** The account as stored; `undefined` when the setup stopped without saving. */
+export type SetupOutcome = Outcome<User | undefined>;
 
 /**
  * Saves the setup: each refusal stops with its message; `confirm` is asked only once every
- * check has passed. The answer `saved` carries the account as stored.
+ * check has passed.
  */
 export async function saveFirstSignIn(
   pending: User,
   form: SetupForm,
   confirm: (question: string) => Promise<boolean>,
 ): Promise<SetupOutcome> {
-  const refuse = (message: string): SetupOutcome => ({ status: 'refused', message });
   const username = form.username.trim();
   if (!username || !form.password || !form.confirmation) {
-    return refuse(setupMessages.credentialsRequired);
+    return refused(setupMessages.credentialsRequired);
   }
-  if (form.password.length < minPasswordLength) return refuse(setupMessages.passwordTooShort);
-  if (form.confirmation !== form.password) return refuse(setupMessages.passwordsDiffer);
-  if (!form.question.trim() || !form.answer.trim()) return refuse(setupMessages.recoveryRequired);
-  if (!form.firstName.trim() || !form.lastName.trim()) return refuse(setupMessages.namesRequired);
-  if (!form.address.trim()) return refuse(setupMessages.addressRequired);
-  if (pending.id === undefined) return { status: 'stopped' };
+  if (form.password.length < minPasswordLength) return refused(setupMessages.passwordTooShort);
+  if (form.confirmation !== form.password) return refused(setupMessages.passwordsDiffer);
+  if (!form.question.trim() || !form.answer.trim()) return refused(setupMessages.recoveryRequired);
+  if (!form.firstName.trim() || !form.lastName.trim()) return refused(setupMessages.namesRequired);
+  if (!form.address.trim()) return refused(setupMessages.addressRequired);
+  if (pending.id === undefined) return succeeded(undefined);
   if (username !== pending.username && (await findAccount(username))) {
-    return refuse(setupMessages.usernameTaken);
+    return refused(setupMessages.usernameTaken);
   }
-  if (!(await confirm(setupMessages.confirm))) return { status: 'stopped' };
+  if (!(await confirm(setupMessages.confirm))) return succeeded(undefined);
 
   const [password, recoveryAnswer] = await Promise.all([
     hashCredential(form.password),
@@ -100,5 +100,5 @@ export async function saveFirstSignIn(
     updatedAt: new Date(),
   });
   const stored = await db.users.get(pending.id);
-  return stored ? { status: 'saved', user: stored } : { status: 'stopped' };
+  return succeeded(stored);
 }

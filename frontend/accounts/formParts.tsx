@@ -135,14 +135,6 @@ export function SectionTitle({ children }: { children: ReactNode }) {
   );
 }
 
-/** The values of a form, a setter per field that takes the new text, and a setter of them all. */
-export function useFormValues<T extends object>(initial: () => T) {
-  const [values, setValues] = useState<T>(initial);
-  const set = (field: keyof T) => (value: string) =>
-    setValues((current) => ({ ...current, [field]: value }));
-  return [values, set, setValues] as const;
-}
-
 /** A section of an account form: its title over a two-column grid of fields. */
 export function FormSection(props: { title: ReactNode; first?: boolean; children: ReactNode }) {
   return (

@@ -30,7 +30,7 @@ describe('profile save', () => {
     const user = await signedIn({ username: 'rasoa' });
     const form = { ...initialProfileForm(user), ...complete, ...change };
     await expect(saveProfile(user, form)).resolves.toEqual({
-      status: 'refused',
+      ok: false,
       message: 'Le nom, le prénom, le sexe, le CIN, le téléphone 1 et l’adresse sont obligatoires.',
     });
     expect(await db.activityLogs.count()).toBe(0);
@@ -52,7 +52,10 @@ describe('profile save', () => {
       email: ' ',
       cinIssuedAt: '2021-06-15',
     });
-    expect(outcome).toMatchObject({ status: 'saved', message: 'Profil enregistré avec succès.' });
+    expect(outcome).toMatchObject({
+      ok: true,
+      value: { message: 'Profil enregistré avec succès.' },
+    });
     const stored = (await db.users.get(user.id!))!;
     expect(stored).toMatchObject({
       fullName: 'Rakoto Hery',
@@ -77,7 +80,7 @@ describe('profile save', () => {
     const user = await signedIn({ username: 'rasoa' });
     await db.users.delete(user.id!);
     const outcome = await saveProfile(user, { ...initialProfileForm(user), ...complete });
-    expect(outcome.status).toBe('refused');
+    expect(outcome.ok).toBe(false);
     expect(await db.activityLogs.count()).toBe(0);
   });
 });
@@ -111,7 +114,7 @@ describe('password change', () => {
     ],
   ])('%s', async (_case, form, message) => {
     const user = await signedIn({ username: 'rasoa' });
-    await expect(changePassword(user, form)).resolves.toEqual({ status: 'refused', message });
+    await expect(changePassword(user, form)).resolves.toEqual({ ok: false, message });
     expect((await db.users.get(user.id!))!.password).toBe('secret1');
     expect(await db.activityLogs.count()).toBe(0);
   });
@@ -128,8 +131,8 @@ describe('password change', () => {
       confirmation: 'nouveau',
     });
     expect(outcome).toMatchObject({
-      status: 'saved',
-      message: 'Mot de passe modifié avec succès.',
+      ok: true,
+      value: { message: 'Mot de passe modifié avec succès.' },
     });
     const stored = (await db.users.get(user.id!))!;
     expect(await verifyPassword('nouveau', stored.password)).toBe(true);
@@ -148,7 +151,7 @@ describe('password change', () => {
       confirmation: 'nouveau',
     });
     expect(outcome).toEqual({
-      status: 'refused',
+      ok: false,
       message: 'Le mot de passe actuel est incorrect.',
     });
     expect(await db.activityLogs.count()).toBe(0);

@@ -1,5 +1,6 @@
 // Rules of the own profile page: saving the personal information and changing the password.
 import { db } from '../database/db';
+import { refused, succeeded, type Outcome } from '../database/outcome';
 import { logActivity } from '../database/activityLog';
 import { hashCredential, verifyPassword } from './credentials';
 import { getCurrentUser, saveSessionUser, toSessionUser, type SessionUser } from './session';
@@ -65,8 +66,8 @@ export function initialProfileForm(user: SessionUser): ProfileForm {
   };
 }
 
-export type ProfileOutcome =
-  { status: 'refused'; message: string } | { status: 'saved'; message: string; user: SessionUser };
+/** Once saved: the message to show and the signed-in account as stored. */
+export type ProfileOutcome = Outcome<{ message: string; user: SessionUser }>;
 
 /** Saves the personal information of the signed-in account `user`, then logs it. */
 export async function saveProfile(user: SessionUser, form: ProfileForm): Promise<ProfileOutcome> {
@@ -76,9 +77,9 @@ export async function saveProfile(user: SessionUser, form: ProfileForm): Promise
   const phone = form.phone.trim();
   const address = form.address.trim();
   if (!lastName || !firstName || !cin || !phone || !address || !form.sex) {
-    return { status: 'refused', message: profileMessages.required };
+    return refused(profileMessages.required);
   }
-  if (user.id === undefined) return { status: 'refused', message: profileMessages.accountGone };
+  if (user.id === undefined) return refused(profileMessages.accountGone);
   const fullName = `${lastName} ${firstName}`;
   const changes: Partial<User> = {
     fullName,
@@ -97,14 +98,14 @@ export async function saveProfile(user: SessionUser, form: ProfileForm): Promise
     updatedAt: new Date(),
   };
   const stored = await storeAndReload(user.id, changes);
-  if (!stored) return { status: 'refused', message: profileMessages.accountGone };
+  if (!stored) return refused(profileMessages.accountGone);
   await logActivity(
     getCurrentUser()?.id,
     'UPDATE',
     'PROFIL',
     `Mise à jour du profil de ${fullName}`,
   );
-  return { status: 'saved', message: profileMessages.saved, user: stored };
+  return succeeded({ message: profileMessages.saved, user: stored });
 }
 
 export interface PasswordForm {
@@ -117,26 +118,25 @@ export async function changePassword(
   user: SessionUser,
   form: PasswordForm,
 ): Promise<ProfileOutcome> {
-  const refuse = (message: string): ProfileOutcome => ({ status: 'refused', message });
   const account = user.id === undefined ? undefined : await db.users.get(user.id);
   if (!account || !(await verifyPassword(form.current, account.password))) {
-    return refuse(profileMessages.wrongPassword);
+    return refused(profileMessages.wrongPassword);
   }
-  if (form.next.length < minPasswordLength) return refuse(profileMessages.newTooShort);
-  if (form.confirmation !== form.next) return refuse(profileMessages.confirmationDiffers);
-  if (form.next === form.current) return refuse(profileMessages.sameAsCurrent);
+  if (form.next.length < minPasswordLength) return refused(profileMessages.newTooShort);
+  if (form.confirmation !== form.next) return refused(profileMessages.confirmationDiffers);
+  if (form.next === form.current) return refused(profileMessages.sameAsCurrent);
   const stored = await storeAndReload(account.id!, {
     password: await hashCredential(form.next),
     updatedAt: new Date(),
   });
-  if (!stored) return refuse(profileMessages.accountGone);
+  if (!stored) return refused(profileMessages.accountGone);
   await logActivity(
     getCurrentUser()?.id,
     'UPDATE',
     'PROFIL',
     `Modification du mot de passe de ${user.fullName}`,
   );
-  return { status: 'saved', message: profileMessages.passwordChanged, user: stored };
+  return succeeded({ message: profileMessages.passwordChanged, user: stored });
 }
 
 /** One update by id, then the stored account as the signed-in record; none when it is gone. */

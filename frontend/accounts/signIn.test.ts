@@ -15,7 +15,7 @@ describe('sign-in', () => {
   ])('%s: one message for every refusal', async (_case, name, password) => {
     await addAccount({ username: 'rasoa' });
     await expect(attemptSignIn(name, password)).resolves.toEqual({
-      status: 'refused',
+      ok: false,
       message: "Nom d'utilisateur ou mot de passe incorrect.",
     });
   });
@@ -23,7 +23,7 @@ describe('sign-in', () => {
   test('blanks around the user name are ignored and a legacy password becomes a hash', async () => {
     const { id } = await addAccount({ username: 'rasoa' });
     const outcome = await attemptSignIn('  rasoa\t', 'secret1');
-    expect(outcome.status).toBe('signedIn');
+    expect(outcome).toMatchObject({ ok: true, value: { needsSetup: false } });
     const stored = (await db.users.get(id!))!;
     expect(isCredentialHash(stored.password)).toBe(true);
     expect(isCredentialHash(stored.recoveryAnswer)).toBe(true);
@@ -37,12 +37,18 @@ describe('sign-in', () => {
     ['with no profile flag at all', { profileComplete: undefined }],
   ])('an account %s goes to the first sign-in setup', async (_case, flags) => {
     await addAccount({ username: 'rasoa', ...flags });
-    expect((await attemptSignIn('rasoa', 'secret1')).status).toBe('setup');
+    expect(await attemptSignIn('rasoa', 'secret1')).toMatchObject({
+      ok: true,
+      value: { needsSetup: true },
+    });
   });
 
   test('a seeded user name still on its initial password goes to the setup whatever its flags', async () => {
     await addAccount({ username: 'stock', password: 'plurk862' });
-    expect((await attemptSignIn('stock', 'plurk862')).status).toBe('setup');
+    expect(await attemptSignIn('stock', 'plurk862')).toMatchObject({
+      ok: true,
+      value: { needsSetup: true },
+    });
   });
 });
 
@@ -50,11 +56,11 @@ describe('recovery', () => {
   test('unknown name, then wrong answer, are refused in that order', async () => {
     await addAccount({ username: 'rasoa' });
     await expect(recoverAccount('inconnu', 'antsirabe')).resolves.toEqual({
-      status: 'refused',
+      ok: false,
       message: "Aucun compte trouvé avec ce nom d'utilisateur.",
     });
     await expect(recoverAccount('rasoa', 'fianarantsoa')).resolves.toEqual({
-      status: 'refused',
+      ok: false,
       message: 'Réponse secrète incorrecte.',
     });
   });
@@ -63,35 +69,38 @@ describe('recovery', () => {
     const { id } = await addAccount({ username: 'rasoa', role: 'STOCK_MANAGER' });
     const outcome = await recoverAccount(' rasoa ', '  AntsiRABE ');
     expect(outcome).toMatchObject({
-      status: 'answered',
-      result: 'Compte récupéré :\nUtilisateur : "rasoa"\nRôle : Gestionnaire de stock',
+      ok: true,
+      value: {
+        result: 'Compte récupéré :\nUtilisateur : "rasoa"\nRôle : Gestionnaire de stock',
+      },
     });
     const answered = (await db.users.get(id!))!;
     expect(isCredentialHash(answered.recoveryAnswer)).toBe(true);
     expect(await verifyRecoveryAnswer('antsirabe', answered.recoveryAnswer)).toBe(true);
 
     await expect(setRecoveredPassword(answered, 'abc', 'abc')).resolves.toEqual({
-      status: 'refused',
+      ok: false,
       message: 'Le mot de passe doit contenir au moins 4 caractères.',
     });
     await expect(setRecoveredPassword(answered, 'abcd', 'abce')).resolves.toEqual({
-      status: 'refused',
+      ok: false,
       message: 'Les mots de passe ne correspondent pas.',
     });
     await expect(setRecoveredPassword(answered, 'nouveau1', 'nouveau1')).resolves.toEqual({
-      status: 'saved',
+      ok: true,
+      value: undefined,
     });
     const stored = (await db.users.get(id!))!;
     expect(await verifyPassword('nouveau1', stored.password)).toBe(true);
     expect(stored).toMatchObject({ mustChangeCredentials: false, profileComplete: true });
     expect(stored.updatedAt).toBeInstanceOf(Date);
-    expect((await attemptSignIn('rasoa', 'secret1')).status).toBe('refused');
+    expect((await attemptSignIn('rasoa', 'secret1')).ok).toBe(false);
   });
 
   test('a new password for an account deleted meanwhile is refused, not reported as saved', async () => {
     const answered = await addAccount({ username: 'rasoa' });
     await db.users.delete(answered.id!);
-    expect((await setRecoveredPassword(answered, 'nouveau1', 'nouveau1')).status).toBe('refused');
+    expect((await setRecoveredPassword(answered, 'nouveau1', 'nouveau1')).ok).toBe(false);
     expect(await db.users.count()).toBe(0);
   });
 });

@@ -1,6 +1,7 @@
 // Rules of the sign-in screen: password check, first-sign-in test, recovery by the secret
 // answer and the new password set after it.
 import { db } from '../database/db';
+import { refused, succeeded, type Outcome } from '../database/outcome';
 import {
   hashCredential,
   isInitialPassword,
@@ -34,23 +35,20 @@ export async function needsFirstSignIn(user: User): Promise<boolean> {
   return user.profileComplete !== true;
 }
 
-export type SignInOutcome =
-  | { status: 'refused'; message: string }
-  | { status: 'setup'; user: User }
-  | { status: 'signedIn'; user: User };
+/** The account signed in, and whether it must first go through the setup. */
+export type SignInOutcome = Outcome<{ user: User; needsSetup: boolean }>;
 
 export async function attemptSignIn(username: string, password: string): Promise<SignInOutcome> {
   const account = await findAccount(username.trim());
   if (!account || !(await verifyPassword(password, account.password))) {
-    return { status: 'refused', message: signInMessages.wrongCredentials };
+    return refused(signInMessages.wrongCredentials);
   }
   await upgradeLegacyCredentials(account, password);
-  if (await needsFirstSignIn(account)) return { status: 'setup', user: account };
-  return { status: 'signedIn', user: account };
+  return succeeded({ user: account, needsSetup: await needsFirstSignIn(account) });
 }
 
-export type RecoveryOutcome =
-  { status: 'refused'; message: string } | { status: 'answered'; user: User; result: string };
+/** The account whose answer was right, and the text that tells the user which one it is. */
+export type RecoveryOutcome = Outcome<{ user: User; result: string }>;
 
 export function recoveryResult(user: Pick<User, 'username' | 'role'>): string {
   return `Compte récupéré :\nUtilisateur : "${user.username}"\nRôle : ${roleLabels[user.role] ?? user.role}`;
@@ -58,12 +56,12 @@ export function recoveryResult(user: Pick<User, 'username' | 'role'>): string {
 
 export async function recoverAccount(username: string, answer: string): Promise<RecoveryOutcome> {
   const account = await findAccount(username.trim());
-  if (!account) return { status: 'refused', message: signInMessages.unknownAccount };
+  if (!account) return refused(signInMessages.unknownAccount);
   if (!(await verifyRecoveryAnswer(answer, account.recoveryAnswer))) {
-    return { status: 'refused', message: signInMessages.wrongAnswer };
+    return refused(signInMessages.wrongAnswer);
   }
   await upgradeLegacyCredentials(account);
-  return { status: 'answered', user: account, result: recoveryResult(account) };
+  return succeeded({ user: account, result: recoveryResult(account) });
 }
 
 /** Checks of a new password and its confirmation, in order; the refusal text or none. */
@@ -73,7 +71,7 @@ export function newPasswordRefusal(password: string, confirmation: string): stri
   return undefined;
 }
 
-export type NewPasswordOutcome = { status: 'refused'; message: string } | { status: 'saved' };
+export type NewPasswordOutcome = Outcome;
 
 /** Sets the password of the account whose recovery answer was right; the flags stay. */
 export async function setRecoveredPassword(
@@ -82,16 +80,15 @@ export async function setRecoveredPassword(
   confirmation: string,
 ): Promise<NewPasswordOutcome> {
   const refusal = newPasswordRefusal(password, confirmation);
-  if (refusal) return { status: 'refused', message: refusal };
-  if (account.id === undefined)
-    return { status: 'refused', message: signInMessages.unknownAccount };
+  if (refusal) return refused(refusal);
+  if (account.id === undefined) return refused(signInMessages.unknownAccount);
   const updated = await db.users.update(account.id, {
     password: await hashCredential(password),
     updatedAt: new Date(),
   });
   // The account may have been deleted since the answer was checked.
-  if (updated === 0) return { status: 'refused', message: signInMessages.unknownAccount };
-  return { status: 'saved' };
+  if (updated === 0) return refused(signInMessages.unknownAccount);
+  return succeeded();
 }
 
 /** Puts back the three seeded accounts when the store is empty; a failure is ignored. */
