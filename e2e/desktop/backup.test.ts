@@ -115,10 +115,13 @@ test('a backup saved through the save dialog is restored through the open dialog
     delete owner.recoveryAnswer;
     localStorage.setItem('grossiste-current-user', JSON.stringify(owner));
     await add('contacts', { name: 'Rabe Ancien', type: 'CLIENT', balance: 0 });
-    location.reload();`);
-  await shell.waitForPage();
+    // Leave after this script has answered, so that its answer is not lost with the page.
+    setTimeout(() => { location.search = '?entered=' + Date.now(); }, 0);`);
+  // A plain wait for the page could still see the page that is about to leave.
+  await waitForReload('entered');
 
   const saved = await inPage<string>(`
+    await until(() => document.querySelector('[data-frame="signed-in"]'), 'signed in');
     await click('Configuration');
     await click('Créer une sauvegarde');
     await answer('créer une sauvegarde complète');
