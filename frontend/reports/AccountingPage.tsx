@@ -1,12 +1,13 @@
 // The owner's journal: the entries of a period with or without the opening funds, their
 // totals, manual income and expense entries, and the accounting reports.
-import { FileDown, Plus, Search } from 'lucide-react';
+import { FileDown, Plus } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { TransactionType } from '../database/enums';
 import { formatDateTime, formatMoney } from '../database/format';
 import { readText } from '../database/readRecord';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { mergeClassNames } from '../ui/mergeClassNames';
+import { SearchField } from '../ui/SearchField';
 import { currentOpenShift } from '../sales/shifts';
 import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
@@ -147,21 +148,12 @@ export function AccountingPage() {
             <h2 className="text-lg font-bold text-slate-800">Journal des Opérations</h2>
             <p className="text-sm text-slate-500">Recherche par catégorie, date ou montant.</p>
           </div>
-          <label className="relative w-80 max-w-full">
-            <Search
-              size={16}
-              className="absolute top-1/2 left-3 -translate-y-1/2 text-slate-400"
-              aria-hidden
-            />
-            <input
-              type="search"
-              value={search}
-              aria-label="Recherche"
-              placeholder="Recherche : catégorie, date, montant..."
-              onChange={(event) => setSearch(event.target.value)}
-              className={mergeClassNames(fieldInputClass, 'pl-9')}
-            />
-          </label>
+          <SearchField
+            value={search}
+            onChange={setSearch}
+            placeholder="Recherche : catégorie, date, montant..."
+            className="w-80 max-w-full"
+          />
         </div>
         <JournalTable rows={journal.rows} ready={journal.rowsReady} />
         <div ref={journal.endMarker} aria-hidden />

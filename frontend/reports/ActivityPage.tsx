@@ -1,7 +1,7 @@
 // The owner's view of the activity log: the newest entries with who acted, a search, a module
 // filter, and the deletion of selected entries.
 import { useLiveQuery } from 'dexie-react-hooks';
-import { Search, Trash2 } from 'lucide-react';
+import { Trash2 } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { useGrowingCount } from '../ui/useGrowingCount';
 import { db } from '../database/db';
@@ -10,6 +10,7 @@ import { formatDateTime } from '../database/format';
 import { readText } from '../database/readRecord';
 import { confirmDialog } from '../ui/dialogs';
 import { mergeClassNames } from '../ui/mergeClassNames';
+import { SearchField } from '../ui/SearchField';
 import { byId } from '../sales/salesHistory';
 import { fieldInputClass } from '../ui/fieldStyle';
 import { useSaveOnce } from '../ui/useSaveOnce';
@@ -68,21 +69,12 @@ export function ActivityPage() {
       </header>
 
       <div className="flex flex-wrap items-center gap-3 rounded-2xl bg-white/90 p-4 shadow-sm">
-        <label className="relative min-w-64 flex-1">
-          <Search
-            size={16}
-            className="absolute top-1/2 left-3 -translate-y-1/2 text-slate-400"
-            aria-hidden
-          />
-          <input
-            type="search"
-            value={search}
-            aria-label="Recherche"
-            placeholder="Utilisateur ou description..."
-            onChange={(event) => setSearch(event.target.value)}
-            className={mergeClassNames(fieldInputClass, 'pl-9')}
-          />
-        </label>
+        <SearchField
+          value={search}
+          onChange={setSearch}
+          placeholder="Utilisateur ou description..."
+          className="min-w-64 flex-1"
+        />
         <select
           aria-label="Module"
           value={module}
