@@ -14,6 +14,7 @@ vi.mock('./pageRegistry', () => ({
       if (page === 'inventory') throw new TypeError('e.trim is not a function');
       return <p data-backup-only={String(props.backupOnly)}>page {page}</p>;
     },
+  preloadPage: () => Promise.resolve(),
 }));
 
 beforeEach(async () => {

@@ -1,5 +1,4 @@
-import { Suspense, useCallback, useEffect, useState, type CSSProperties } from 'react';
-import { AnimatePresence, motion } from 'motion/react';
+import { useCallback, useEffect, useState, type CSSProperties } from 'react';
 import { useLiveQuery } from 'dexie-react-hooks';
 import { SignInScreen } from '../accounts/SignInScreen';
 import {
@@ -24,13 +23,13 @@ import { DueDebtAlerts } from '../credits/DueDebtAlerts';
 import { allowedPagesFor, correctedPage, mayOpen, refusedPageMessage } from './navigationRules';
 import { pageComponent } from './pageRegistry';
 import { PageErrorBoundary } from '../ui/PageErrorBoundary';
+import { PageStage } from './PageStage';
 import { Sidebar } from './Sidebar';
 import { TitleBar, titleBarHeight } from './TitleBar';
+import { usePagePreload } from './usePagePreload';
 import { useSignedInAccount } from './useSignedInAccount';
 
 export const signOutQuestion = 'Voulez-vous vous déconnecter ?';
-
-const pageTransition = { duration: 0.2 };
 
 export function App() {
   const [session, setSession] = useState<SessionUser | null>(() => getCurrentUser());
@@ -82,6 +81,21 @@ export function App() {
 
   const onUserUpdated = useCallback((next: SessionUser) => setSession(toSessionUser(next)), []);
 
+  const backupOnly = user?.role !== 'OWNER';
+  const renderPage = useCallback(
+    (page: PageId) => {
+      const Page = pageComponent(page);
+      return (
+        <PageErrorBoundary onBack={page === 'dashboard' ? undefined : () => navigate('dashboard')}>
+          <Page onNavigate={navigate} backupOnly={backupOnly} onUserUpdated={onUserUpdated} />
+        </PageErrorBoundary>
+      );
+    },
+    [navigate, backupOnly, onUserUpdated],
+  );
+
+  usePagePreload(allowed);
+
   const topSpacing: CSSProperties = { paddingTop: withBridge ? titleBarHeight : 0 };
 
   if (session !== null && account.status === 'loading') {
@@ -101,7 +115,6 @@ export function App() {
   }
 
   const color = effectiveBackgroundColor(preview, config);
-  const Page = pageComponent(shownPage);
   return (
     <>
       <TitleBar />
@@ -123,30 +136,7 @@ export function App() {
           <main className="min-h-0 flex-1 p-6" style={{ backgroundColor: color }}>
             <div className="h-full overflow-auto">
               <div className="mx-auto w-full max-w-[1400px]">
-                <AnimatePresence mode="wait" initial={false}>
-                  <motion.div
-                    key={shownPage}
-                    data-frame-page={shownPage}
-                    initial={{ opacity: 0, y: 10 }}
-                    animate={{ opacity: 1, y: 0 }}
-                    exit={{ opacity: 0, y: -10 }}
-                    transition={pageTransition}
-                  >
-                    <PageErrorBoundary
-                      onBack={shownPage === 'dashboard' ? undefined : () => navigate('dashboard')}
-                    >
-                      <Suspense
-                        fallback={<p className="p-6 text-sm text-slate-700">Chargement…</p>}
-                      >
-                        <Page
-                          onNavigate={navigate}
-                          backupOnly={user.role !== 'OWNER'}
-                          onUserUpdated={onUserUpdated}
-                        />
-                      </Suspense>
-                    </PageErrorBoundary>
-                  </motion.div>
-                </AnimatePresence>
+                <PageStage page={shownPage} renderPage={renderPage} />
               </div>
             </div>
           </main>

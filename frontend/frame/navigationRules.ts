@@ -4,9 +4,11 @@ import { type UserRole } from '../database/records';
 
 export const refusedPageMessage = 'Accès non autorisé pour ce rôle.';
 
+const noPages: readonly PageId[] = [];
+
 /** Pages a role may open; none for nobody or a role the application does not know. */
 export function allowedPagesFor(role: UserRole | string | undefined): readonly PageId[] {
-  if (!role || !Object.hasOwn(allowedPagesByRole, role)) return [];
+  if (!role || !Object.hasOwn(allowedPagesByRole, role)) return noPages;
   return allowedPagesByRole[role as UserRole];
 }
 

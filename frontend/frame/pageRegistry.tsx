@@ -1,8 +1,8 @@
-// Which component fills the page area for each page id. Each page has its own line:
-// a page that is not built yet shows a French placeholder; a finished page replaces its
-// placeholder by a lazy import, so that its code loads only when the page is first opened:
-//   products: lazyPage(() => import('../catalogue/ProductsPage'), (m) => m.ProductsPage),
-import { lazy, type ComponentType } from 'react';
+// Which component fills the page area for each page id. Each page's code is its own chunk,
+// fetched ahead once the user is signed in (`preloadPages`) and, failing that, when the page is
+// first mounted. Loading does not go through Suspense: a page that is mounted to wait behind the
+// old page's fade must draw the moment its code is there, not after a fallback's hold.
+import { createElement, useEffect, useState, type ComponentType, type ReactNode } from 'react';
 import type { PageId } from '../accounts/users';
 import type { SessionUser } from '../accounts/session';
 
@@ -18,28 +18,53 @@ export interface PageProps {
 
 export type PageComponent = ComponentType<PageProps>;
 
+export type LoadablePage = ((props: PageProps) => ReactNode) & {
+  /** Fetches the page's code; resolves at once when it is already there. */
+  preload: () => Promise<PageComponent>;
+};
+
+export const loadingText = 'Chargement…';
+
 export function lazyPage<M>(
   load: () => Promise<M>,
   pick: (module: M) => PageComponent,
-): PageComponent {
-  return lazy(async () => ({ default: pick(await load()) }));
-}
+): LoadablePage {
+  let loaded: PageComponent | undefined;
+  let pending: Promise<PageComponent> | undefined;
+  const preload = () =>
+    (pending ??= load().then(
+      (module) => (loaded = pick(module)),
+      (error: unknown) => {
+        // A failed fetch is tried again on the next mount.
+        pending = undefined;
+        throw error;
+      },
+    ));
 
-export function placeholder(label: string): PageComponent {
-  function PlaceholderPage() {
-    return (
-      <div className="rounded-2xl border border-white/60 bg-white/90 p-8 text-center shadow-sm">
-        <h1 className="text-lg font-black text-slate-900">{label}</h1>
-        <p className="mt-2 text-sm text-slate-600">Cette page sera bientôt disponible.</p>
-      </div>
-    );
+  function LoadedPage(props: PageProps) {
+    const [component, setComponent] = useState(() => loaded);
+    const [failure, setFailure] = useState<{ error: unknown }>();
+    useEffect(() => {
+      if (component) return;
+      let live = true;
+      preload().then(
+        (next) => live && setComponent(() => next),
+        (error: unknown) => live && setFailure({ error }),
+      );
+      return () => {
+        live = false;
+      };
+    }, [component]);
+    // To the page's error boundary, like any failure of the page.
+    if (failure) throw failure.error;
+    if (!component) return <p className="p-6 text-sm text-slate-700">{loadingText}</p>;
+    return createElement(component, props);
   }
-  PlaceholderPage.displayName = `Placeholder(${label})`;
-  return PlaceholderPage;
+  return Object.assign(LoadedPage, { preload });
 }
 
 // prettier-ignore
-export const pageRegistry: Record<PageId, PageComponent> = {
+export const pageRegistry: Record<PageId, LoadablePage> = {
   dashboard: lazyPage(() => import('../reports/DashboardPage'), (m) => m.DashboardPage),
   config: lazyPage(() => import('../settings/ConfigPage'), (m) => m.ConfigPage),
   personnel: lazyPage(() => import('../accounts/PersonnelPage'), (m) => m.PersonnelPage),
@@ -57,4 +82,11 @@ export const pageRegistry: Record<PageId, PageComponent> = {
 /** The component of a page id; an unknown id shows the dashboard. */
 export function pageComponent(page: string): PageComponent {
   return Object.hasOwn(pageRegistry, page) ? pageRegistry[page as PageId] : pageRegistry.dashboard;
+}
+
+/** Fetches the code of one page ahead; a failure is left to the page's own mount. */
+export function preloadPage(page: PageId): Promise<unknown> {
+  return Object.hasOwn(pageRegistry, page)
+    ? pageRegistry[page].preload().catch(() => undefined)
+    : Promise.resolve();
 }

@@ -1,0 +1,67 @@
+// The page fades: 0.2 s of opacity and a 10 px vertical move, run by the Web Animations API so
+// that the end of a fade is known exactly (it decides when the next page appears).
+
+export const fadeMilliseconds = 200;
+
+export interface Fade {
+  finished: Promise<void>;
+  cancel: () => void;
+}
+
+const outOf = { opacity: '1', transform: 'translateY(0px)' };
+const gone = { opacity: '0', transform: 'translateY(-10px)' };
+const below = { opacity: '0', transform: 'translateY(10px)' };
+
+/** Fades a page out while it moves up, from wherever it stands now. */
+export function fadeOut(element: HTMLElement): Fade {
+  return play(element, [currentLook(element) ?? outOf, gone], 'ease-in');
+}
+
+/** Fades a page in while it rises from 10 px below, or back from wherever it stands now. */
+export function fadeIn(element: HTMLElement): Fade {
+  return play(element, [currentLook(element) ?? below, outOf], 'ease-out');
+}
+
+/** Drops the end look of a finished fade: the page stands in its own style again. */
+export function settle(element: HTMLElement): void {
+  if (typeof element.getAnimations !== 'function') return;
+  for (const animation of element.getAnimations()) animation.cancel();
+}
+
+/** The look of an element as its running fade leaves it, before that fade is replaced. */
+function currentLook(element: HTMLElement): Keyframe | undefined {
+  if (typeof element.getAnimations !== 'function') return undefined;
+  const running = element.getAnimations();
+  if (running.length === 0) return undefined;
+  const style = getComputedStyle(element);
+  return {
+    opacity: style.opacity,
+    transform: style.transform === 'none' ? 'none' : style.transform,
+  };
+}
+
+function play(element: HTMLElement, keyframes: Keyframe[], easing: string): Fade {
+  if (typeof element.animate !== 'function') {
+    // Without the animation API (test environments) the same duration passes on a timer.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const finished = new Promise<void>((done) => {
+      timer = setTimeout(done, fadeMilliseconds);
+    });
+    return { finished, cancel: () => clearTimeout(timer) };
+  }
+  for (const old of element.getAnimations()) old.cancel();
+  const animation = element.animate(keyframes, {
+    duration: fadeMilliseconds,
+    easing,
+    // The end look holds until the frame drops the page or settles it.
+    fill: 'forwards',
+  });
+  return {
+    finished: animation.finished.then(
+      () => undefined,
+      // A cancelled fade never finishes: its successor decides.
+      () => new Promise<void>(() => {}),
+    ),
+    cancel: () => animation.cancel(),
+  };
+}
