@@ -142,7 +142,7 @@ test('both inventory sheets are produced from what the page shows', async () => 
   await context.close();
 });
 
-test('long lists draw their first rows at once and the rest as the user scrolls', async () => {
+test('long lists draw only the rows in sight, and every row can be scrolled to', async () => {
   const { page, context } = await openApp(browser);
   await enterAs(page, 'gerant');
   const count = 700;
@@ -159,39 +159,55 @@ test('long lists draw their first rows at once and the rest as the user scrolls'
     })),
   );
   await page.reload();
-  const scrollToLast = (selector: string) => page.locator(selector).last().scrollIntoViewIfNeeded();
+  // The rows of a table that are drawn, by their place in the whole list.
+  const drawnPlaces = (table: string) =>
+    page
+      .locator(`table[data-table="${table}"] tbody tr[aria-rowindex]`)
+      .evaluateAll((rows) => rows.map((row) => Number(row.getAttribute('aria-rowindex'))));
+  // Scrolls the box that scrolls the table to its end, as a drag of the scroll bar does.
+  const scrollToEnd = (table: string) =>
+    page.locator(`table[data-table="${table}"]`).evaluate((node) => {
+      for (let box = node.parentElement; box; box = box.parentElement) {
+        if (
+          box.scrollHeight > box.clientHeight + 1 &&
+          getComputedStyle(box).overflowY !== 'visible'
+        ) {
+          box.scrollTop = box.scrollHeight;
+          return;
+        }
+      }
+    });
 
   await page.locator('[data-sidebar-nav] button', { hasText: 'Produits' }).click();
   const rows = page.locator('tr[data-product]');
   await rows.first().waitFor();
-  // The totals count every product; the table holds a first slice only.
-  await expect(page.locator('[data-figure="Références"]').textContent()).resolves.toBe(
-    String(count),
-  );
-  await page.waitForTimeout(300);
-  const first = await rows.count();
-  expect(first).toBeLessThan(count);
-  for (let i = 0; i < 20 && (await rows.count()) < count; i++) {
-    await scrollToLast('tr[data-product]');
-    await page.waitForTimeout(100);
-  }
-  await expect(rows.count()).resolves.toBe(count);
+  // The totals count every product; the table holds the rows in sight only.
+  await expect
+    .poll(() => page.locator('[data-figure="Références"]').textContent())
+    .toBe(String(count));
+  await expect(
+    page.locator('table[data-table="products"]').getAttribute('aria-rowcount'),
+  ).resolves.toBe(String(count + 2));
+  expect(await rows.count()).toBeLessThan(60);
+  await scrollToEnd('products');
+  await expect.poll(async () => (await drawnPlaces('products')).at(-1)).toBe(count + 1);
   await expect(rows.last().getAttribute('data-product')).resolves.toBe('Produit 0699');
-  // A new search starts over from a first slice.
+  expect(await rows.count()).toBeLessThan(60);
+  // A search shows its rows wherever the list was scrolled.
   const search = page.getByPlaceholder('Recherche instantanée par nom ou unité...');
-  await search.fill('produit');
-  await expect.poll(() => rows.count()).toBe(first);
+  await search.fill('produit 000');
+  await expect.poll(() => rows.allTextContents()).toHaveLength(10);
+  await expect(rows.first().getAttribute('data-product')).resolves.toBe('Produit 0000');
+  await search.fill('');
 
   // The automatic inventory scrolls inside its own box.
   await page.locator('[data-sidebar-nav] button', { hasText: 'Inventaire' }).click();
-  const inventoryRows = page.locator('table[data-table="automatic"] tbody tr:not([aria-hidden])');
-  await inventoryRows.first().waitFor();
-  await page.waitForTimeout(300);
-  expect(await inventoryRows.count()).toBeLessThan(count);
-  for (let i = 0; i < 20 && (await inventoryRows.count()) < count; i++) {
-    await inventoryRows.last().scrollIntoViewIfNeeded();
-    await page.waitForTimeout(100);
-  }
-  await expect(inventoryRows.count()).resolves.toBe(count);
+  await expect.poll(async () => (await drawnPlaces('automatic')).length).toBeGreaterThan(5);
+  expect((await drawnPlaces('automatic')).length).toBeLessThan(40);
+  await scrollToEnd('automatic');
+  await expect.poll(async () => (await drawnPlaces('automatic')).at(-1)).toBe(count + 1);
+  await expect(
+    page.locator('table[data-table="automatic"] tbody tr[aria-rowindex]').last().textContent(),
+  ).resolves.toContain('Produit 0699');
   await context.close();
 });

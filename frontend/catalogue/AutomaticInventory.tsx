@@ -5,15 +5,31 @@ import { formatDateTime, formatNumber } from '../database/format';
 import { automaticInventoryRows } from './inventory';
 import { inventoryCard, inventoryCell } from './inventoryLayout';
 import { saveAutomaticInventoryPdf } from './inventorySheets';
-import { useGrowingCount } from '../ui/useGrowingCount';
+import { productsByName } from './productQueries';
 import { TableHead } from '../ui/TableHead';
+import { useVirtualRows } from '../ui/useVirtualRows';
+import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
 import { fieldInputClass } from '../ui/fieldStyle';
 import type { Product } from '../database/records';
 
-export function AutomaticInventory({ products }: { products: readonly Product[] }) {
+const rowHeight = 37;
+
+/** `complete` says whether `products` is the whole list or only its first rows so far. */
+export function AutomaticInventory({
+  products,
+  complete,
+}: {
+  products: readonly Product[];
+  complete: boolean;
+}) {
   const [search, setSearch] = useState('');
   const rows = useMemo(() => automaticInventoryRows(products, search), [products, search]);
-  const { count: drawnRows, endMarker } = useGrowingCount(rows.length, search);
+  const drawn = useVirtualRows(rows.length, rowHeight);
+  // The sheet lists every product the search shows, even while the page has only its first rows.
+  const saveSheet = async () =>
+    saveAutomaticInventoryPdf(
+      complete ? rows : automaticInventoryRows(await productsByName(), search),
+    );
   return (
     <section className={inventoryCard}>
       <div className="flex flex-wrap items-center justify-between gap-3">
@@ -38,7 +54,7 @@ export function AutomaticInventory({ products }: { products: readonly Product[] 
           <button
             type="button"
             data-action="automatic-pdf"
-            onClick={() => void saveAutomaticInventoryPdf(rows)}
+            onClick={() => void saveSheet()}
             className="flex items-center gap-2 whitespace-nowrap rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white"
           >
             <FileText size={16} /> Générer un PDF de l'inventaire
@@ -46,21 +62,27 @@ export function AutomaticInventory({ products }: { products: readonly Product[] 
         </div>
       </div>
       <div className="mt-4 max-h-96 overflow-auto">
-        <table className="w-full text-sm" data-table="automatic">
+        <table
+          className="w-full text-sm"
+          data-table="automatic"
+          aria-rowcount={tableRowIndex(rows.length) - 1}
+        >
           <TableHead
+            rowIndexed
             titles={['Date du jour', 'Produit', 'Nombre de stock', 'Unité']}
             right={['Nombre de stock']}
           />
-          <tbody>
-            {rows.length === 0 ? (
-              <tr>
-                <td colSpan={4} className={`${inventoryCell} text-center text-slate-500`}>
-                  Aucun produit trouvé.
-                </td>
-              </tr>
-            ) : (
-              rows.slice(0, drawnRows).map((row) => (
-                <tr key={row.id} className="border-b border-slate-100">
+          <VirtualTableBody
+            rows={drawn}
+            columns={4}
+            renderRow={(index) => {
+              const row = rows[index];
+              return (
+                <tr
+                  key={row.id}
+                  className="border-b border-slate-100"
+                  aria-rowindex={tableRowIndex(index)}
+                >
                   <td className={inventoryCell}>{formatDateTime(row.date)}</td>
                   <td
                     className={`${inventoryCell} max-w-[20rem] truncate font-bold`}
@@ -71,14 +93,15 @@ export function AutomaticInventory({ products }: { products: readonly Product[] 
                   <td className={`${inventoryCell} text-right`}>{formatNumber(row.quantity)}</td>
                   <td className={inventoryCell}>{row.unit}</td>
                 </tr>
-              ))
-            )}
-            {drawnRows < rows.length && (
-              <tr ref={endMarker} aria-hidden="true">
-                <td colSpan={4} />
-              </tr>
-            )}
-          </tbody>
+              );
+            }}
+          >
+            <tr>
+              <td colSpan={4} className={`${inventoryCell} text-center text-slate-500`}>
+                Aucun produit trouvé.
+              </td>
+            </tr>
+          </VirtualTableBody>
         </table>
       </div>
     </section>

@@ -11,7 +11,7 @@ import type { Product } from '../database/records';
 const noProducts: Product[] = [];
 
 export function InventoryPage() {
-  const products = useLiveProducts() ?? noProducts;
+  const { all, first } = useLiveProducts();
   return (
     <div className="flex flex-col gap-5" data-page="inventory">
       <header className={inventoryCard}>
@@ -22,8 +22,8 @@ export function InventoryPage() {
           Inventaire automatique du stock et inventaires manuels programmés.
         </p>
       </header>
-      <AutomaticInventory products={products} />
-      <ManualInventoryEditor products={products} />
+      <AutomaticInventory products={all ?? first ?? noProducts} complete={all !== undefined} />
+      <ManualInventoryEditor products={all ?? noProducts} />
       <InventoryHistory />
     </div>
   );

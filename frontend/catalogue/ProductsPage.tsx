@@ -9,7 +9,8 @@ import { PurchaseOrderDialog } from './PurchaseOrderDialog';
 import { StockUpdateDialog } from './StockUpdateDialog';
 import { TableHead } from '../ui/TableHead';
 import { productSearch, productTotals } from './productList';
-import { useGrowingCount } from '../ui/useGrowingCount';
+import { useVirtualRows } from '../ui/useVirtualRows';
+import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
 import {
   allUsers,
   latestMovements,
@@ -34,13 +35,19 @@ const noUsers: User[] = [];
 type FormTarget = { product?: Product } | null;
 
 const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
+// A row with its three stacked action buttons; measured again on the first rows drawn.
+const productRowHeight = 97;
+// A figure not read yet.
+const notYet = '…';
 const td = 'px-3 py-2 align-top';
 
 // The products are read as soon as this page's code loads.
 startProductsQuery();
 
 export function ProductsPage() {
-  const products = useLiveProducts() ?? noProducts;
+  const { all, first, count } = useLiveProducts();
+  // The first rows show before the whole list is read; totals wait for the whole list.
+  const products = all ?? first ?? noProducts;
   const movements = useLiveQuery(() => latestMovements(), []) ?? [];
   const orders = useLiveQuery(() => latestPurchaseOrders(), []) ?? [];
   const suppliers = useLiveQuery(supplierContacts, []) ?? [];
@@ -51,22 +58,22 @@ export function ProductsPage() {
   const [stockProduct, setStockProduct] = useState<Product | null>(null);
   const [orderOpen, setOrderOpen] = useState(false);
 
-  const totals = useMemo(() => productTotals(products), [products]);
+  const totals = useMemo(() => all && productTotals(all), [all]);
   // The field echoes each keystroke at once; the list follows as soon as it can.
   const listSearch = useDeferredValue(search);
   const searchProducts = useMemo(() => productSearch(products), [products]);
   const shown = useMemo(() => searchProducts(listSearch), [searchProducts, listSearch]);
-  const { count: drawn, endMarker } = useGrowingCount(shown.length, listSearch);
+  const rows = useVirtualRows(shown.length, productRowHeight);
   const editProduct = useCallback((product: Product) => setForm({ product }), []);
-  const productById = useMemo(() => new Map(products.map((p) => [p.id, p])), [products]);
+  const productById = useMemo(() => new Map(all?.map((p) => [p.id, p])), [all]);
   const userById = useMemo(() => new Map(users.map((u) => [u.id, u])), [users]);
 
   const figures: [string, string][] = [
-    ['Références', String(products.length)],
-    ['Quantité totale', quantityText(totals.qty)],
-    ['Valeur achat', formatMoney(totals.buy)],
-    ['Valeur vente', formatMoney(totals.sell)],
-    ['Marge potentielle', formatMoney(totals.margin)],
+    ['Références', count === undefined ? notYet : String(count)],
+    ['Quantité totale', totals ? quantityText(totals.qty) : notYet],
+    ['Valeur achat', totals ? formatMoney(totals.buy) : notYet],
+    ['Valeur vente', totals ? formatMoney(totals.sell) : notYet],
+    ['Marge potentielle', totals ? formatMoney(totals.margin) : notYet],
   ];
 
   return (
@@ -133,8 +140,13 @@ export function ProductsPage() {
       </div>
 
       <div className={`${card} overflow-x-auto`}>
-        <table className="w-full text-sm" data-table="products">
+        <table
+          className="w-full text-sm"
+          data-table="products"
+          aria-rowcount={tableRowIndex(shown.length)}
+        >
           <TableHead
+            rowIndexed
             titles={[
               'Produit',
               'Achat unitaire',
@@ -145,30 +157,31 @@ export function ProductsPage() {
               'Actions',
             ]}
           />
-          <tbody>
-            {shown.slice(0, drawn).map((product) => (
+          <VirtualTableBody
+            rows={rows}
+            columns={7}
+            renderRow={(index) => (
               <ProductRow
-                key={product.id}
-                product={product}
+                key={shown[index].id}
+                product={shown[index]}
+                rowIndex={tableRowIndex(index)}
                 onStock={setStockProduct}
                 onEdit={editProduct}
                 onDelete={removeProduct}
               />
-            ))}
-            {drawn < shown.length && (
-              <tr ref={endMarker} aria-hidden="true">
-                <td colSpan={7} />
-              </tr>
             )}
-          </tbody>
+          />
           <tfoot>
-            <tr className="bg-slate-900 font-bold text-white">
+            <tr
+              className="bg-slate-900 font-bold text-white"
+              aria-rowindex={tableRowIndex(shown.length)}
+            >
               <td className={td} colSpan={3}>
                 TOTAUX GÉNÉRAUX
               </td>
-              <td className={td}>{formatMoney(totals.unitProfit)}</td>
+              <td className={td}>{totals ? formatMoney(totals.unitProfit) : notYet}</td>
               <td className={td} />
-              <td className={td}>{formatMoney(totals.margin)}</td>
+              <td className={td}>{totals ? formatMoney(totals.margin) : notYet}</td>
               <td className={td} />
             </tr>
           </tfoot>
@@ -189,7 +202,8 @@ export function ProductsPage() {
             {showHistory ? 'Cacher' : 'Afficher'}
           </button>
         </div>
-        {showHistory && (
+        {/* Names of the movements' products come from the whole list. */}
+        {showHistory && all && (
           <MovementTable movements={movements} productById={productById} userById={userById} />
         )}
       </section>
@@ -207,9 +221,9 @@ export function ProductsPage() {
       {stockProduct && (
         <StockUpdateDialog product={stockProduct} onClose={() => setStockProduct(null)} />
       )}
-      {orderOpen && (
+      {orderOpen && all && (
         <PurchaseOrderDialog
-          products={products}
+          products={all}
           suppliers={suppliers}
           onClose={() => setOrderOpen(false)}
         />
@@ -224,15 +238,16 @@ async function removeProduct(product: Product): Promise<void> {
   await deleteProduct(product);
 }
 
-// Rows are drawn a slice at a time: memoised so that drawing the next slice leaves the
-// rows already drawn alone.
+// Rows come and go as the list scrolls: memoised so that the rows staying in sight are left alone.
 const ProductRow = memo(function ProductRow({
   product,
+  rowIndex,
   onStock,
   onEdit,
   onDelete,
 }: {
   product: Product;
+  rowIndex: number;
   onStock: (product: Product) => void;
   onEdit: (product: Product) => void;
   onDelete: (product: Product) => Promise<void>;
@@ -240,7 +255,7 @@ const ProductRow = memo(function ProductRow({
   const unit = productDisplayUnit(product);
   const profit = product.sellPrice - product.buyPrice;
   return (
-    <tr className="border-b border-slate-100" data-product={product.name}>
+    <tr className="border-b border-slate-100" data-product={product.name} aria-rowindex={rowIndex}>
       <td className={td}>
         <p className="max-w-[16rem] truncate font-bold text-slate-900" title={product.name}>
           {product.name}

@@ -16,22 +16,72 @@ export const latestPurchaseOrders = async (limit = 30) =>
 export const suppliers = () => db.contacts.where('type').equals(ContactType.SUPPLIER).toArray();
 export const allUsers = () => db.users.toArray();
 
+/** The products as the pages that list them know them so far. */
+export interface ProductList {
+  /** Every product in list order, once read whole. */
+  all?: Product[];
+  /** The first products in list order, read before the whole list and given up for it. */
+  first?: Product[];
+  /** How many products the list has. */
+  count?: number;
+}
+
+// Enough rows for the first screen of the tallest window.
+const firstRowCount = 40;
+
+async function firstProducts(): Promise<Required<Omit<ProductList, 'all'>>> {
+  const [first, count] = await Promise.all([
+    db.products.orderBy('name').limit(firstRowCount).toArray(),
+    db.products.orderBy('name').count(),
+  ]);
+  return { first: first.map(readProduct), count };
+}
+
 /**
  * The products in list order, read live once for all the components that show them. The page's
- * module starts the read as soon as it loads, before the page mounts, so that the first rows do
- * not wait for the page's own effects; the read stops when the last component lets go, and the
- * next visit reads afresh.
+ * module starts the read as soon as it loads, before the page mounts. The first rows and the
+ * count come from a short read through the `name` index; the whole list (for totals, search and
+ * the rows further down) is read only after they are painted. The reads stop when the last
+ * component lets go, and the next visit reads afresh.
  */
-let latestProducts: Product[] | undefined;
-let productsSubscription: { unsubscribe(): void } | undefined;
+const noList: ProductList = {};
+let latestProducts: ProductList = noList;
+let firstSubscription: { unsubscribe(): void } | undefined;
+let wholeSubscription: { unsubscribe(): void } | undefined;
+let wholeTimer: ReturnType<typeof setTimeout> | undefined;
 const productListeners = new Set<() => void>();
 
+function publish(list: ProductList): void {
+  latestProducts = list;
+  productListeners.forEach((listener) => listener());
+}
+
+function startWholeRead(): void {
+  wholeTimer = undefined;
+  if (!firstSubscription || wholeSubscription) return;
+  wholeSubscription = liveQuery(productsByName).subscribe({
+    next: (all) => {
+      firstSubscription?.unsubscribe();
+      publish({ all, count: all.length });
+    },
+    error: (error: unknown) => console.error(error),
+  });
+}
+
+/** After the next frame is painted (at once where nothing is painted). */
+function afterPaint(work: () => void): void {
+  const later = () => (wholeTimer = setTimeout(work, 0));
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(later);
+  else later();
+}
+
 export function startProductsQuery(): void {
-  if (productsSubscription) return;
-  productsSubscription = liveQuery(productsByName).subscribe({
-    next: (products) => {
-      latestProducts = products;
-      productListeners.forEach((listener) => listener());
+  if (firstSubscription) return;
+  firstSubscription = liveQuery(firstProducts).subscribe({
+    next: (first) => {
+      if (latestProducts.all) return;
+      publish(first);
+      if (!wholeSubscription && wholeTimer === undefined) afterPaint(startWholeRead);
     },
     error: (error: unknown) => console.error(error),
   });
@@ -44,13 +94,15 @@ export function subscribeProducts(listener: () => void): () => void {
   return () => {
     productListeners.delete(listener);
     if (productListeners.size > 0) return;
-    productsSubscription?.unsubscribe();
-    productsSubscription = undefined;
-    latestProducts = undefined;
+    firstSubscription?.unsubscribe();
+    wholeSubscription?.unsubscribe();
+    clearTimeout(wholeTimer);
+    firstSubscription = wholeSubscription = wholeTimer = undefined;
+    latestProducts = noList;
   };
 }
 
-/** The products of the shared read; undefined until its first answer. */
-export function latestProductList(): Product[] | undefined {
+/** What the shared read knows so far. */
+export function latestProductList(): ProductList {
   return latestProducts;
 }

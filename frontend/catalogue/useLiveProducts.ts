@@ -1,8 +1,10 @@
 import { useSyncExternalStore } from 'react';
-import type { Product } from '../database/records';
-import { latestProductList, subscribeProducts } from './productQueries';
+import { latestProductList, subscribeProducts, type ProductList } from './productQueries';
 
-/** The live products in list order; undefined until the first read has answered. */
-export function useLiveProducts(): Product[] | undefined {
+/**
+ * The live products in list order: first the count and the first rows, then the whole list;
+ * nothing until the first read has answered.
+ */
+export function useLiveProducts(): ProductList {
   return useSyncExternalStore(subscribeProducts, latestProductList);
 }

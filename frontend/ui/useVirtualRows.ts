@@ -1,0 +1,112 @@
+import { useCallback, useLayoutEffect, useRef, useState } from 'react';
+
+/** The rows of a long list to draw, and the room left for the rows above and below them. */
+export interface VirtualRows {
+  /** Put on the element that holds the rows (the table body). */
+  bodyRef: (node: HTMLElement | null) => void;
+  /** How many rows the list has. */
+  count: number;
+  /** The first row drawn. */
+  start: number;
+  /** One past the last row drawn. */
+  end: number;
+  /** Heights in pixels of the rows left out above and below the drawn ones. */
+  before: number;
+  after: number;
+}
+
+// Where the engine lays nothing out (tests), the list is taken to sit at the top of a window of
+// this height, so that its first rows are drawn.
+const unmeasuredViewport = 768;
+
+const clipping = /auto|scroll|hidden|clip/;
+
+/** The ancestors that cut off what overflows them: the list is seen through all of them. */
+function clippingAncestors(node: Element): Element[] {
+  const clips: Element[] = [];
+  for (let parent = node.parentElement; parent; parent = parent.parentElement) {
+    const { overflowX, overflowY } = getComputedStyle(parent);
+    if (clipping.test(overflowX) || clipping.test(overflowY)) clips.push(parent);
+  }
+  return clips;
+}
+
+/**
+ * A window over a long list of rows of one height: only the rows in sight, and `overscan` more
+ * on each side, are drawn; the others are stood in for by two blank heights, so that the
+ * scroll bar and the positions stay those of the whole list. Thousands of rows would otherwise
+ * keep the page busy with their layout for seconds.
+ *
+ * The part of the list in sight is worked out from where it lies under every box that clips it
+ * and under the window, so it works in the page's scrolling area as in a box of its own. The
+ * row height starts at `rowHeight` and is then measured on the first rows drawn, once.
+ */
+export function useVirtualRows(count: number, rowHeight: number, overscan = 8): VirtualRows {
+  const [body, setBody] = useState<HTMLElement | null>(null);
+  const [height, setHeight] = useState(rowHeight);
+  const [range, setRange] = useState(() => ({
+    start: 0,
+    end: Math.min(count, Math.ceil(unmeasuredViewport / rowHeight) + overscan),
+  }));
+  const measuredHeight = useRef(false);
+  const latest = useRef({ count, height, overscan });
+  latest.current = { count, height, overscan };
+  const clips = useRef<Element[]>([]);
+
+  const measure = useCallback(() => {
+    if (!body) return;
+    const list = body.getBoundingClientRect();
+    let top = 0;
+    let bottom = window.innerHeight;
+    for (const clip of clips.current) {
+      const box = clip.getBoundingClientRect();
+      top = Math.max(top, box.top);
+      bottom = Math.min(bottom, box.bottom);
+    }
+    if (bottom - top <= 0 && list.height === 0 && list.top === 0) bottom = unmeasuredViewport;
+    const { count, height, overscan } = latest.current;
+    const first = Math.floor((top - list.top) / height) - overscan;
+    const last = Math.ceil((bottom - list.top) / height) + overscan;
+    const start = Math.min(Math.max(0, first), count);
+    const end = Math.max(start, Math.min(count, last));
+    setRange((now) => (now.start === start && now.end === end ? now : { start, end }));
+  }, [body]);
+
+  useLayoutEffect(() => {
+    if (!body) return;
+    clips.current = clippingAncestors(body);
+    // Scroll events do not bubble: caught on their way down, they come from any box.
+    document.addEventListener('scroll', measure, { capture: true, passive: true });
+    window.addEventListener('resize', measure);
+    return () => {
+      document.removeEventListener('scroll', measure, { capture: true });
+      window.removeEventListener('resize', measure);
+    };
+  }, [body, measure]);
+
+  const start = Math.min(range.start, count);
+  const end = Math.min(range.end, count);
+
+  // After every drawing: the list may have moved or changed its length without a scroll.
+  useLayoutEffect(() => measure());
+
+  useLayoutEffect(() => {
+    // The height of the first rows, measured once while the top of the list is drawn, so
+    // that the rows in sight never move under the user's eyes.
+    if (!body || measuredHeight.current || start !== 0 || end === 0) return;
+    const drawn = body.getBoundingClientRect().height - (count - end) * height;
+    if (drawn <= 0) return;
+    measuredHeight.current = true;
+    const measured = drawn / end;
+    if (Math.abs(measured - height) > 0.5) setHeight(measured);
+  }, [body, start, end, count, height]);
+
+  return {
+    bodyRef: setBody,
+    count,
+    start,
+    end,
+    before: start * height,
+    after: (count - end) * height,
+  };
+}
