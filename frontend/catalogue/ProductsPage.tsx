@@ -15,7 +15,6 @@ import {
   allUsers,
   latestMovements,
   latestPurchaseOrders,
-  startProductsQuery,
   suppliers as supplierContacts,
 } from './productQueries';
 import { useLiveProducts } from './useLiveProducts';
@@ -40,9 +39,6 @@ const productRowHeight = 97;
 // A figure not read yet.
 const notYet = '…';
 const td = 'px-3 py-2 align-top';
-
-// The products are read as soon as this page's code loads.
-startProductsQuery();
 
 export function ProductsPage() {
   const { all, first, count } = useLiveProducts();

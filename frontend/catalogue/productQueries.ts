@@ -38,8 +38,9 @@ async function firstProducts(): Promise<Required<Omit<ProductList, 'all'>>> {
 }
 
 /**
- * The products in list order, read live once for all the components that show them. The page's
- * module starts the read as soon as it loads, before the page mounts. The first rows and the
+ * The products in list order, read live once for all the components that show them, from the
+ * moment the first of them mounts (the page is mounted while the page before fades out; its code
+ * may be loaded long before, so loading it reads nothing). The first rows and the
  * count come from a short read through the `name` index; the whole list (for totals, search and
  * the rows further down) is read only after they are painted. The reads stop when the last
  * component lets go, and the next visit reads afresh.
@@ -75,7 +76,7 @@ function afterPaint(work: () => void): void {
   else later();
 }
 
-export function startProductsQuery(): void {
+function startProductsQuery(): void {
   if (firstSubscription) return;
   firstSubscription = liveQuery(firstProducts).subscribe({
     next: (first) => {
