@@ -4,11 +4,13 @@ import { db } from './database/db';
 import { accountSeeding } from './accounts/seededAccounts';
 import { cleanUpOldDatabases } from './database/cleanUp';
 import { installDesktopBridge } from './frame/desktopBridge';
+import { seedingAfterFirstPaint } from './frame/afterFirstPaint';
 import { App } from './frame/App';
 import './styles.css';
 
-// The database creates the initial accounts that this module gives it.
-db.giveAccountSeeding(accountSeeding);
+// The database creates the initial accounts that this module gives it, hashed once the first
+// screen is drawn.
+db.giveAccountSeeding(seedingAfterFirstPaint(accountSeeding));
 
 // Order matters: the clean-up may sign out an earlier build's user before App reads it, and
 // the bridge must exist at the first drawing so that the title bar shows at once.

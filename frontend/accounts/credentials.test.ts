@@ -6,6 +6,7 @@ import {
   initialPasswords,
   isCredentialHash,
   isInitialPassword,
+  isInitialPasswordOf,
   normalizeRecoveryAnswer,
   upgradeLegacyCredentials,
   verifyPassword,
@@ -81,6 +82,7 @@ describe('initial passwords', () => {
     ['gérant', initialPasswords.gerant, false], // not a seeded name
     ['toString', 'x', false],
   ])('%s with %s → %s', async (username, password, expected) => {
+    expect(isInitialPasswordOf(username, password)).toBe(expected);
     expect(await isInitialPassword({ username, password })).toBe(expected);
     expect(await isInitialPassword({ username, password: await hashCredential(password) })).toBe(
       expected,

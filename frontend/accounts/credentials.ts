@@ -100,6 +100,15 @@ export function verifyRecoveryAnswer(typed: string, stored: unknown): Promise<bo
   return verifyAgainst(normalized, stored);
 }
 
+/**
+ * Whether `password` is the initial password of a seeded user name. Given a password that has
+ * just been verified against the account, this answers `isInitialPassword` without hashing again.
+ */
+export function isInitialPasswordOf(username: string, password: string): boolean {
+  if (!Object.hasOwn(initialPasswords, username)) return false;
+  return constantTimeEqual(encoder.encode(password), encoder.encode(initialPasswords[username]));
+}
+
 /** True when the account bears a seeded user name and still has that name's initial password. */
 export async function isInitialPassword(
   user: Pick<User, 'username' | 'password'>,

@@ -20,15 +20,18 @@ const seededAccounts: readonly { username: string; role: UserRole }[] = [
 /** Hashed credentials of the seeded accounts, ready before any transaction needs them. */
 type SeedCredentials = readonly { password: string; recoveryAnswer: string }[];
 
-function prepareSeedCredentials(): Promise<SeedCredentials> {
-  return Promise.all(
-    seededAccounts.map(async ({ username }) => ({
-      password: await hashCredential(initialPasswords[username]),
-      recoveryAnswer: await hashCredential(
-        normalizeRecoveryAnswer(initialRecoveryAnswers[username]),
-      ),
-    })),
+/** The six hashes run side by side: Web Crypto derives them off the page's thread. */
+async function prepareSeedCredentials(): Promise<SeedCredentials> {
+  const hashes = await Promise.all(
+    seededAccounts.flatMap(({ username }) => [
+      hashCredential(initialPasswords[username]),
+      hashCredential(normalizeRecoveryAnswer(initialRecoveryAnswers[username])),
+    ]),
   );
+  return seededAccounts.map((_account, index) => ({
+    password: hashes[2 * index],
+    recoveryAnswer: hashes[2 * index + 1],
+  }));
 }
 
 /** The three seeded accounts built from prepared credentials (no await, so usable inside a transaction). */

@@ -1,6 +1,11 @@
-import { beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
-import { isCredentialHash, verifyPassword, verifyRecoveryAnswer } from './credentials';
+import {
+  hashCredential,
+  isCredentialHash,
+  verifyPassword,
+  verifyRecoveryAnswer,
+} from './credentials';
 import { attemptSignIn, recoverAccount, reseedAccounts, setRecoveredPassword } from './signIn';
 import { addAccount, emptyAccounts } from './testing/accounts';
 
@@ -49,6 +54,27 @@ describe('sign-in', () => {
       ok: true,
       value: { needsSetup: true },
     });
+  });
+
+  test.each([
+    ['its own password', 'nouveau-mot', false],
+    ['the initial password of its name', 'wobrel574', true],
+  ])('a seeded user name signing in with %s derives one hash', async (_case, password, setup) => {
+    await addAccount({
+      username: 'gerant',
+      password: await hashCredential(password),
+      recoveryAnswer: await hashCredential('antsirabe'),
+    });
+    const derive = vi.spyOn(crypto.subtle, 'deriveBits');
+    try {
+      expect(await attemptSignIn('gerant', password)).toMatchObject({
+        ok: true,
+        value: { needsSetup: setup },
+      });
+      expect(derive).toHaveBeenCalledTimes(1);
+    } finally {
+      derive.mockRestore();
+    }
   });
 });
 

@@ -4,7 +4,7 @@ import { db } from '../database/db';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import {
   hashCredential,
-  isInitialPassword,
+  isInitialPasswordOf,
   upgradeLegacyCredentials,
   verifyPassword,
   verifyRecoveryAnswer,
@@ -28,10 +28,14 @@ export function findAccount(username: string): Promise<User | undefined> {
   return db.users.where('username').equals(username).first();
 }
 
-/** Whether an account that just passed the password check must first go through the setup. */
-export async function needsFirstSignIn(user: User): Promise<boolean> {
+/**
+ * Whether an account that just passed the password check with `password` must first go through
+ * the setup. The password matched the stored one, so comparing it with the initial password of
+ * the user name tells whether the account still has it, without a second hash.
+ */
+export function needsFirstSignIn(user: User, password: string): boolean {
   if (user.mustChangeCredentials === true) return true;
-  if (await isInitialPassword(user)) return true;
+  if (isInitialPasswordOf(user.username, password)) return true;
   return user.profileComplete !== true;
 }
 
@@ -44,7 +48,7 @@ export async function attemptSignIn(username: string, password: string): Promise
     return refused(signInMessages.wrongCredentials);
   }
   await upgradeLegacyCredentials(account, password);
-  return succeeded({ user: account, needsSetup: await needsFirstSignIn(account) });
+  return succeeded({ user: account, needsSetup: needsFirstSignIn(account, password) });
 }
 
 /** The account whose answer was right, and the text that tells the user which one it is. */

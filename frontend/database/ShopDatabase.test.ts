@@ -117,6 +117,20 @@ describe('a new database', () => {
     expect((await indexedDB.databases()).some((d) => d.name === name)).toBe(false);
   });
 
+  it('lets a look-up made while the seeding is held back wait for the seeded accounts', async () => {
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const db = new ShopDatabase({
+      name: uniqueName(),
+      seeding: { prepare: () => held.then(() => accountSeeding.prepare()) },
+    });
+    const lookUp = db.users.where('username').equals('gerant').first();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    release();
+    expect((await lookUp)?.role).toBe('OWNER');
+    db.close();
+  });
+
   it('refuses a second account with a taken user name and writes nothing', async () => {
     const db = new ShopDatabase({ seeding: accountSeeding, name: uniqueName() });
     const [owner] = await db.users.toArray();
