@@ -2,7 +2,10 @@ import { CheckCircle2, Clock, CreditCard, Pencil, Trash2, User } from 'lucide-re
 import { formatMoney } from '../database/format';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TableHead } from '../ui/TableHead';
-import { statusBadges, type CreditRow } from './creditRows';
+import type { VirtualRows } from '../ui/useVirtualRows';
+import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
+import { creditRow, statusBadges, type CreditRow } from './creditRows';
+import type { Contact, Credit } from '../database/records';
 
 const titles = [
   'Date',
@@ -24,55 +27,83 @@ const badgeTone = {
   green: 'bg-emerald-100 text-emerald-700',
 };
 
+/**
+ * The debts of the list, drawn through the window `rows`: `credits` holds those read so far,
+ * newest first; a row past them shows blank until its debt is read.
+ */
 export function CreditTable({
   rows,
-  endMarker,
+  credits,
+  contactsById,
   onSettle,
   onEdit,
   onDelete,
 }: {
-  rows: readonly CreditRow[];
-  endMarker: (node: Element | null) => void;
+  rows: VirtualRows;
+  credits: readonly Credit[];
+  contactsById: ReadonlyMap<number, Contact>;
   onSettle: (row: CreditRow) => void;
   onEdit: (row: CreditRow) => void;
   onDelete: (row: CreditRow) => void;
 }) {
+  // Overdue is judged at the moment of drawing.
+  const now = new Date();
   return (
     <div className="overflow-x-auto">
-      <table className="w-full text-sm" aria-label="Dettes individuelles">
-        <TableHead titles={titles} right={right} />
-        <tbody>
-          {rows.length === 0 ? (
-            <tr>
-              <td colSpan={titles.length} className="py-8 text-center text-slate-500">
-                Aucune dette individuelle enregistrée.
-              </td>
-            </tr>
-          ) : (
-            rows.map((row, index) => (
+      <table
+        className="w-full text-sm"
+        aria-label="Dettes individuelles"
+        aria-rowcount={tableRowIndex(rows.count) - 1}
+      >
+        <TableHead titles={titles} right={right} rowIndexed />
+        <VirtualTableBody
+          rows={rows}
+          columns={titles.length}
+          renderRow={(index) => {
+            const credit = credits[index];
+            if (!credit) return <UnreadRow key={`unread-${index}`} index={index} />;
+            return (
               <CreditTableRow
-                key={row.credit.id ?? `row-${index}`}
-                row={row}
+                key={credit.id ?? `row-${index}`}
+                row={creditRow(credit, contactsById, now)}
+                index={index}
                 onSettle={onSettle}
                 onEdit={onEdit}
                 onDelete={onDelete}
               />
-            ))
-          )}
-        </tbody>
+            );
+          }}
+        >
+          <tr>
+            <td colSpan={titles.length} className="py-8 text-center text-slate-500">
+              Aucune dette individuelle enregistrée.
+            </td>
+          </tr>
+        </VirtualTableBody>
       </table>
-      <div ref={endMarker} aria-hidden="true" />
     </div>
+  );
+}
+
+function UnreadRow({ index }: { index: number }) {
+  return (
+    <tr className="border-b border-slate-100" aria-rowindex={tableRowIndex(index)} aria-busy>
+      <td colSpan={titles.length} className={cell}>
+        <span className="block h-8" />
+      </td>
+    </tr>
   );
 }
 
 function CreditTableRow({
   row,
+  index,
   onSettle,
   onEdit,
   onDelete,
 }: {
   row: CreditRow;
+  index: number;
   onSettle: (row: CreditRow) => void;
   onEdit: (row: CreditRow) => void;
   onDelete: (row: CreditRow) => void;
@@ -80,7 +111,11 @@ function CreditTableRow({
   const badge = statusBadges[row.status];
   const StatusIcon = row.status === 'PAID' ? CheckCircle2 : Clock;
   return (
-    <tr className="border-b border-slate-100" data-credit-id={row.credit.id}>
+    <tr
+      className="border-b border-slate-100"
+      data-credit-id={row.credit.id}
+      aria-rowindex={tableRowIndex(index)}
+    >
       <td className={`${cell} whitespace-nowrap text-slate-600`}>{row.dateText}</td>
       <td className={cell}>
         <span className="flex items-center gap-2 font-bold text-slate-900">

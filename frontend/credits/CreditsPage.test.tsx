@@ -100,3 +100,35 @@ test('the form refuses a contact deleted while it was open', async () => {
   await answer('Veuillez choisir un contact et saisir un montant valide.');
   expect(await db.credits.count()).toBe(2);
 });
+
+test('a long list has the length of its filter but draws only the rows in sight', async () => {
+  await db.table('credits').bulkAdd(
+    Array.from({ length: 400 }, (_, i) => ({
+      id: 100 + i,
+      contactId: 1,
+      type: i % 4 === 0 ? 'CREDIT_FOURNISSEUR' : 'CREDIT_CLIENT',
+      amount: 100,
+      originalAmount: 100,
+      remainingAmount: 100,
+      // The newest debt has the highest id.
+      date: new Date(2026, 11, 1, 0, i),
+      status: 'PENDING',
+      description: `Dette ${i}`,
+      paymentHistory: [],
+    })),
+  );
+  render(<CreditsPage />);
+  const table = screen.getByRole('table', { name: 'Dettes individuelles' });
+  await waitFor(() => expect(row(499)).not.toBeNull());
+  // The header, then every debt with a date.
+  expect(table).toHaveAttribute('aria-rowcount', String(1 + 402));
+  const drawn = table.querySelectorAll('tr[data-credit-id]');
+  expect(drawn.length).toBeLessThan(40);
+  expect(drawn[0]).toHaveAttribute('aria-rowindex', '2');
+  expect(row(100)).toBeNull();
+
+  fireEvent.click(screen.getByRole('button', { name: 'Dettes fournisseurs' }));
+  await waitFor(() => expect(row(499)).toBeNull());
+  await waitFor(() => expect(row(496)).not.toBeNull());
+  expect(table).toHaveAttribute('aria-rowcount', String(1 + 100));
+});

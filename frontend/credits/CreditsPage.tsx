@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { CreditType } from '../database/enums';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import { useGrowingCount } from '../ui/useGrowingCount';
+import { useVirtualRows } from '../ui/useVirtualRows';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { CreditForm } from './CreditForm';
 import {
@@ -14,16 +14,18 @@ import {
   type CreditFormFields,
 } from './creditForm';
 import { allContacts, latestCredits } from './creditQueries';
-import { contactNameOf, creditRow, type CreditFilter, type CreditRow } from './creditRows';
+import { contactNameOf, type CreditFilter, type CreditRow } from './creditRows';
 import { changeCredit, createCredit, deleteCredit } from './credits';
 import { CreditSettlementDialog } from './CreditSettlementDialog';
 import { CreditTable } from './CreditTable';
-import type { Contact } from '../database/records';
+import type { Contact, Credit } from '../database/records';
 
 const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
-const firstSlice = 40;
-const sliceStep = 120;
+// Debts read ahead of the last row drawn, so that scrolling seldom waits for its rows.
+const readAhead = 120;
+const rowHeight = 49;
 const noContacts: Contact[] = [];
+const noCredits: Credit[] = [];
 const noContactsById = new Map<number, Contact>();
 
 const filters: { value: CreditFilter; label: string }[] = [
@@ -44,24 +46,19 @@ export function CreditsPage() {
   // The whole contact list only while the form needs it for its choice.
   const contacts =
     useLiveQuery(() => (formOpen ? allContacts() : noContacts), [formOpen]) ?? noContacts;
-  // The table draws what has been read, and the read stays a slice ahead of what is drawn: the
-  // list grows as the user scrolls, each step waiting for its rows.
-  const [readLimit, setReadLimit] = useState(firstSlice + sliceStep);
+  // The debts are read newest first up to a little below the last row drawn; the table has the
+  // length of the whole filter at once, and rows not read yet show blank until they are.
+  const [asked, setAsked] = useState({ filter, limit: readAhead });
+  const readLimit = asked.filter === filter ? asked.limit : readAhead;
   const listed = useLiveQuery(() => latestCredits(filter, readLimit), [filter, readLimit]);
   const current = listed?.filter === filter ? listed : undefined;
-  const { count: drawn, endMarker } = useGrowingCount(
-    current?.credits.length ?? 0,
-    filter,
-    firstSlice,
-    sliceStep,
-  );
-  const wantedLimit = Math.max(drawn, firstSlice) + sliceStep;
-  if (wantedLimit !== readLimit) setReadLimit(wantedLimit);
+  const credits = current?.credits ?? noCredits;
+  const complete = current !== undefined && credits.length < current.limit;
+  const count = current && !complete ? Math.max(current.total, credits.length) : credits.length;
+  const drawn = useVirtualRows(count, rowHeight);
+  const wanted = Math.ceil((drawn.end + readAhead) / readAhead) * readAhead;
+  if (!complete && wanted > readLimit) setAsked({ filter, limit: wanted });
   const contactsById = current?.contacts ?? noContactsById;
-  const now = new Date();
-  const rows = (current?.credits ?? [])
-    .slice(0, drawn)
-    .map((credit) => creditRow(credit, contactsById, now));
 
   function closeForm() {
     setFields(emptyCreditForm);
@@ -164,8 +161,9 @@ export function CreditsPage() {
           ))}
         </div>
         <CreditTable
-          rows={rows}
-          endMarker={endMarker}
+          rows={drawn}
+          credits={credits}
+          contactsById={contactsById}
           onSettle={setSettling}
           onEdit={edit}
           onDelete={(row) => void removeCredit(row)}

@@ -1,13 +1,17 @@
 // The reads of the debts page: the newest debts first through the `date` index, only as many
-// as the table draws, with the contacts of those debts, so the first rows show at once however
-// many debts and contacts the shop has.
+// as the table has drawn so far, with the contacts of those debts, so the first rows show at
+// once however many debts and contacts the shop has.
 import { db } from '../database/db';
 import type { Contact, Credit } from '../database/records';
 import type { CreditFilter } from './creditRows';
 
 export interface ListedCredits {
   filter: CreditFilter;
+  /** How many debts were asked for: fewer came when the list ends there. */
+  limit: number;
   credits: Credit[];
+  /** How many debts the filter holds in all, counted through an index. */
+  total: number;
   /** The contacts of the listed debts that exist, by id. */
   contacts: Map<number, Contact>;
 }
@@ -15,7 +19,12 @@ export interface ListedCredits {
 export async function latestCredits(filter: CreditFilter, limit: number): Promise<ListedCredits> {
   let newestFirst = db.credits.orderBy('date').reverse();
   if (filter !== 'ALL') newestFirst = newestFirst.filter((credit) => credit.type === filter);
-  const credits = await newestFirst.limit(limit).toArray();
+  const [credits, total] = await Promise.all([
+    newestFirst.limit(limit).toArray(),
+    filter === 'ALL'
+      ? db.credits.orderBy('date').count()
+      : db.credits.where('type').equals(filter).count(),
+  ]);
   const ids = [
     ...new Set(credits.map((credit) => credit.contactId).filter((id) => typeof id === 'number')),
   ];
@@ -24,7 +33,7 @@ export async function latestCredits(filter: CreditFilter, limit: number): Promis
   found.forEach((contact, index) => {
     if (contact) contacts.set(ids[index], contact);
   });
-  return { filter, credits, contacts };
+  return { filter, limit, credits, total, contacts };
 }
 
 /** Every contact, in key order, for the form's choice. */

@@ -1,7 +1,7 @@
 // The owner's journal: the entries of a period with or without the opening funds, their
 // totals, manual income and expense entries, and the accounting reports.
 import { FileDown, Plus } from 'lucide-react';
-import { useState, type FormEvent } from 'react';
+import { useEffect, useState, type FormEvent } from 'react';
 import { TransactionType } from '../database/enums';
 import { formatDateTime, formatMoney } from '../database/format';
 import { readText } from '../database/readRecord';
@@ -13,6 +13,8 @@ import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
 import { useSaveOnce } from '../ui/useSaveOnce';
+import { useVirtualRows } from '../ui/useVirtualRows';
+import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
 import { OpeningFundMode, exportDailyReport, exportPeriodReport } from './accountingExports';
 import { localToday } from './dayBounds';
 import { addManualEntry } from './journal';
@@ -155,8 +157,11 @@ export function AccountingPage() {
             className="w-80 max-w-full"
           />
         </div>
-        <JournalTable rows={journal.rows} ready={journal.rowsReady} />
-        <div ref={journal.endMarker} aria-hidden />
+        <JournalTable
+          rows={journal.rows}
+          ready={journal.rowsReady}
+          onDrawnUpTo={journal.drawnUpTo}
+        />
       </section>
     </div>
   );
@@ -356,40 +361,47 @@ function ManualEntryPanel(props: {
   );
 }
 
+const noEntries: FinancialTransaction[] = [];
+
 function JournalTable({
-  rows,
+  rows = noEntries,
   ready,
+  onDrawnUpTo,
 }: {
   rows: FinancialTransaction[] | undefined;
   ready: boolean;
+  onDrawnUpTo: (end: number) => void;
 }) {
+  const drawn = useVirtualRows(rows.length, 37);
+  useEffect(() => onDrawnUpTo(drawn.end), [drawn.end, onDrawnUpTo]);
   return (
     <div className="overflow-x-auto">
       <table
         className="w-full text-sm"
         data-journal={ready ? 'ready' : 'loading'}
         aria-busy={!ready}
+        aria-rowcount={tableRowIndex(rows.length) - 1}
       >
         <thead>
-          <tr className="border-b text-left text-xs text-slate-500 uppercase">
+          <tr className="border-b text-left text-xs text-slate-500 uppercase" aria-rowindex={1}>
             <th className="py-2">Date</th>
             <th className="py-2">Catégorie</th>
             <th className="py-2">Libellé</th>
             <th className="py-2 text-right">Montant</th>
           </tr>
         </thead>
-        <tbody>
-          {ready && rows?.length === 0 && (
-            <tr>
-              <td colSpan={4} className="py-8 text-center text-slate-500">
-                Aucune transaction financière trouvée pour cette période.
-              </td>
-            </tr>
-          )}
-          {rows?.map((entry, index) => {
+        <VirtualTableBody
+          rows={drawn}
+          columns={4}
+          renderRow={(index) => {
+            const entry = rows[index];
             const income = entry.type === TransactionType.INCOME;
             return (
-              <tr key={entry.id ?? `row-${index}`} className="border-b border-slate-100">
+              <tr
+                key={entry.id ?? `row-${index}`}
+                className="border-b border-slate-100"
+                aria-rowindex={tableRowIndex(index)}
+              >
                 <td className="py-2 whitespace-nowrap">{formatDateTime(entry.date)}</td>
                 <td className="py-2">
                   <span className="rounded-full bg-slate-100 px-2 py-0.5 text-xs font-bold text-slate-700">
@@ -408,8 +420,16 @@ function JournalTable({
                 </td>
               </tr>
             );
-          })}
-        </tbody>
+          }}
+        >
+          {ready && (
+            <tr>
+              <td colSpan={4} className="py-8 text-center text-slate-500">
+                Aucune transaction financière trouvée pour cette période.
+              </td>
+            </tr>
+          )}
+        </VirtualTableBody>
       </table>
     </div>
   );

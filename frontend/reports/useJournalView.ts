@@ -1,9 +1,8 @@
-// The accounting page's live journal: the totals over every entry shown, and the rows drawn
-// so far, read newest first through the `date` index. The rows come as a first slice at once
-// and grow as the user scrolls, so a journal of years shows without reading it all first.
+// The accounting page's live journal: the totals over every entry shown, and the rows, read
+// newest first through the `date` index. The whole journal comes as a first slice at once and
+// grows as the user scrolls, so a journal of years shows without reading it all first.
 import { useLiveQuery } from 'dexie-react-hooks';
-import { useGrowingCount } from '../ui/useGrowingCount';
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { journalNewestFirst } from './journal';
 import { prepareWholeJournalTotals } from './wholeJournalTotals';
 import { AccountingPeriod, journalFilter, periodMoments, periodView } from './journalView';
@@ -37,9 +36,8 @@ export function useJournalView(period: AccountingPeriod, typed: string, withFund
     [key],
   );
   const current = view?.key === key ? view : undefined;
-  // A period or a search is read whole and drawn a slice at a time; the whole journal without
-  // a search is read a slice at a time through the index.
-  const drawn = useGrowingCount(current?.count ?? 0, key, 50, 150);
+  // A period or a search is read whole; the whole journal without a search is read a slice at
+  // a time through the index, the next slice once the rows drawn come near the end of the last.
   const sliced = period === AccountingPeriod.ALL && search.trim() === '';
   const [asked, setAsked] = useState({ key, limit: firstSlice });
   const limit = asked.key === key ? asked.limit : firstSlice;
@@ -53,48 +51,35 @@ export function useJournalView(period: AccountingPeriod, typed: string, withFund
     return { key, limit, rows };
   }, [sliced, key, limit]);
   const sliceCurrent = slice?.key === key && slice.limit === limit ? slice : undefined;
-  // The next slice is asked only once the one before has been read.
   const more = sliceCurrent !== undefined && sliceCurrent.rows.length === limit;
-  const sliceEnd = useNearEnd(more, () =>
-    setAsked((now) =>
-      (now.key === key ? now.limit : firstSlice) === limit
-        ? { key, limit: limit + sliceStep }
-        : now,
-    ),
+  /** Says how far the table draws; reads the next slice when that comes near the end. */
+  const drawnUpTo = useCallback(
+    (end: number) => {
+      if (!more || end + readAhead <= limit) return;
+      setAsked((now) =>
+        (now.key === key ? now.limit : firstSlice) === limit
+          ? { key, limit: limit + sliceStep }
+          : now,
+      );
+    },
+    [more, key, limit],
   );
 
   const figuresReady = current !== undefined;
   const rowsReady = sliced ? slice?.key === key : current?.entries !== undefined;
   // Until the new period or search is read, what was shown stays, marked as loading.
-  const rows = sliced
-    ? slice?.rows
-    : (current?.entries?.slice(0, drawn.count) ?? view?.entries?.slice(0, drawn.count));
+  const rows = sliced ? slice?.rows : (current?.entries ?? view?.entries);
   return {
     totals: view?.totals,
     shownCount: view?.count,
     rows,
     figuresReady,
     rowsReady,
-    endMarker: sliced ? sliceEnd : drawn.endMarker,
+    drawnUpTo,
   };
 }
 
 const firstSlice = 50;
 const sliceStep = 150;
-
-/** Calls `onNear` when the marker comes within sight while `active`; gives the marker's ref. */
-function useNearEnd(active: boolean, onNear: () => void): (node: Element | null) => void {
-  const [marker, setMarker] = useState<Element | null>(null);
-  useEffect(() => {
-    if (!active || !marker || typeof IntersectionObserver === 'undefined') return;
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (entries.some((entry) => entry.isIntersecting)) onNear();
-      },
-      { rootMargin: '0px 0px 600px 0px' },
-    );
-    observer.observe(marker);
-    return () => observer.disconnect();
-  }, [active, marker, onNear]);
-  return setMarker;
-}
+// The next slice is asked when the rows drawn come this close to the end of those read.
+const readAhead = 30;

@@ -50,13 +50,13 @@ const roomHeights = () =>
  * table body, whose drawn rows are 50 px high each.
  */
 function fakeLayout() {
-  const layout = { scrolled: 0 };
+  const layout = { scrolled: 0, boxHeight: 400 };
   const rect = (top: number, height: number) =>
     ({ top, bottom: top + height, height, left: 0, right: 0, width: 0 }) as DOMRect;
   vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (
     this: HTMLElement,
   ) {
-    if (this.dataset.box !== undefined) return rect(0, 400);
+    if (this.dataset.box !== undefined) return rect(0, layout.boxHeight);
     if (this.tagName !== 'TBODY') return rect(0, 0);
     let height = 0;
     for (const row of this.children) {
@@ -97,6 +97,19 @@ describe('a long list drawn through a window', () => {
     });
     expect(drawnIndexes().at(-1)).toBe(tableRowIndex(999));
     expect(roomHeights()).toHaveLength(1);
+  });
+
+  it('draws the first rows of a list that fills while laid out hidden, ready to be shown', () => {
+    const layout = fakeLayout();
+    layout.boxHeight = 0;
+    const { rerender } = render(<List count={0} boxed />);
+    rerender(<List count={1000} boxed />);
+    expect(drawnIndexes()).toHaveLength(28);
+    layout.boxHeight = 400;
+    act(() => {
+      document.querySelector('[data-box]')!.dispatchEvent(new Event('scroll'));
+    });
+    expect(drawnIndexes()).toHaveLength(16);
   });
 
   it('shows what stands for an empty list, and only then', () => {

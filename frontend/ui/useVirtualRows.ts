@@ -15,8 +15,8 @@ export interface VirtualRows {
   after: number;
 }
 
-// Where the engine lays nothing out (tests), the list is taken to sit at the top of a window of
-// this height, so that its first rows are drawn.
+// Until the list is seen (and where the engine lays nothing out: tests), the rows drawn are
+// those that fill a window of this height from the top.
 const unmeasuredViewport = 768;
 
 const clipping = /auto|scroll|hidden|clip/;
@@ -44,9 +44,10 @@ function clippingAncestors(node: Element): Element[] {
 export function useVirtualRows(count: number, rowHeight: number, overscan = 8): VirtualRows {
   const [body, setBody] = useState<HTMLElement | null>(null);
   const [height, setHeight] = useState(rowHeight);
+  // Kept unbounded by the count: the list may grow while nothing of it is in sight.
   const [range, setRange] = useState(() => ({
     start: 0,
-    end: Math.min(count, Math.ceil(unmeasuredViewport / rowHeight) + overscan),
+    end: Math.ceil(unmeasuredViewport / rowHeight) + overscan,
   }));
   const measuredHeight = useRef(false);
   const latest = useRef({ count, height, overscan });
@@ -63,7 +64,9 @@ export function useVirtualRows(count: number, rowHeight: number, overscan = 8): 
       top = Math.max(top, box.top);
       bottom = Math.min(bottom, box.bottom);
     }
-    if (bottom - top <= 0 && list.height === 0 && list.top === 0) bottom = unmeasuredViewport;
+    // Nothing around the list in sight (a page laid out hidden until it is shown): what is
+    // drawn stays, the first rows at first.
+    if (bottom <= top) return;
     const { count, height, overscan } = latest.current;
     const first = Math.floor((top - list.top) / height) - overscan;
     const last = Math.ceil((bottom - list.top) / height) + overscan;
@@ -78,9 +81,13 @@ export function useVirtualRows(count: number, rowHeight: number, overscan = 8): 
     // Scroll events do not bubble: caught on their way down, they come from any box.
     document.addEventListener('scroll', measure, { capture: true, passive: true });
     window.addEventListener('resize', measure);
+    // A box that clips the list changes its size when the page is shown or laid out again.
+    const resized = typeof ResizeObserver === 'undefined' ? undefined : new ResizeObserver(measure);
+    for (const clip of clips.current) resized?.observe(clip);
     return () => {
       document.removeEventListener('scroll', measure, { capture: true });
       window.removeEventListener('resize', measure);
+      resized?.disconnect();
     };
   }, [body, measure]);
 
