@@ -6,11 +6,15 @@ import { cleanUpOldDatabases } from './database/cleanUp';
 import { installDesktopBridge } from './frame/desktopBridge';
 import { seedingAfterFirstPaint } from './frame/afterFirstPaint';
 import { App } from './frame/App';
+import { UpgradeScreen } from './frame/UpgradeScreen';
+import { watchUpgrade } from './frame/upgradeState';
 import './styles.css';
 
 // The database creates the initial accounts that this module gives it, hashed once the first
 // screen is drawn.
 db.giveAccountSeeding(seedingAfterFirstPaint(accountSeeding));
+// Followed from before the first opening, which upgrades an older database.
+const upgrade = watchUpgrade(db);
 
 // Order matters: the clean-up may sign out an earlier build's user before App reads it, and
 // the bridge must exist at the first drawing so that the title bar shows at once.
@@ -20,5 +24,6 @@ installDesktopBridge();
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <App />
+    <UpgradeScreen watch={upgrade} />
   </StrictMode>,
 );

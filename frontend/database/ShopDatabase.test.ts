@@ -7,7 +7,12 @@ import {
   initialRecoveryAnswers,
 } from '../accounts/credentials';
 import { accountSeeding } from '../accounts/seededAccounts';
-import { completeEachRecord, ShopDatabase, type UpgradeStep } from './ShopDatabase';
+import {
+  completeEachRecord,
+  ShopDatabase,
+  type UpgradeEvent,
+  type UpgradeStep,
+} from './ShopDatabase';
 import { completeSale } from './upgradeSteps';
 import { storeNames } from './schema';
 import { createRawDatabase, layoutOfVersion, readRawDatabase } from './testing/rawDatabase';
@@ -284,7 +289,7 @@ describe('a database of an older version', () => {
   );
 
   it.each([4, 5])(
-    'completes each of %i sales once across chunks of two, in key order',
+    'completes each of %i sales once across chunks of two, in key order, telling each one done',
     async (count) => {
       const name = uniqueName();
       const sales = Array.from({ length: count }, (_, i) =>
@@ -292,6 +297,7 @@ describe('a database of an older version', () => {
       );
       await createRawDatabase(name, 60, layoutOfVersion(6), { sales });
       const seen: unknown[] = [];
+      const reported: [number, number][] = [];
       const step: UpgradeStep = (tx) =>
         completeEachRecord(
           tx.table('sales'),
@@ -299,12 +305,13 @@ describe('a database of an older version', () => {
             seen.push(sale.id);
             return completeSale(sale);
           },
-          2,
+          { chunkSize: 2, sliceSize: 1, report: (done, total) => reported.push([done, total]) },
         );
       const db = new ShopDatabase({ seeding: accountSeeding, name, steps: { 7: step } });
       await db.open();
       db.close();
       expect(seen).toEqual(Array.from({ length: count }, (_, i) => i + 1));
+      expect(reported).toEqual(Array.from({ length: count + 1 }, (_, i) => [i, count]));
       const raw = await readRawDatabase(name);
       expect(raw.records.sales).toEqual(
         sales.map((_, i) => ({ id: i + 1, isSpecialCustomerProfit: i % 2 !== 0 })),
@@ -312,13 +319,57 @@ describe('a database of an older version', () => {
     },
   );
 
+  it('tells the progress of each step in order, then its end, even to a listener that throws', async () => {
+    const name = uniqueName();
+    await createRawDatabase(name, 60, layoutOfVersion(6), olderRecords(false));
+    const events: UpgradeEvent[] = [];
+    const db = new ShopDatabase({
+      seeding: accountSeeding,
+      name,
+      onUpgrade: (event) => {
+        events.push(event);
+        throw new Error('écran en panne');
+      },
+    });
+    await db.open();
+    expect(await db.sales.filter((sale) => sale.isSpecialCustomerProfit === false).count()).toBe(2);
+    db.close();
+    const steps = events.map((event) =>
+      event.kind === 'progress'
+        ? `${event.version} ${event.store} ${event.done}/${event.total}`
+        : event.kind,
+    );
+    expect(steps).toEqual([
+      '7 sales 0/4',
+      '7 sales 4/4',
+      '8 products 0/5',
+      '8 products 5/5',
+      '9 manualInventories 0/3',
+      '9 manualInventories 3/3',
+      '10 users 0/0',
+      '11 products 0/5',
+      '11 products 5/5',
+      'done',
+    ]);
+  });
+
   it('stays at its old version with its old records when an upgrade step fails', async () => {
     const name = uniqueName();
     await createRawDatabase(name, 70, layoutOfVersion(7), olderRecords(false));
     const before = await readRawDatabase(name);
-    const failing: UpgradeStep = () => Promise.reject(new Error('échec de la mise à jour'));
-    const db = new ShopDatabase({ seeding: accountSeeding, name, steps: { 9: failing } });
+    const failing: UpgradeStep = (_tx, _seeds, report) => {
+      report('manualInventories', 0, 3);
+      return Promise.reject(new Error('échec de la mise à jour'));
+    };
+    const events: UpgradeEvent[] = [];
+    const db = new ShopDatabase({
+      seeding: accountSeeding,
+      name,
+      steps: { 9: failing },
+      onUpgrade: (event) => events.push(event),
+    });
     await expect(db.open()).rejects.toThrow();
+    expect(events.at(-1)?.kind).toBe('failed');
     // Every later operation reports the failure too.
     await expect(db.products.count()).rejects.toThrow();
     db.close();

@@ -24,7 +24,22 @@ import {
   completeSale,
 } from './upgradeSteps';
 
-export type UpgradeStep = (tx: Transaction, seeds: SeedSource) => Promise<unknown>;
+/** Tells how far a step has come: records of `store` done out of `total`. */
+export type StepReport = (store: string, done: number, total: number) => void;
+
+export type UpgradeStep = (
+  tx: Transaction,
+  seeds: SeedSource,
+  report: StepReport,
+) => Promise<unknown>;
+
+/** What the one-time upgrade of an older database tells while it runs and when it ends. */
+export type UpgradeEvent =
+  | { kind: 'progress'; version: number; store: string; done: number; total: number }
+  | { kind: 'done' }
+  | { kind: 'failed'; error: unknown };
+
+export type UpgradeListener = (event: UpgradeEvent) => void;
 
 /** Adds the initial accounts to the store without awaiting first, so inside a running transaction. */
 export type SeedWriter = (users: Table<User, number>, createdAt: Date) => Promise<unknown>;
@@ -48,47 +63,89 @@ type StoredRecord = Record<string, unknown>;
 // upgrade transaction is costly in Chromium, so a store of hundreds of thousands of records is
 // read in a handful of chunks; 50,000 small records stay a few tens of megabytes in memory.
 export const upgradeChunkSize = 50_000;
+// Records per bulk put within a chunk: all of a chunk's puts are sent at once, so the store is
+// never idle, and each finished slice moves the progress on.
+export const upgradeSliceSize = 2_500;
+
+export interface EachRecordOptions {
+  report?: (done: number, total: number) => void;
+  chunkSize?: number;
+  sliceSize?: number;
+}
 
 /**
  * Runs `complete` once over every record of a store, in key order, inside the running upgrade
- * transaction: reads a chunk at a time and writes back the records it changed in one bulk put.
+ * transaction: reads a chunk at a time and writes back the records it changed, reporting the
+ * records done. Nothing here awaits anything but the store's own requests, which keeps the
+ * upgrade transaction alive.
  */
 export async function completeEachRecord(
   table: Table<StoredRecord, number>,
   complete: (record: StoredRecord) => boolean,
-  chunkSize = upgradeChunkSize,
+  {
+    report = () => {},
+    chunkSize = upgradeChunkSize,
+    sliceSize = upgradeSliceSize,
+  }: EachRecordOptions = {},
 ): Promise<void> {
+  const total = await table.count();
+  report(0, total);
+  let done = 0;
   let chunk = await table.orderBy(':id').limit(chunkSize).toArray();
   while (chunk.length > 0) {
-    const changed = chunk.filter((record) => complete(record));
-    if (changed.length > 0) await table.bulkPut(changed);
+    const writes: Promise<unknown>[] = [];
+    for (let start = 0; start < chunk.length; start += sliceSize) {
+      const slice = chunk.slice(start, start + sliceSize);
+      const changed = slice.filter((record) => complete(record));
+      const written = changed.length > 0 ? table.bulkPut(changed) : Promise.resolve();
+      writes.push(
+        written.then(() => {
+          done += slice.length;
+          report(Math.min(done, total), total);
+        }),
+      );
+    }
+    await Promise.all(writes);
     if (chunk.length < chunkSize) return;
     const lastKey = chunk[chunk.length - 1].id as number;
     chunk = await table.where(':id').above(lastKey).limit(chunkSize).toArray();
   }
 }
 
+/** The step of one store: every record completed by `complete`, progress told as it goes. */
+function eachRecordOf(
+  store: string,
+  complete: (record: StoredRecord) => boolean,
+): (tx: Transaction, report: StepReport) => Promise<void> {
+  return (tx, report) =>
+    completeEachRecord(tx.table(store), complete, {
+      report: (done, total) => report(store, done, total),
+    });
+}
+
 export const upgradeSteps: Readonly<Record<number, UpgradeStep>> = {
-  6: (tx) => completeEachRecord(tx.table('credits'), completeCredit),
-  7: (tx) => completeEachRecord(tx.table('sales'), completeSale),
-  8: (tx) => {
+  6: (tx, _seeds, report) => eachRecordOf('credits', completeCredit)(tx, report),
+  7: (tx, _seeds, report) => eachRecordOf('sales', completeSale)(tx, report),
+  8: (tx, _seeds, report) => {
     const now = new Date();
-    return completeEachRecord(tx.table('products'), (product) =>
-      completeProductEntryDate(product, now),
+    return eachRecordOf('products', (product) => completeProductEntryDate(product, now))(
+      tx,
+      report,
     );
   },
-  9: (tx) => {
+  9: (tx, _seeds, report) => {
     const now = new Date();
-    return completeEachRecord(tx.table('manualInventories'), (inventory) =>
+    return eachRecordOf('manualInventories', (inventory) =>
       completeManualInventory(inventory, now),
-    );
+    )(tx, report);
   },
-  10: async (tx, seeds) => {
+  10: async (tx, seeds, report) => {
     const users = tx.table('users');
+    report('users', 0, 0);
     if ((await users.count()) > 0) return;
     await seeds.addAccounts(users, new Date());
   },
-  11: (tx) => completeEachRecord(tx.table('products'), completeProductType),
+  11: (tx, _seeds, report) => eachRecordOf('products', completeProductType)(tx, report),
 };
 
 export interface ShopDatabaseOptions {
@@ -98,6 +155,8 @@ export interface ShopDatabaseOptions {
   steps?: Partial<Record<number, UpgradeStep>>;
   /** The initial accounts; the shared instance is given them by `giveAccountSeeding`. */
   seeding?: AccountSeeding;
+  /** Told how an upgrade of an older database goes; the shared instance uses `watchUpgrade`. */
+  onUpgrade?: UpgradeListener;
 }
 
 /**
@@ -127,6 +186,8 @@ export class ShopDatabase extends Dexie {
   private preparedSeeds: SeedWriter | null = null;
   private preparation: Promise<void> | null = null;
   private readonly factory: IDBFactory | undefined;
+  private upgradeListener: UpgradeListener | undefined;
+  private upgrading = false;
 
   constructor(options: ShopDatabaseOptions = {}) {
     const factory = options.indexedDB ?? globalThis.indexedDB;
@@ -136,6 +197,7 @@ export class ShopDatabase extends Dexie {
     });
     this.factory = factory;
     this.seeding = options.seeding;
+    this.upgradeListener = options.onUpgrade;
     const steps = { ...upgradeSteps, ...options.steps };
     const seeds: SeedSource = {
       addAccounts: (users, createdAt) => this.seedAccounts(users, createdAt),
@@ -143,7 +205,13 @@ export class ShopDatabase extends Dexie {
     for (let version = 5; version <= currentSchemaVersion; version++) {
       const declared = this.version(version).stores(schemaLayouts[version]);
       const step = steps[version];
-      if (step) declared.upgrade((tx) => step(tx, seeds));
+      if (step) {
+        declared.upgrade((tx) =>
+          step(tx, seeds, (store, done, total) =>
+            this.tellUpgrade({ kind: 'progress', version, store, done, total }),
+          ),
+        );
+      }
     }
     this.on('populate', (tx) => this.seedAccounts(tx.table('users'), new Date()));
   }
@@ -153,8 +221,39 @@ export class ShopDatabase extends Dexie {
     this.seeding = seeding;
   }
 
+  /** Listens to the upgrade of an older database; set before the first opening. */
+  watchUpgrade(listener: UpgradeListener): void {
+    this.upgradeListener = listener;
+  }
+
   override open() {
-    return Dexie.Promise.resolve(this.prepareSeedsIfNeeded()).then(() => super.open());
+    return Dexie.Promise.resolve(this.prepareSeedsIfNeeded())
+      .then(() => super.open())
+      .then(
+        (opened) => {
+          this.endUpgrade({ kind: 'done' });
+          return opened;
+        },
+        (error: unknown) => {
+          this.endUpgrade({ kind: 'failed', error });
+          throw error;
+        },
+      );
+  }
+
+  private tellUpgrade(event: UpgradeEvent): void {
+    if (event.kind === 'progress') this.upgrading = true;
+    try {
+      this.upgradeListener?.(event);
+    } catch {
+      // What the screen does with the news must never break the upgrade itself.
+    }
+  }
+
+  private endUpgrade(event: UpgradeEvent): void {
+    if (!this.upgrading) return;
+    this.upgrading = false;
+    this.tellUpgrade(event);
   }
 
   /**

@@ -41,9 +41,9 @@ async function openShopDatabaseTimingSteps() {
   const stepMs: Record<number, number> = {};
   const steps: Record<number, UpgradeStep> = {};
   for (const [version, step] of Object.entries(upgradeSteps)) {
-    steps[Number(version)] = async (tx, seeds) => {
+    steps[Number(version)] = async (tx, seeds, report) => {
       const started = performance.now();
-      await step(tx, seeds);
+      await step(tx, seeds, report);
       stepMs[Number(version)] = performance.now() - started;
     };
   }
