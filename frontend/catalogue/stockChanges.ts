@@ -52,19 +52,22 @@ export async function applyStockChanges(
 ): Promise<void> {
   if (changes.length === 0) return;
   const lastChangeOfProduct = new Map(changes.map((change) => [change.productId, change]));
-  await tx.table<Product, number>('products').bulkUpdate(
-    [...lastChangeOfProduct.values()].map((change) => ({
-      key: change.productId,
-      changes: {
-        ...change.productChanges,
-        currentStock: change.newStock,
-        lastUpdated: author.date,
-      },
-    })),
-  );
-  await tx
-    .table<StockMovement, number>('stockMovements')
-    .bulkAdd(changes.map((change) => movementOf(change, author)));
+  // Asked for together: the transaction runs both in order with no wait in between.
+  await Promise.all([
+    tx.table<Product, number>('products').bulkUpdate(
+      [...lastChangeOfProduct.values()].map((change) => ({
+        key: change.productId,
+        changes: {
+          ...change.productChanges,
+          currentStock: change.newStock,
+          lastUpdated: author.date,
+        },
+      })),
+    ),
+    tx
+      .table<StockMovement, number>('stockMovements')
+      .bulkAdd(changes.map((change) => movementOf(change, author))),
+  ]);
 }
 
 /** Records the stock a product was created with (its record already carries it); none for 0. */

@@ -319,12 +319,13 @@ describe('a failure inside the transaction', () => {
     expect(form.basket).toHaveLength(2);
   });
 
-  test('two validations of the same basket record it once: the second finds the stock gone', async () => {
+  test('two validations of the same basket record it once: the second is refused for the stock gone', async () => {
     const soap = await addProduct({ name: 'Savon', otherUnit: 'PIÈCE', currentStock: 3 });
     const form = saleForm([{ product: soap, qty: 3 }]);
-    vi.spyOn(console, 'error').mockImplementation(() => {});
     const outcomes = await Promise.all([recordSale(form), recordSale(form)]);
-    expect(outcomes.map((outcome) => outcome.ok).sort()).toEqual([false, true]);
+    expect(outcomes.filter((outcome) => !outcome.ok)).toEqual([
+      { ok: false, message: 'Stock insuffisant pour Savon.' },
+    ]);
     expect(await db.sales.count()).toBe(1);
     expect((await db.products.get(soap.id!))!.currentStock).toBe(0);
     expect(await db.stockMovements.count()).toBe(1);

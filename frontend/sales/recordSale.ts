@@ -1,5 +1,7 @@
-// Recording a counter sale: the checks, the shift it belongs to, then one transaction that
-// writes the sale, its lines, the stock decrease and either the customer's debt or the takings.
+// Recording a counter sale: one transaction checks the basket against the stored stock, takes
+// the shift the sale belongs to, and writes the sale, its lines, the stock decrease and either
+// the customer's debt or the takings. Checking inside the write lets a sale start at once,
+// reads the products once, and stops a second press from passing the stock check too.
 import type { Transaction } from 'dexie';
 import { getCurrentUser } from '../accounts/session';
 import { applyStockChanges, type StockChangeAuthor } from '../catalogue/stockChanges';
@@ -16,7 +18,7 @@ import {
   StockMovementType,
 } from '../database/records';
 import { formatMoney } from '../database/format';
-import { refused, succeeded, type Outcome } from '../database/outcome';
+import { outcomeOf, Refusal, refused, succeeded, type Outcome } from '../database/outcome';
 import { saleIncomeEntry } from '../reports/journal';
 import {
   allowsFractionalSale,
@@ -26,7 +28,7 @@ import {
   roundQuantity,
   type Basket,
 } from './basket';
-import { openShiftForSale } from './shifts';
+import { newestOpenShift, openShiftForSale } from './shifts';
 
 export interface SaleForm {
   basket: Basket;
@@ -62,22 +64,29 @@ function isWhole(quantity: number): boolean {
   return Math.abs(quantity - Math.round(quantity)) <= quantityTolerance;
 }
 
-/** The checks made before anything is written; returns the refusal message, if any. */
-export async function checkSale(form: SaleForm): Promise<string | undefined> {
+/** The checks that need no stored record, in their order; returns the refusal message, if any. */
+export function formRefusal(form: SaleForm): string | undefined {
   if (form.basket.length === 0) return 'Ajoutez au moins un produit.';
   if (form.isCredit && form.customerId === undefined && form.walkInName.trim() === '') {
     return 'Pour une vente à crédit, choisissez un client existant ou saisissez le nom du client.';
   }
-  // One read for every line, in basket order.
-  const storedProducts = await db.products.bulkGet(
-    form.basket.map((line) => line.product.id ?? -1),
-  );
-  for (const [index, line] of form.basket.entries()) {
-    const stored = storedProducts[index];
-    if (!stored || line.qty - Number(stored.currentStock) > quantityTolerance) {
+  return undefined;
+}
+
+/**
+ * The stock checks of the lines, in basket order, against the products as stored (one entry
+ * per line, undefined for a product gone): the first failing line gives the refusal message.
+ */
+export function stockRefusal(
+  basket: Basket,
+  stored: readonly (Product | undefined)[],
+): string | undefined {
+  for (const [index, line] of basket.entries()) {
+    const product = stored[index];
+    if (!product || line.qty - Number(product.currentStock) > quantityTolerance) {
       return stockShortMessage(line.product.name);
     }
-    if (!allowsFractionalSale(stored) && !isWhole(line.qty)) {
+    if (!allowsFractionalSale(product) && !isWhole(line.qty)) {
       return `${line.product.name} se vend uniquement en quantité entière.`;
     }
   }
@@ -119,9 +128,8 @@ interface SoldLine {
   newStock: number;
 }
 
-/** The basket's products as stored, each with the stock its line leaves. */
-async function soldLines(basket: Basket): Promise<SoldLine[]> {
-  const stored = await db.products.bulkGet(basket.map((line) => line.product.id ?? -1));
+/** The basket's products as stored (and checked), each with the stock its line leaves. */
+function soldLines(basket: Basket, stored: readonly (Product | undefined)[]): SoldLine[] {
   // A product listed twice takes both quantities from one running stock.
   const running = new Map<number, number>();
   return basket.map((line, index) => {
@@ -130,13 +138,16 @@ async function soldLines(basket: Basket): Promise<SoldLine[]> {
     const previousStock = running.get(product.id) ?? Number(product.currentStock);
     const newStock = roundQuantity(previousStock - line.qty);
     running.set(product.id, newStock);
-    // The checks ran before the transaction; a sale recorded meanwhile may have taken the stock.
+    // Each line was checked alone; two lines of one product must not take more than its stock.
     if (newStock < -quantityTolerance) throw new Error(stockShortMessage(product.name));
     return { product: { ...product, id: product.id }, quantity: line.qty, previousStock, newStock };
   });
 }
 
-/** Lines, then the stock decreases with their stock-out movements, in basket order. */
+/**
+ * Lines, then the stock decreases with their stock-out movements, in basket order. The writes
+ * are asked for together: the transaction runs them in that order with no wait in between.
+ */
 async function writeLines(
   tx: Transaction,
   saleId: number,
@@ -151,21 +162,23 @@ async function writeLines(
     costAtSale: product.buyPrice,
     profitAtSale: quantity * (product.sellPrice - product.buyPrice),
   }));
-  const itemIds = await db.saleItems.bulkAdd(items, { allKeys: true });
-  await applyStockChanges(
-    tx,
-    lines.map(({ product, quantity, previousStock, newStock }) => ({
-      productId: product.id,
-      type: StockMovementType.OUT,
-      previousStock,
-      quantityAdded: -quantity,
-      newStock,
-      costPriceAtTime: product.buyPrice,
-      sellPriceAtTime: product.sellPrice,
-      comment: `Vente flash #${saleId}`,
-    })),
-    author,
-  );
+  const [itemIds] = await Promise.all([
+    db.saleItems.bulkAdd(items, { allKeys: true }),
+    applyStockChanges(
+      tx,
+      lines.map(({ product, quantity, previousStock, newStock }) => ({
+        productId: product.id,
+        type: StockMovementType.OUT,
+        previousStock,
+        quantityAdded: -quantity,
+        newStock,
+        costPriceAtTime: product.buyPrice,
+        sellPriceAtTime: product.sellPrice,
+        comment: `Vente flash #${saleId}`,
+      })),
+      author,
+    ),
+  ]);
   return items.map((item, index) => ({ ...item, id: itemIds[index] }));
 }
 
@@ -175,20 +188,27 @@ export interface RecordedSale {
   items: SaleItem[];
 }
 
-/** The one transaction of a sale; returns what it stored. */
-function writeSale(form: SaleForm, shiftId: number): Promise<RecordedSale> {
+/**
+ * The one transaction of a sale; returns what it stored, or undefined when no shift is open
+ * (then nothing is written). A stock refusal is thrown as a `Refusal`.
+ */
+function writeSale(form: SaleForm): Promise<RecordedSale | undefined> {
+  // Only the stores this sale writes: a cash sale need not wait for a read of the customers.
+  const owed = form.isCredit ? [db.credits, db.contacts] : [db.financialTransactions];
   return db.transaction(
     'rw',
-    [
-      db.sales,
-      db.saleItems,
-      db.products,
-      db.stockMovements,
-      db.credits,
-      db.financialTransactions,
-      db.contacts,
-    ],
+    [db.sales, db.saleItems, db.products, db.stockMovements, db.shifts, ...owed],
     async (tx) => {
+      // One read of the basket's products, in basket order, for the checks and the lines.
+      const [stored, shift] = await Promise.all([
+        db.products.bulkGet(form.basket.map((line) => line.product.id ?? -1)),
+        newestOpenShift(),
+      ]);
+      const refusal = stockRefusal(form.basket, stored);
+      if (refusal) throw new Refusal(refusal);
+      if (shift?.id === undefined) return undefined;
+      const shiftId = shift.id;
+
       const now = new Date();
       const userId = getCurrentUser()?.id;
       let customerId = form.customerId;
@@ -202,11 +222,9 @@ function writeSale(form: SaleForm, shiftId: number): Promise<RecordedSale> {
 
       const sale = saleRecord(form, shiftId, now, customerId);
       const saleId = await db.sales.add(sale);
-      const items = await writeLines(tx, saleId, await soldLines(form.basket), {
-        date: now,
-        userId,
-      });
-
+      const author = { date: now, userId };
+      const lines = writeLines(tx, saleId, soldLines(form.basket, stored), author);
+      let owing: Promise<unknown>;
       if (form.isCredit && customerId !== undefined) {
         const credit: CreditInput = {
           contactId: customerId,
@@ -217,13 +235,28 @@ function writeSale(form: SaleForm, shiftId: number): Promise<RecordedSale> {
         };
         const dueDate = dueDateFromDay(form.dueDay);
         if (dueDate) credit.dueDate = dueDate;
-        await addCredit(tx, credit);
+        owing = addCredit(tx, credit);
       } else {
-        await db.financialTransactions.add(saleIncomeEntry(saleId, sale.totalAmount, shiftId, now));
+        owing = db.financialTransactions.add(
+          saleIncomeEntry(saleId, sale.totalAmount, shiftId, now),
+        );
       }
+      const [items] = await Promise.all([lines, owing]);
       return { sale: { ...sale, id: saleId }, items };
     },
   );
+}
+
+/**
+ * Writes the sale; with no shift open, opens one on its own first (it stays open even when the
+ * sale then fails) and writes again. Undefined when still no shift is open.
+ */
+async function writeSaleInShift(form: SaleForm): Promise<Outcome<RecordedSale | undefined>> {
+  const first = await outcomeOf(() => writeSale(form));
+  if (!first.ok || first.value !== undefined) return first;
+  const shift = await openShiftForSale();
+  if (shift?.id === undefined) return first;
+  return outcomeOf(() => writeSale(form));
 }
 
 export function saleLogDescription(isCredit: boolean, totalAmount: number): string {
@@ -240,19 +273,19 @@ export async function recordSale(
   form: SaleForm,
   onStored?: (recorded: RecordedSale) => void,
 ): Promise<SaleOutcome> {
-  const refusal = await checkSale(form);
+  const refusal = formRefusal(form);
   if (refusal) return refused(refusal);
 
-  const shift = await openShiftForSale();
-  if (shift?.id === undefined) return succeeded(undefined);
-
-  let recorded: RecordedSale;
+  let written: Outcome<RecordedSale | undefined>;
   try {
-    recorded = await writeSale(form, shift.id);
+    written = await writeSaleInShift(form);
   } catch (error) {
     console.error('Enregistrement de la vente impossible', error);
     return refused(saleFailedMessage);
   }
+  if (!written.ok) return written;
+  const recorded = written.value;
+  if (recorded === undefined) return succeeded(undefined);
 
   onStored?.(recorded);
   // The sale is stored: a failed log entry must not leave the basket ready to be sold again.

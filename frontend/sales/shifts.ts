@@ -22,9 +22,14 @@ export function currentOpenShift(): Promise<Shift | undefined> {
   return openShifts().first();
 }
 
+/** The open shift with the highest id: the one a sale goes to. */
+export function newestOpenShift(): Promise<Shift | undefined> {
+  return openShifts().last();
+}
+
 /** The open shift with the highest id, or a new one opened with a fund of 0; for recording a sale. */
 export async function openShiftForSale(): Promise<Shift | undefined> {
-  const open = await openShifts().last();
+  const open = await newestOpenShift();
   if (open) return open;
   const id = await db.shifts.add({
     openDate: new Date(),
