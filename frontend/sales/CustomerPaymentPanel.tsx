@@ -1,4 +1,5 @@
 // The customer, payment and credit choices of the sale, and the button that records it.
+import { memo } from 'react';
 import type { Contact } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { readText } from '../database/readRecord';
@@ -7,6 +8,19 @@ import { TextField } from '../ui/TextField';
 import type { SaleDetails, SetSaleDetail } from './useCheckout';
 
 const fieldClass = 'w-full rounded-lg border border-slate-300 px-3 py-2 text-sm';
+
+/** One entry per customer; drawn again only when the customers change, not at each keystroke. */
+const CustomerOptions = memo(function CustomerOptions({
+  customers,
+}: {
+  customers: readonly Contact[] | undefined;
+}) {
+  return (customers ?? []).map((customer) => (
+    <option key={customer.id} value={String(customer.id)}>
+      {readText(customer.name)}
+    </option>
+  ));
+});
 
 export function CustomerPaymentPanel({
   customers,
@@ -34,11 +48,7 @@ export function CustomerPaymentPanel({
         className={fieldClass}
       >
         <option value="">Client de passage</option>
-        {(customers ?? []).map((customer) => (
-          <option key={customer.id} value={String(customer.id)}>
-            {readText(customer.name)}
-          </option>
-        ))}
+        <CustomerOptions customers={customers} />
       </select>
       <TextField placeholder="Nom client de passage" {...textOf('walkInName')} />
       {/* Two fields a row: the column stays short enough for the basket above it. */}

@@ -1,7 +1,7 @@
 // The counter sales screen: product grid, basket, customer and payment, recorded sale, history.
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Search } from 'lucide-react';
-import { useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
@@ -16,7 +16,7 @@ import { SalesHistory, SelectedSale } from './SaleViews';
 import { byId, latestSales } from './salesHistory';
 import { useCheckout } from './useCheckout';
 import { gridIds } from './saleCatalogue';
-import { useProductNames, useSaleCatalogue } from './useSaleCatalogue';
+import { useSaleCatalogue } from './useSaleCatalogue';
 import { useShownSale } from './useShownSale';
 
 export const invoiceFailedMessage =
@@ -32,6 +32,8 @@ export async function printSaleInvoice(saleId: number, format: InvoiceFormat): P
     await alertDialog(invoiceFailedMessage);
   }
 }
+
+const print = (saleId: number, format: InvoiceFormat) => void printSaleInvoice(saleId, format);
 
 function PosHeader({ total }: { total: number }) {
   return (
@@ -53,6 +55,8 @@ function PosHeader({ total }: { total: number }) {
   );
 }
 
+const noNames: ReadonlyMap<number, string> = new Map();
+
 export function PosPage() {
   const sales = useLiveQuery(() => latestSales(), []);
   const catalogue = useSaleCatalogue();
@@ -61,7 +65,6 @@ export function PosPage() {
     [],
   );
   const users = useLiveQuery(() => db.users.toArray(), []);
-  const productNames = useProductNames();
   const customersById = useMemo(() => byId(customers), [customers]);
   const usersById = useMemo(() => byId(users), [users]);
 
@@ -71,11 +74,8 @@ export function PosPage() {
   const shown = useShownSale(sales);
   const checkout = useCheckout(customers, shown.showRecorded);
 
-  const shownProducts = useMemo(
-    () => gridIds(catalogue, productNames, search),
-    [catalogue, productNames, search],
-  );
-  const print = (saleId: number, format: InvoiceFormat) => void printSaleInvoice(saleId, format);
+  const shownProducts = useMemo(() => gridIds(catalogue, search), [catalogue, search]);
+  const toggleHistory = useCallback(() => setHistoryShown((isShown) => !isShown), []);
 
   return (
     <div className="space-y-4">
@@ -126,7 +126,7 @@ export function PosPage() {
           sale={shown.sale}
           justRecorded={shown.justRecorded}
           items={shown.items ?? []}
-          productNames={productNames ?? new Map()}
+          productNames={catalogue?.names ?? noNames}
           onPrint={print}
         />
       )}
@@ -138,7 +138,7 @@ export function PosPage() {
         search={historySearch}
         onSearch={setHistorySearch}
         shown={historyShown}
-        onToggle={() => setHistoryShown((isShown) => !isShown)}
+        onToggle={toggleHistory}
         onShow={shown.showFromHistory}
         onPrint={print}
       />

@@ -1,16 +1,21 @@
 // The cards of the products in stock, from which the cashier fills the basket.
+import { memo } from 'react';
 import type { Product } from '../database/records';
 import { hasContent, productDisplayUnit, productUnitWord, quantityText } from '../catalogue/units';
 import { formatMoney } from '../database/format';
-import { readText } from '../database/readRecord';
 import { useGrowingCount } from '../ui/useGrowingCount';
 import { allowsFractionalSale } from './basket';
-import { useProduct } from './useSaleCatalogue';
+import { useProducts } from './useSaleCatalogue';
 
-function ProductCard({ id, onAdd }: { id: number; onAdd: (product: Product) => void }) {
-  const product = useProduct(id);
+/** Drawn again only when its product's record or the click handler changes. */
+const ProductCard = memo(function ProductCard({
+  product,
+  onAdd,
+}: {
+  product: Product | undefined;
+  onAdd: (product: Product) => void;
+}) {
   if (!product || !(product.currentStock > 0)) return null;
-  const name = readText(product.name);
   return (
     <button
       type="button"
@@ -19,8 +24,8 @@ function ProductCard({ id, onAdd }: { id: number; onAdd: (product: Product) => v
       data-testid="product-card"
     >
       <span className="flex items-start justify-between gap-2">
-        <span className="min-w-0 truncate font-bold text-slate-900" title={name}>
-          {name}
+        <span className="min-w-0 truncate font-bold text-slate-900" title={product.name}>
+          {product.name}
         </span>
         <span className="shrink-0 rounded-full bg-green-100 px-2 py-0.5 text-xs font-bold text-green-800">
           {quantityText(product.currentStock)} {productUnitWord(product, product.currentStock)}
@@ -42,12 +47,13 @@ function ProductCard({ id, onAdd }: { id: number; onAdd: (product: Product) => v
       </span>
     </button>
   );
-}
+});
 
 /** Cards drawn at first; more follow as the grid is scrolled, so a large catalogue stays quick. */
 const cardBatch = 60;
 
-export function ProductGrid({
+/** Drawn again only when the list of ids or the click handler changes, not after each sale. */
+export const ProductGrid = memo(function ProductGrid({
   products,
   onAdd,
 }: {
@@ -56,14 +62,16 @@ export function ProductGrid({
 }) {
   // The page draws a new grid for each search, so the grid itself never starts again.
   const { count, endMarker } = useGrowingCount(products.length, '', cardBatch, cardBatch);
+  const drawn = products.slice(0, count);
+  const records = useProducts(drawn);
   return (
     <div className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3">
-      {products.slice(0, count).map((id) => (
-        <ProductCard key={id} id={id} onAdd={onAdd} />
+      {drawn.map((id) => (
+        <ProductCard key={id} product={records.get(id)} onAdd={onAdd} />
       ))}
       {count < products.length && (
         <div ref={endMarker} className="h-1 md:col-span-2 lg:col-span-3" />
       )}
     </div>
   );
-}
+});

@@ -1,5 +1,6 @@
 // The selected sale with its invoice buttons, and the searchable history of the latest sales.
 import { FileText, Printer } from 'lucide-react';
+import { memo } from 'react';
 import type { Contact, Sale, SaleItem, User } from '../database/records';
 import { quantityText } from '../catalogue/units';
 import { formatDateTime, formatMoney } from '../database/format';
@@ -87,7 +88,8 @@ export function SelectedSale(props: {
   );
 }
 
-export function SalesHistory(props: {
+/** Drawn again only when its own props change: not at each keystroke of the sale's fields. */
+export const SalesHistory = memo(function SalesHistory(props: {
   sales: readonly Sale[];
   customersById: ReadonlyMap<number, Contact>;
   usersById: ReadonlyMap<number, User>;
@@ -179,4 +181,4 @@ export function SalesHistory(props: {
       )}
     </section>
   );
-}
+});

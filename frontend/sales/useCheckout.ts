@@ -1,5 +1,5 @@
 // The basket and the customer and payment details of the sale being made, and its recording.
-import { useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import type { Contact, Product } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { alertDialog } from '../ui/dialogs';
@@ -65,26 +65,37 @@ export function useCheckout(
   const [recording, setRecording] = useState(false);
   const recordingRef = useRef(false);
 
-  const setDetail: SetSaleDetail = (field, value) =>
-    setDetails((current) => ({ ...current, [field]: value }));
+  // The handlers keep their identity from one drawing to the next, so that the product cards
+  // and the fields that receive them are not drawn again when the basket or a field changes.
+  const setDetail: SetSaleDetail = useCallback(
+    (field, value) => setDetails((current) => ({ ...current, [field]: value })),
+    [],
+  );
 
-  const addProduct = (product: Product) => {
-    const result = addProductToBasket(basket, product);
+  const basketNow = useRef(basket);
+  basketNow.current = basket;
+  const addProduct = useCallback((product: Product) => {
+    const result = addProductToBasket(basketNow.current, product);
     if (result.refusal) {
       void alertDialog(addRefusalMessage(product, result.refusal));
       return;
     }
+    basketNow.current = result.basket;
     setBasket(result.basket);
-  };
+  }, []);
 
-  const basketActions: BasketActions = {
-    remove: (productId) => setBasket((current) => removeFromBasket(current, productId)),
-    setQuantity: (productId, value) =>
-      setBasket((current) => setBasketQuantity(current, productId, value)),
-    adjust: (product, step) => setBasket((current) => adjustBasketQuantity(current, product, step)),
-    fromAmount: (product, amount) =>
-      setBasket((current) => setQuantityFromAmount(current, product, amount)),
-  };
+  const basketActions: BasketActions = useMemo(
+    () => ({
+      remove: (productId) => setBasket((current) => removeFromBasket(current, productId)),
+      setQuantity: (productId, value) =>
+        setBasket((current) => setBasketQuantity(current, productId, value)),
+      adjust: (product, step) =>
+        setBasket((current) => adjustBasketQuantity(current, product, step)),
+      fromAmount: (product, amount) =>
+        setBasket((current) => setQuantityFromAmount(current, product, amount)),
+    }),
+    [],
+  );
 
   function clearForm() {
     setBasket([]);

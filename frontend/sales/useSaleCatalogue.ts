@@ -1,24 +1,37 @@
 // The live reads of the sales screen's catalogue (see `saleCatalogue.ts` for what each follows).
-import { useLiveQuery } from 'dexie-react-hooks';
+import { useEffect, useState } from 'react';
 import type { Product } from '../database/records';
-import { db } from '../database/db';
-import { readCatalogue, readNames, type SaleCatalogue } from './saleCatalogue';
-import { readProduct } from '../database/readRecord';
+import {
+  followProducts,
+  followSaleCatalogue,
+  keepUnchanged,
+  type SaleCatalogue,
+} from './saleCatalogue';
 
-/** The ids in name order and the products out of stock: what the grid needs to be drawn. */
+/** The ids in name order, the products out of stock and the names. */
 export function useSaleCatalogue(): SaleCatalogue | undefined {
-  return useLiveQuery(readCatalogue, []);
+  const [catalogue, setCatalogue] = useState<SaleCatalogue>();
+  useEffect(() => {
+    const following = followSaleCatalogue(setCatalogue);
+    return () => following.unsubscribe();
+  }, []);
+  return catalogue;
 }
 
-/** Product names by id: for the search and for the lines of a recorded sale. */
-export function useProductNames(): Map<number, string> | undefined {
-  return useLiveQuery(readNames, []);
-}
-
-/** One product record, followed live: a sale or an edit of this product shows at once. */
-export function useProduct(id: number): Product | undefined {
-  return useLiveQuery(async () => {
-    const stored = await db.products.get(id);
-    return stored && readProduct(stored);
-  }, [id]);
+/**
+ * The records of the given ids, followed live in one read for all of them; a record keeps its
+ * object while it does not change. Records already read stay while a longer list is read.
+ */
+export function useProducts(ids: readonly number[]): ReadonlyMap<number, Product> {
+  const [products, setProducts] = useState<ReadonlyMap<number, Product>>(new Map());
+  // The list is followed by its content: a new array of the same ids reads nothing again.
+  const key = ids.join(',');
+  useEffect(() => {
+    const wanted = key === '' ? [] : key.split(',').map(Number);
+    const following = followProducts(wanted, (records) =>
+      setProducts((previous) => keepUnchanged(previous, records)),
+    );
+    return () => following.unsubscribe();
+  }, [key]);
+  return products;
 }

@@ -1,7 +1,7 @@
 // Which sale the counter screen shows below the basket: the one just recorded or one picked
 // from the history.
 import { useLiveQuery } from 'dexie-react-hooks';
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { db } from '../database/db';
 import type { RecordedSale } from './recordSale';
 import type { Sale, SaleItem } from '../database/records';
@@ -36,18 +36,21 @@ export function useShownSale(sales: readonly Sale[] | undefined): ShownSale {
   const sale = sales?.find((candidate) => candidate.id === selectedSaleId) ?? justStored?.sale;
   const items = selectedLines?.saleId === selectedSaleId ? selectedLines?.items : justStored?.items;
 
+  const showRecorded = useCallback((stored: RecordedSale) => {
+    setRecorded(stored);
+    setSelectedSaleId(stored.sale.id);
+    setJustRecordedId(stored.sale.id);
+  }, []);
+  const showFromHistory = useCallback((saleId: number) => {
+    setSelectedSaleId(saleId);
+    setJustRecordedId(undefined);
+  }, []);
+
   return {
     sale,
     items,
     justRecorded: sale !== undefined && sale.id === justRecordedId,
-    showRecorded: (stored) => {
-      setRecorded(stored);
-      setSelectedSaleId(stored.sale.id);
-      setJustRecordedId(stored.sale.id);
-    },
-    showFromHistory: (saleId) => {
-      setSelectedSaleId(saleId);
-      setJustRecordedId(undefined);
-    },
+    showRecorded,
+    showFromHistory,
   };
 }
