@@ -1,20 +1,71 @@
 // Sales benchmarks on the generated three-year shop: time from pressing the validation to the
-// new sale shown, for baskets of 1 and 20 lines; time for the sales history and the shift page
-// to show; time to make each invoice format. Then the reads behind those screens through their
-// indexes against whole-store reads, in the same run. Prints figures; asserts nothing.
+// new sale shown, for a sale of 1 line right after opening the screen, back to back and on an
+// idle screen, and for a sale of 20 lines, each for this build and for the build before the
+// sales screen's reads and the sale's transaction were reworked (same shop, same run); then the
+// time for the sales history and the shift page to show, for each invoice format, and the reads
+// behind those screens through their indexes against whole-store reads. Prints figures only.
 // Usage: node bench/sales/sales.mjs [scale]   (build the front end first)
+// BENCH_BASE=<commit> names the earlier build to compare with.
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { mkdir, rm, symlink } from "node:fs/promises";
+import { loadavg } from "node:os";
+import { resolve } from "node:path";
 import { enterAsShopOwner, launchProfile } from "../shop/browser.mjs";
-import { prepareBenchShop, showFigures } from "../shop/figures.mjs";
+import {
+  benchOutDir,
+  median,
+  prepareBenchShop,
+  showFigures,
+} from "../shop/figures.mjs";
 import { shopDatabaseName } from "../shop/generate.mjs";
-import { serveBench } from "../shop/server.mjs";
+import { frontendDist, serveBench } from "../shop/server.mjs";
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const runs = 5;
 const profileDir = await prepareBenchShop("sales", scale);
+const baseCommit =
+  process.env.BENCH_BASE ?? "8a39188f18fac4c85d2f7bb2fb46fd90455b91ca";
+const baseDist = await buildAt(baseCommit);
 
 const show = (label, values) => showFigures(label, values, 60);
+const load = () =>
+  loadavg()
+    .map((value) => value.toFixed(2))
+    .join(", ");
 
-const server = await serveBench();
+/** The front end as it was at `commit`, built once into bench/out with this tree's packages. */
+async function buildAt(commit) {
+  const dist = resolve(benchOutDir, `sales-app-${commit.slice(0, 12)}`);
+  if (existsSync(resolve(dist, "index.html"))) return dist;
+  const source = resolve(benchOutDir, `sales-source-${commit.slice(0, 12)}`);
+  await rm(source, { recursive: true, force: true });
+  await mkdir(source, { recursive: true });
+  const root = resolve(import.meta.dirname, "../..");
+  const archive = execFileSync(
+    "git",
+    ["-C", root, "archive", commit, "frontend"],
+    {
+      maxBuffer: 1 << 30,
+    },
+  );
+  execFileSync("tar", ["-x", "-C", source], { input: archive });
+  await symlink(
+    resolve(root, "frontend/node_modules"),
+    resolve(source, "frontend/node_modules"),
+  );
+  execFileSync(
+    "npx",
+    ["vite", "build", "--logLevel", "warn", "--outDir", dist],
+    {
+      cwd: resolve(source, "frontend"),
+      stdio: "inherit",
+    },
+  );
+  return dist;
+}
+
+let server = await serveBench();
 const context = await launchProfile(profileDir);
 try {
   const page = context.pages()[0] ?? (await context.newPage());
@@ -161,23 +212,15 @@ try {
     return performance.now() - started;
   }
 
-  const times = {
-    pos: [],
-    posOwn: [],
-    shiftOwn: [],
-    close: [],
-    history: [],
-    shift: [],
-    sale1: [],
-    sale20: [],
-    A4: [],
-    T58: [],
-    T80: [],
-  };
-  for (let run = 0; run < runs; run++) {
+  /** Serves another build on the same origin (the shop's IndexedDB belongs to it). */
+  async function serve(appDir) {
+    await server.close();
+    server = await serveBench({ appDir });
     await page.reload();
     await page.locator('[data-frame="signed-in"]').waitFor();
-    // Open a shift with a fund, so that its closing below books the fund.
+  }
+
+  async function openShiftWithFund() {
     await nav("Recette");
     const open = page.getByRole("button", { name: "Ouvrir la Recette" });
     const close = page.getByRole("button", { name: "Fermer la Recette" });
@@ -189,15 +232,77 @@ try {
       await page.keyboard.press("Enter");
       await close.waitFor();
     }
+  }
+
+  const openSalesScreen = async () => {
     await nav("Tableau");
     // Let the frame's own start-up reads finish, as they would before a user's first click.
     await page.waitForTimeout(1500);
-
-    const pos = await timeNav(
+    return timeNav(
       "Vente Flash",
       "pos",
       () => document.querySelector('[data-testid="product-card"]') !== null,
     );
+  };
+
+  /** The four sale figures of one build, `runs` times each. */
+  async function saleFigures() {
+    const times = { opened: [], backToBack: [], idle: [], twenty: [], pos: [] };
+    await openShiftWithFund();
+    for (let run = 0; run < runs; run++) {
+      await page.reload();
+      await page.locator('[data-frame="signed-in"]').waitFor();
+      times.pos.push((await openSalesScreen()).total);
+      // As soon as the first card shows, as a cashier in a hurry would.
+      times.opened.push(await timeSale(1));
+      times.backToBack.push(await timeSale(1));
+      await page.waitForTimeout(2000);
+      times.idle.push(await timeSale(1));
+      times.twenty.push(await timeSale(20));
+    }
+    return times;
+  }
+
+  console.log(`\nload average before: ${load()}`);
+  await serve(baseDist);
+  const before = await saleFigures();
+  await serve(frontendDist);
+  const now = await saleFigures();
+  console.log(`load average after the sales: ${load()}`);
+
+  const compare = (label, target, key) =>
+    console.log(
+      `${label.padEnd(44)} now ${median(now[key]).toFixed(0).padStart(5)} ms  ` +
+        `before ${median(before[key]).toFixed(0).padStart(5)} ms  target ${target}  ` +
+        `(now ${now[key].map((v) => v.toFixed(0)).join(", ")}; ` +
+        `before ${before[key].map((v) => v.toFixed(0)).join(", ")})`,
+    );
+  console.log(
+    `\nrecording a sale, press to "Vente #N" shown, medians of ${runs} (before: ${baseCommit.slice(0, 12)}):`,
+  );
+  compare("1 line, right after opening the screen", "< 50 ms", "opened");
+  compare("1 line, back to back", "< 50 ms", "backToBack");
+  compare("1 line, on an idle screen", "< 50 ms", "idle");
+  compare("20 lines", "< 100 ms", "twenty");
+  compare("sales screen: click to product grid", "-", "pos");
+
+  const times = {
+    pos: [],
+    posOwn: [],
+    shiftOwn: [],
+    close: [],
+    history: [],
+    shift: [],
+    A4: [],
+    T58: [],
+    T80: [],
+  };
+  for (let run = 0; run < runs; run++) {
+    await page.reload();
+    await page.locator('[data-frame="signed-in"]').waitFor();
+    // Open a shift with a fund, so that its closing below books the fund.
+    await openShiftWithFund();
+    const pos = await openSalesScreen();
     times.pos.push(pos.total);
     times.posOwn.push(pos.own);
 
@@ -211,8 +316,7 @@ try {
     times.history.push(performance.now() - started);
     await page.getByRole("button", { name: "Cacher" }).click();
 
-    times.sale1.push(await timeSale(1));
-    times.sale20.push(await timeSale(20));
+    await timeSale(20);
     times.A4.push(await timeInvoice("Facture A4"));
     times.T58.push(await timeInvoice("Thermique 58 mm"));
     times.T80.push(await timeInvoice("Thermique 80 mm"));
@@ -247,14 +351,6 @@ try {
   );
   show("sales screen: its own share, from its mounting", times.posOwn);
   show("sales history: 80 latest sales shown", times.history);
-  show(
-    "recording a sale of 1 line: press to sale shown, in the page",
-    times.sale1,
-  );
-  show(
-    "recording a sale of 20 lines: press to sale shown, in the page",
-    times.sale20,
-  );
   show("A4 invoice of the 20-line sale, until the download", times.A4);
   show("58 mm ticket of the 20-line sale, until the download", times.T58);
   show("80 mm ticket of the 20-line sale, until the download", times.T80);
