@@ -1,17 +1,16 @@
 // Prints the size of a backup of the generated three-year shop, and the time and peak memory of
 // the backup and of its restore in Chromium, through the application's own code.
 // Usage: node bench/settings/backup.mjs [scale]   (BENCH_REUSE=1 reuses a generated shop)
-import { existsSync, readdirSync, readFileSync } from "node:fs";
-import { cp, mkdir, rm, writeFile } from "node:fs/promises";
+import { readdirSync, readFileSync } from "node:fs";
+import { cp, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { resolve } from "node:path";
 import { launchProfile } from "../shop/browser.mjs";
-import { buildShop } from "../shop/generate.mjs";
+import { benchOutDir, prepareBenchShop } from "../shop/figures.mjs";
 import { serveBench } from "../shop/server.mjs";
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
-const outDir = resolve(import.meta.dirname, "../out");
-const fixtureProfile = resolve(outDir, `profile-v11-x${scale}`);
+const outDir = benchOutDir;
 const workProfile = resolve(outDir, "profile-backup-bench");
 const pageDir = resolve(outDir, "backup-page");
 
@@ -36,6 +35,36 @@ function profileMemoryMiB(profileDir) {
   return kib / 1024;
 }
 
+/**
+ * With BENCH_PROFILE=1, runs `action` under the page's CPU profiler and prints the functions
+ * that took the most time themselves (the profile is kept in bench/out for DevTools).
+ */
+async function profiled(page, label, action) {
+  if (process.env.BENCH_PROFILE !== "1") return action();
+  const session = await page.context().newCDPSession(page);
+  await session.send("Profiler.enable");
+  await session.send("Profiler.setSamplingInterval", { interval: 1000 });
+  await session.send("Profiler.start");
+  try {
+    return await action();
+  } finally {
+    const { profile } = await session.send("Profiler.stop");
+    await writeFile(resolve(outDir, `${label}.cpuprofile`), JSON.stringify(profile));
+    const selfMs = new Map();
+    const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+    const step = (profile.endTime - profile.startTime) / 1000 / profile.samples.length;
+    for (const id of profile.samples) {
+      const { functionName, url, lineNumber } = byId.get(id).callFrame;
+      const name = `${functionName || "(anonymous)"} ${url.split("/").pop()}:${lineNumber + 1}`;
+      selfMs.set(name, (selfMs.get(name) ?? 0) + step);
+    }
+    console.log(`  ${label}: where the page's time went (self time)`);
+    for (const [name, ms] of [...selfMs].sort((a, b) => b[1] - a[1]).slice(0, 15)) {
+      console.log(`    ${(ms / 1000).toFixed(2).padStart(7)} s  ${name}`);
+    }
+  }
+}
+
 /** Runs `action` while sampling the profile's memory; returns its result and the peak. */
 async function withPeakMemory(action) {
   let peak = profileMemoryMiB(workProfile);
@@ -50,24 +79,7 @@ async function withPeakMemory(action) {
   }
 }
 
-await mkdir(outDir, { recursive: true });
-const marker = resolve(fixtureProfile, "velkaro-bench-shop.json");
-let generated;
-if (process.env.BENCH_REUSE === "1" && existsSync(marker)) {
-  generated = JSON.parse(readFileSync(marker, "utf8"));
-  console.log(`shop reused (scale ${scale})`);
-} else {
-  generated = await buildShop({
-    profileDir: fixtureProfile,
-    schemaVersion: 11,
-    scale,
-  });
-  await writeFile(marker, JSON.stringify(generated));
-  console.log(`shop generated in ${generated.seconds.toFixed(1)} s`);
-}
-const total = Object.values(generated.counts).reduce((a, b) => a + b, 0);
-console.log(`records: ${total}`);
-
+const fixtureProfile = await prepareBenchShop("backup", scale);
 await rm(workProfile, { recursive: true, force: true });
 await cp(fixtureProfile, workProfile, { recursive: true });
 await build({
@@ -87,7 +99,7 @@ try {
   await page.waitForFunction(() => "timeBackup" in window);
   const baseline = profileMemoryMiB(workProfile);
   const backup = await withPeakMemory(() =>
-    page.evaluate(() => window.timeBackup()),
+    profiled(page, "backup", () => page.evaluate(() => window.timeBackup())),
   );
   const b = backup.result;
   console.log(
@@ -106,7 +118,7 @@ try {
   ]);
   await download.saveAs(resolve(outDir, `shop-x${scale}.rqbackup.json`));
   const restore = await withPeakMemory(() =>
-    page.evaluate(() => window.timeRestore()),
+    profiled(page, "restore", () => page.evaluate(() => window.timeRestore())),
   );
   const r = restore.result;
   console.log(

@@ -1,7 +1,7 @@
-// Reads a backup file from its UTF-8 bytes in pieces: one pass checks the JSON syntax of the
-// whole file and notes where the records of each store lie, in batches; the records are then
-// parsed a batch at a time while they are written. A three-year shop gives a file larger than
-// one string may be, and far larger once parsed whole.
+// Reads a backup file in pieces, never whole: a three-year shop gives a file larger than one
+// string may be, and far larger once parsed. A first reading checks the JSON syntax of the whole
+// file, keeps its header and its accounts; a second reading, during the restore, parses the
+// records a batch at a time while they are written.
 import { storeNames, type StoreName } from '../database/schema';
 
 /** The file is not JSON text, or it ends before its last value does. */
@@ -15,30 +15,58 @@ export class BackupSyntaxError extends Error {
   }
 }
 
-/** Byte range of one batch of consecutive list elements (with the separators between them). */
-interface Batch {
-  start: number;
-  end: number;
+/** Reads a file from its start, a piece at a time. */
+export interface ByteReader {
+  /** The next piece, or null at the end. */
+  read(): Promise<Uint8Array | null>;
+  close(): Promise<void>;
 }
 
-/** A backup file held as bytes, checked and mapped, not yet parsed past its header. */
-export class BackupSource {
-  constructor(
-    private readonly bytes: Uint8Array,
-    /** The top-level value's members other than `tables`; null when it is no object. */
-    readonly header: Readonly<Record<string, unknown>> | null,
-    /** `tables` as far as validation needs it: absent, or whether its value counts as given. */
-    readonly tables: 'absent' | 'empty-valued' | 'given',
-    private readonly storeBatches: ReadonlyMap<StoreName, readonly Batch[]>,
-  ) {}
+/** Opens a new reading of the same file: a backup is read twice. */
+export type ByteOpener = () => Promise<ByteReader>;
 
-  /** The records of one store in file order, parsed a batch at a time. */
-  *batches(store: StoreName): Generator<unknown[]> {
-    const decoder = new TextDecoder();
-    for (const { start, end } of this.storeBatches.get(store) ?? []) {
-      yield JSON.parse(`[${decoder.decode(this.bytes.subarray(start, end))}]`) as unknown[];
-    }
-  }
+/** Size of the pieces asked of a file. */
+export const pieceBytes = 8 * 1024 * 1024;
+
+/** Bytes already in memory, handed out in pieces. */
+export function memoryBytes(bytes: Uint8Array, size = pieceBytes): ByteOpener {
+  return async () => {
+    let at = 0;
+    return {
+      async read() {
+        if (at >= bytes.length) return null;
+        const piece = bytes.subarray(at, at + size);
+        at += piece.length;
+        return piece;
+      },
+      async close() {},
+    };
+  };
+}
+
+function sliceBytes(slice: Blob): Promise<Uint8Array> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(new Uint8Array(reader.result as ArrayBuffer));
+    reader.onerror = () => reject(reader.error ?? new Error('Lecture du fichier impossible.'));
+    reader.readAsArrayBuffer(slice);
+  });
+}
+
+/** A file chosen in the browser, read a slice at a time. */
+export function blobBytes(blob: Blob, size = pieceBytes): ByteOpener {
+  return async () => {
+    let at = 0;
+    return {
+      async read() {
+        if (at >= blob.size) return null;
+        const piece = await sliceBytes(blob.slice(at, at + size));
+        at += size;
+        return piece;
+      },
+      async close() {},
+    };
+  };
 }
 
 // A batch closes once it holds this many elements or bytes.
@@ -65,19 +93,26 @@ function isHex(c: number): boolean {
   return isDigit(c) || (c >= 0x41 && c <= 0x46) || (c >= 0x61 && c <= 0x66);
 }
 
+/** Thrown when a token runs past the bytes read so far: it is scanned again with more. */
+const needMore = Symbol('needMore');
+
+/** Token scanning over the bytes held; `base` is the file offset of the first one. */
 class Scanner {
-  constructor(readonly b: Uint8Array) {}
+  b = new Uint8Array(0);
+  base = 0;
+  final = false;
 
   fail(offset: number): never {
     if (offset >= this.b.length) {
+      if (!this.final) throw needMore;
       throw new BackupSyntaxError(
         'Le fichier de sauvegarde est incomplet : il s’arrête avant la fin des données (fichier tronqué).',
-        offset,
+        this.base + offset,
       );
     }
     throw new BackupSyntaxError(
-      `Le fichier de sauvegarde n’est pas un texte JSON valide (erreur à l’octet ${offset}).`,
-      offset,
+      `Le fichier de sauvegarde n’est pas un texte JSON valide (erreur à l’octet ${this.base + offset}).`,
+      this.base + offset,
     );
   }
 
@@ -88,6 +123,12 @@ class Scanner {
       if (c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09) i++;
       else return i;
     }
+  }
+
+  /** The byte at `i`, which must be there. */
+  at(i: number): number {
+    if (i >= this.b.length) this.fail(i);
+    return this.b[i];
   }
 
   expect(i: number, c: number): number {
@@ -130,6 +171,8 @@ class Scanner {
       if (b[i] === 0x2b || b[i] === MINUS) i++;
       i = this.digits(i);
     }
+    // A number that reaches the end of what is held may go on in the next piece.
+    if (i >= b.length && !this.final) throw needMore;
     return i;
   }
 
@@ -149,109 +192,43 @@ class Scanner {
     if (c === 0x6e) return this.literal(i, 'null');
     return this.fail(i);
   }
-
-  /** Skips one value starting at `i` (no leading blanks) and returns where it ends. */
-  value(i: number): number {
-    const b = this.b;
-    // Containers are tracked on an explicit stack: a deeply nested file must not exhaust
-    // the call stack.
-    const stack: number[] = [];
-    for (;;) {
-      // A value is expected at i.
-      const c = b[i];
-      if (c === OPEN_BRACE || c === OPEN_BRACKET) {
-        const close = c === OPEN_BRACE ? CLOSE_BRACE : CLOSE_BRACKET;
-        i = this.ws(i + 1);
-        if (b[i] === close) {
-          i++;
-        } else {
-          stack.push(close);
-          if (close === CLOSE_BRACE) i = this.memberName(i);
-          continue;
-        }
-      } else {
-        i = this.scalar(i);
-      }
-      // After a value: separators and closings until the next value or the end.
-      for (;;) {
-        if (stack.length === 0) return i;
-        i = this.ws(i);
-        const top = stack[stack.length - 1];
-        if (b[i] === COMMA) {
-          i = this.ws(i + 1);
-          if (top === CLOSE_BRACE) i = this.memberName(i);
-          break;
-        }
-        if (b[i] !== top) this.fail(i);
-        stack.pop();
-        i++;
-      }
-    }
-  }
-
-  /** A member's name and colon; returns where its value starts. */
-  memberName(i: number): number {
-    i = this.string(i);
-    i = this.expect(this.ws(i), COLON);
-    return this.ws(i);
-  }
 }
 
-const decoder = new TextDecoder();
+// Where the skipping of one value stands between two tokens.
+const VALUE = 0;
+const VALUE_OR_CLOSE = 1;
+const NAME_OR_CLOSE = 2;
+const NAME = 3;
+const AFTER = 4;
 
-function parseRange(bytes: Uint8Array, start: number, end: number): unknown {
-  return JSON.parse(decoder.decode(bytes.subarray(start, end)));
-}
+type Mode =
+  | 'start'
+  | 'rootOther'
+  | 'rootNameOrClose'
+  | 'rootName'
+  | 'rootValue'
+  | 'rootAfter'
+  | 'tablesNameOrClose'
+  | 'tablesName'
+  | 'tablesSkip'
+  | 'tablesAfter'
+  | 'listFirst'
+  | 'listNext'
+  | 'element'
+  | 'listAfter'
+  | 'end';
 
-/** Walks an object's members from `{`; `onMember` gets each name and value start, returns value end. */
-function members(
-  s: Scanner,
-  i: number,
-  onMember: (name: string, valueStart: number) => number,
-): number {
-  i = s.ws(s.expect(i, OPEN_BRACE));
-  if (s.b[i] === CLOSE_BRACE) return i + 1;
-  for (;;) {
-    const nameStart = i;
-    const nameEnd = s.string(i);
-    const name = parseRange(s.b, nameStart, nameEnd) as string;
-    i = s.ws(s.expect(s.ws(nameEnd), COLON));
-    i = s.ws(onMember(name, i));
-    if (s.b[i] === COMMA) {
-      i = s.ws(i + 1);
-      continue;
-    }
-    return s.expect(i, CLOSE_BRACE);
-  }
-}
-
-/** The elements of a list from `[`, grouped into batches. */
-function listBatches(s: Scanner, i: number, batches: Batch[]): number {
-  i = s.ws(s.expect(i, OPEN_BRACKET));
-  if (s.b[i] === CLOSE_BRACKET) return i + 1;
-  let batch: Batch | null = null;
-  let count = 0;
-  for (;;) {
-    const start = i;
-    const end = s.value(i);
-    if (batch === null) {
-      batch = { start, end };
-      count = 0;
-    }
-    batch.end = end;
-    count++;
-    if (count >= batchElements || batch.end - batch.start >= batchBytes) {
-      batches.push(batch);
-      batch = null;
-    }
-    i = s.ws(end);
-    if (s.b[i] === COMMA) {
-      i = s.ws(i + 1);
-      continue;
-    }
-    if (batch) batches.push(batch);
-    return s.expect(i, CLOSE_BRACKET);
-  }
+/** What a reading of the file reports, in file order. */
+interface ScanEvents {
+  /** Whether the top-level value is an object. */
+  root(object: boolean): void;
+  header(name: string, value: unknown): void;
+  /** A `tables` member begins: an object, or another value counted as empty or given. */
+  tables(kind: 'object' | 'empty-valued' | 'given'): void;
+  /** A member of `tables`, numbered from 0; `list` when a known store's value is a list. */
+  member(store: string, index: number, list: boolean): void;
+  /** Consecutive elements of the list of the current member (separators between them kept). */
+  batch(store: StoreName, index: number, bytes: Uint8Array): void;
 }
 
 const stores = new Set<string>(storeNames);
@@ -261,51 +238,436 @@ function emptyValued(value: unknown): boolean {
   return value === undefined || value === null || value === false || value === 0 || value === '';
 }
 
-/** Checks and maps the bytes of a backup file; fails with `BackupSyntaxError` on bad JSON. */
-export function readBackupBytes(bytes: Uint8Array): BackupSource {
-  const s = new Scanner(bytes);
-  let i = 0;
-  if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) i = 3;
-  i = s.ws(i);
-  if (bytes[i] !== OPEN_BRACE) {
-    // Not an object: checked as JSON, and no backup whatever it holds.
-    const end = s.ws(s.value(i));
-    if (end !== bytes.length) s.fail(end);
-    return new BackupSource(bytes, null, 'absent', new Map());
+const decoder = new TextDecoder();
+
+/**
+ * Checks the JSON of a backup fed in pieces and reports its parts. Each step scans one token or
+ * resumes the value being skipped; a step that runs out of bytes waits for the next piece.
+ * Containers are tracked on an explicit stack: a deeply nested file cannot exhaust the call stack.
+ */
+class BackupScan {
+  private readonly s = new Scanner();
+  private pos = 0;
+  private mode: Mode = 'start';
+  private state = VALUE;
+  private readonly stack: number[] = [];
+  /** Start of bytes still needed: a header value or the current batch. */
+  private holdFrom: number | null = null;
+  private memberName = '';
+  private store: StoreName | null = null;
+  private memberIndex = -1;
+  private batchEnd = 0;
+  private batchCount = 0;
+  private fed = 0;
+
+  constructor(private readonly events: ScanEvents) {}
+
+  /** Bytes fed so far. */
+  get length(): number {
+    return this.fed;
   }
-  const header: Record<string, unknown> = {};
-  // Set from the member callbacks; a repeated member counts as JSON.parse counts it: the last.
-  const found: { tables: BackupSource['tables']; batchesOf: Map<StoreName, Batch[]> } = {
-    tables: 'absent',
-    batchesOf: new Map(),
-  };
-  i = members(s, i, (name, start) => {
-    if (name === 'tables') {
-      const batchesOf = new Map<StoreName, Batch[]>();
-      found.batchesOf = batchesOf;
-      if (bytes[start] !== OPEN_BRACE) {
-        const end = s.value(start);
-        const scalar = bytes[start] !== OPEN_BRACKET;
-        found.tables =
-          scalar && emptyValued(parseRange(bytes, start, end)) ? 'empty-valued' : 'given';
-        return end;
-      }
-      found.tables = 'given';
-      return members(s, start, (store, valueStart) => {
-        if (!stores.has(store) || bytes[valueStart] !== OPEN_BRACKET) {
-          batchesOf.delete(store as StoreName);
-          return s.value(valueStart);
-        }
-        const batches: Batch[] = [];
-        batchesOf.set(store as StoreName, batches);
-        return listBatches(s, valueStart, batches);
-      });
+
+  push(piece: Uint8Array): void {
+    const s = this.s;
+    const keep = Math.min(this.pos, this.holdFrom ?? this.pos);
+    const rest = s.b.subarray(keep);
+    const joined = new Uint8Array(rest.length + piece.length);
+    joined.set(rest);
+    joined.set(piece, rest.length);
+    s.b = joined;
+    s.base += keep;
+    this.pos -= keep;
+    this.batchEnd -= keep;
+    if (this.holdFrom !== null) this.holdFrom -= keep;
+    this.fed += piece.length;
+    this.run();
+  }
+
+  /** The file has ended: fails unless its value is whole. */
+  finish(): void {
+    this.s.final = true;
+    this.run();
+    if (this.mode !== 'end') this.s.fail(this.s.b.length);
+  }
+
+  private run(): void {
+    try {
+      while (this.step());
+    } catch (error) {
+      if (error !== needMore) throw error;
     }
-    const end = s.value(start);
-    if (headerKeys.has(name)) header[name] = parseRange(bytes, start, end);
-    return end;
-  });
-  i = s.ws(i);
-  if (i !== bytes.length) s.fail(i);
-  return new BackupSource(bytes, header, found.tables, found.batchesOf);
+  }
+
+  private text(from: number, to: number): string {
+    return decoder.decode(this.s.b.subarray(from, to));
+  }
+
+  /** A member's name and colon at `pos`; returns where its value starts (a byte is there). */
+  private memberAt(): number {
+    const s = this.s;
+    const start = s.ws(this.pos);
+    const end = s.string(start);
+    const i = s.ws(s.expect(s.ws(end), COLON));
+    s.at(i);
+    this.memberName = JSON.parse(this.text(start, end)) as string;
+    return i;
+  }
+
+  /** Resumes skipping the value at `pos`; returns once it is whole. */
+  private skipValue(): void {
+    const s = this.s;
+    const b = s.b;
+    const stack = this.stack;
+    let i = this.pos;
+    let state = this.state;
+    for (;;) {
+      if (state === VALUE) {
+        i = s.ws(i);
+        const c = b[i];
+        if (c === OPEN_BRACE) {
+          stack.push(CLOSE_BRACE);
+          i++;
+          state = NAME_OR_CLOSE;
+        } else if (c === OPEN_BRACKET) {
+          stack.push(CLOSE_BRACKET);
+          i++;
+          state = VALUE_OR_CLOSE;
+        } else {
+          i = s.scalar(i);
+          state = AFTER;
+        }
+      } else if (state === AFTER) {
+        if (stack.length === 0) {
+          this.pos = i;
+          this.state = VALUE;
+          return;
+        }
+        i = s.ws(i);
+        const top = stack[stack.length - 1];
+        const c = b[i];
+        if (c === COMMA) {
+          i++;
+          state = top === CLOSE_BRACE ? NAME : VALUE;
+        } else if (c === top) {
+          stack.pop();
+          i++;
+        } else s.fail(i);
+      } else if (state === NAME) {
+        i = s.ws(s.expect(s.ws(s.string(s.ws(i))), COLON));
+        state = VALUE;
+      } else {
+        i = s.ws(i);
+        const close = state === NAME_OR_CLOSE ? CLOSE_BRACE : CLOSE_BRACKET;
+        if (b[i] === close) {
+          stack.pop();
+          i++;
+          state = AFTER;
+        } else {
+          s.at(i);
+          state = state === NAME_OR_CLOSE ? NAME : VALUE;
+        }
+      }
+      // Between two tokens: where a scan with more bytes resumes.
+      this.pos = i;
+      this.state = state;
+    }
+  }
+
+  private closeBatch(): void {
+    if (this.holdFrom === null || this.store === null) return;
+    this.events.batch(this.store, this.memberIndex, this.s.b.slice(this.holdFrom, this.batchEnd));
+    this.holdFrom = null;
+    this.batchCount = 0;
+  }
+
+  /** One step; false once nothing is left to do. */
+  private step(): boolean {
+    const s = this.s;
+    const b = s.b;
+    switch (this.mode) {
+      case 'start': {
+        let i = this.pos;
+        if (s.base === 0 && i === 0) {
+          if (b.length < 3 && !s.final) throw needMore;
+          if (b[0] === 0xef && b[1] === 0xbb && b[2] === 0xbf) i = 3;
+        }
+        i = s.ws(i);
+        const c = s.at(i);
+        this.pos = i;
+        this.events.root(c === OPEN_BRACE);
+        if (c === OPEN_BRACE) {
+          this.pos = i + 1;
+          this.mode = 'rootNameOrClose';
+        } else {
+          // Not an object: checked as JSON, and no backup whatever it holds.
+          this.mode = 'rootOther';
+        }
+        return true;
+      }
+      case 'rootOther':
+        this.skipValue();
+        this.mode = 'end';
+        return true;
+      case 'rootNameOrClose':
+      case 'tablesNameOrClose': {
+        const i = s.ws(this.pos);
+        const root = this.mode === 'rootNameOrClose';
+        if (s.at(i) === CLOSE_BRACE) {
+          this.pos = i + 1;
+          this.mode = root ? 'end' : 'rootAfter';
+        } else this.mode = root ? 'rootName' : 'tablesName';
+        return true;
+      }
+      case 'rootName': {
+        const i = this.memberAt();
+        this.pos = i;
+        if (this.memberName === 'tables' && b[i] === OPEN_BRACE) {
+          this.events.tables('object');
+          this.memberIndex = -1;
+          this.pos = i + 1;
+          this.mode = 'tablesNameOrClose';
+        } else {
+          this.holdFrom = i;
+          this.mode = 'rootValue';
+        }
+        return true;
+      }
+      case 'rootValue': {
+        this.skipValue();
+        const start = this.holdFrom!;
+        const name = this.memberName;
+        if (headerKeys.has(name)) this.events.header(name, JSON.parse(this.text(start, this.pos)));
+        if (name === 'tables') {
+          const scalar = b[start] !== OPEN_BRACKET;
+          const empty = scalar && emptyValued(JSON.parse(this.text(start, this.pos)));
+          this.events.tables(empty ? 'empty-valued' : 'given');
+        }
+        this.holdFrom = null;
+        this.mode = 'rootAfter';
+        return true;
+      }
+      case 'rootAfter':
+      case 'tablesAfter': {
+        const i = s.ws(this.pos);
+        const root = this.mode === 'rootAfter';
+        const c = s.at(i);
+        if (c === COMMA) this.mode = root ? 'rootName' : 'tablesName';
+        else if (c === CLOSE_BRACE) this.mode = root ? 'end' : 'rootAfter';
+        else s.fail(i);
+        this.pos = i + 1;
+        return true;
+      }
+      case 'tablesName': {
+        const i = this.memberAt();
+        const name = this.memberName;
+        this.memberIndex++;
+        this.pos = i;
+        if (stores.has(name) && b[i] === OPEN_BRACKET) {
+          this.store = name as StoreName;
+          this.events.member(name, this.memberIndex, true);
+          this.pos = i + 1;
+          this.mode = 'listFirst';
+        } else {
+          this.store = null;
+          this.events.member(name, this.memberIndex, false);
+          this.mode = 'tablesSkip';
+        }
+        return true;
+      }
+      case 'tablesSkip':
+        this.skipValue();
+        this.mode = 'tablesAfter';
+        return true;
+      case 'listFirst':
+      case 'listNext': {
+        const i = s.ws(this.pos);
+        if (this.mode === 'listFirst' && s.at(i) === CLOSE_BRACKET) {
+          this.pos = i + 1;
+          this.mode = 'tablesAfter';
+          return true;
+        }
+        this.pos = i;
+        if (this.holdFrom === null) this.holdFrom = i;
+        this.mode = 'element';
+        return true;
+      }
+      case 'element':
+        this.skipValue();
+        this.batchEnd = this.pos;
+        this.batchCount++;
+        if (this.batchCount >= batchElements || this.batchEnd - this.holdFrom! >= batchBytes) {
+          this.closeBatch();
+        }
+        this.mode = 'listAfter';
+        return true;
+      case 'listAfter': {
+        const i = s.ws(this.pos);
+        const c = s.at(i);
+        if (c === COMMA) this.mode = 'listNext';
+        else if (c === CLOSE_BRACKET) {
+          this.closeBatch();
+          this.mode = 'tablesAfter';
+        } else s.fail(i);
+        this.pos = i + 1;
+        return true;
+      }
+      case 'end': {
+        const i = s.ws(this.pos);
+        this.pos = i;
+        if (i < b.length) s.fail(i);
+        return false;
+      }
+    }
+  }
+}
+
+/** The records of one batch: a piece of a list, read as the list it is part of. */
+export function parseBatch(bytes: Uint8Array): unknown[] {
+  return JSON.parse(`[${decoder.decode(bytes)}]`) as unknown[];
+}
+
+/** Which member of the last `tables` gives each store, as JSON.parse would keep it: the last. */
+interface Plan {
+  root: boolean;
+  tables: 'absent' | 'empty-valued' | 'given';
+  /** How many `tables` members came before and with the last one. */
+  tablesCount: number;
+  members: Map<string, { index: number; list: boolean }>;
+  users: Uint8Array[];
+}
+
+/** Events of the first reading: the header, the plan, the accounts' batches. */
+function planEvents(header: Record<string, unknown>, plan: Plan): ScanEvents {
+  let usersIndex = -1;
+  return {
+    root(object) {
+      plan.root = object;
+    },
+    header(name, value) {
+      header[name] = value;
+    },
+    tables(kind) {
+      plan.tables = kind === 'object' ? 'given' : kind;
+      plan.tablesCount++;
+      plan.members = new Map();
+      plan.users = [];
+      usersIndex = -1;
+    },
+    member(store, index, list) {
+      plan.members.set(store, { index, list });
+      if (store === 'users') {
+        plan.users = [];
+        usersIndex = index;
+      }
+    },
+    batch(store, index, bytes) {
+      if (store === 'users' && index === usersIndex) plan.users.push(bytes);
+    },
+  };
+}
+
+const changedMessage =
+  'Le fichier de sauvegarde a changé pendant sa lecture : recommencez la restauration.';
+
+/** A backup file checked and mapped, not yet parsed past its header and accounts. */
+export class BackupSource {
+  /** The top-level value's members other than `tables`; null when it is no object. */
+  readonly header: Readonly<Record<string, unknown>> | null;
+  /** `tables` as far as validation needs it: absent, or whether its value counts as given. */
+  readonly tables: Plan['tables'];
+
+  constructor(
+    private readonly open: ByteOpener,
+    header: Record<string, unknown>,
+    private readonly plan: Plan,
+    readonly byteLength: number,
+  ) {
+    this.header = plan.root ? header : null;
+    this.tables = plan.tables;
+  }
+
+  /** The records of the accounts store, in file order. */
+  users(): unknown[] {
+    if (!this.plan.members.get('users')?.list) return [];
+    return this.plan.users.flatMap(parseBatch);
+  }
+
+  /**
+   * Reads the file again and hands over the records of every store but the accounts, a batch at
+   * a time in file order. `wait` is given every read of the file to wait on (a transaction must
+   * be kept busy meanwhile). Fails when the file no longer reads as it did.
+   */
+  async eachBatch(
+    onBatch: (store: StoreName, records: unknown[]) => Promise<void> | void,
+    wait: <T>(read: Promise<T>) => Promise<T> = (read) => read,
+  ): Promise<void> {
+    if (this.header === null || this.tables !== 'given') return;
+    const { members, tablesCount } = this.plan;
+    const queued: [StoreName, Uint8Array][] = [];
+    let tablesSeen = 0;
+    const scan = new BackupScan({
+      root() {},
+      header() {},
+      tables() {
+        tablesSeen++;
+      },
+      member() {},
+      batch(store, index, bytes) {
+        if (store === 'users' || tablesSeen !== tablesCount) return;
+        if (members.get(store)?.index === index) queued.push([store, bytes]);
+      },
+    });
+    const reader = await wait(this.open());
+    try {
+      for (;;) {
+        const piece = await wait(reader.read());
+        if (piece === null) break;
+        if (scan.length + piece.length > this.byteLength) break;
+        scan.push(piece);
+        while (queued.length > 0) {
+          const [store, bytes] = queued.shift()!;
+          await onBatch(store, parseBatch(bytes));
+        }
+      }
+      if (scan.length !== this.byteLength) throw new BackupSyntaxError(changedMessage, scan.length);
+      scan.finish();
+      while (queued.length > 0) {
+        const [store, bytes] = queued.shift()!;
+        await onBatch(store, parseBatch(bytes));
+      }
+    } finally {
+      await reader.close().catch(() => undefined);
+    }
+  }
+}
+
+function newPlan(): Plan {
+  return { root: false, tables: 'absent', tablesCount: 0, members: new Map(), users: [] };
+}
+
+/** Checks and maps a file read in pieces; fails with `BackupSyntaxError` on bad JSON. */
+export async function readBackup(open: ByteOpener): Promise<BackupSource> {
+  const header: Record<string, unknown> = {};
+  const plan = newPlan();
+  const scan = new BackupScan(planEvents(header, plan));
+  const reader = await open();
+  try {
+    for (let piece = await reader.read(); piece !== null; piece = await reader.read()) {
+      scan.push(piece);
+    }
+  } finally {
+    await reader.close().catch(() => undefined);
+  }
+  scan.finish();
+  return new BackupSource(open, header, plan, scan.length);
+}
+
+/** The same for bytes in memory, at once. */
+export function readBackupBytes(bytes: Uint8Array): BackupSource {
+  const header: Record<string, unknown> = {};
+  const plan = newPlan();
+  const scan = new BackupScan(planEvents(header, plan));
+  scan.push(bytes);
+  scan.finish();
+  return new BackupSource(memoryBytes(bytes), header, plan, scan.length);
 }

@@ -8,13 +8,33 @@ const shell = vi.hoisted(() => ({
   save: vi.fn(),
   open: vi.fn(),
   writeTextFile: vi.fn(),
-  readTextFileBytes: vi.fn(),
+  fsOpen: vi.fn(),
+  fsRead: vi.fn(),
+  fsClose: vi.fn(),
 }));
 vi.mock('../shell/dialog', () => ({ save: shell.save, open: shell.open }));
 vi.mock('../shell/fs', () => ({
   writeTextFile: shell.writeTextFile,
-  readTextFileBytes: shell.readTextFileBytes,
+  open: shell.fsOpen,
+  read: shell.fsRead,
+  close: shell.fsClose,
 }));
+
+/** The shell's handle 7 gives the file's bytes in pieces of at most three bytes. */
+function shellFileHolding(text: string): void {
+  const bytes = encoder.encode(text);
+  let at = 0;
+  shell.fsOpen.mockResolvedValue(7);
+  shell.fsRead.mockImplementation(async (rid: number, length: number) => {
+    expect(rid).toBe(7);
+    const piece = bytes.slice(at, at + Math.min(length, 3));
+    at += piece.length;
+    return piece;
+  });
+  shell.fsClose.mockImplementation(async () => {
+    at = 0;
+  });
+}
 
 const backup: BuiltBackup = {
   appCode: 'TIRASO',
@@ -83,10 +103,19 @@ describe('saving a backup through the shell', () => {
 describe('opening a backup through the shell', () => {
   it('reads the chosen file and hands it over checked but not yet parsed', async () => {
     shell.open.mockResolvedValue('/media/cle/copie.rqbackup.json');
-    shell.readTextFileBytes.mockResolvedValue(encoder.encode(piecesText(backupTextPieces(backup))));
+    shellFileHolding(piecesText(backupTextPieces(backup)));
     const result = await openBackupFile();
     expect(result).toMatchObject({ ok: true, filePath: '/media/cle/copie.rqbackup.json' });
     expect(result.backup).toBeInstanceOf(BackupSource);
+    expect(shell.fsOpen).toHaveBeenCalledWith('/media/cle/copie.rqbackup.json');
+    expect(shell.fsClose.mock.calls).toEqual([[7]]);
+    // Read again in pieces when restored.
+    const records: unknown[] = [];
+    await (result.backup as BackupSource).eachBatch((store, batch) => {
+      records.push(store, ...batch);
+    });
+    expect(records).toEqual(['contacts', { id: 1, name: 'Rabe' }]);
+    expect(shell.fsClose).toHaveBeenCalledTimes(2);
     expect(shell.open.mock.calls[0][0]).toMatchObject({
       title: 'Choisir une sauvegarde VELKARO',
       multiple: false,
@@ -117,20 +146,30 @@ describe('opening a backup through the shell', () => {
     ['a text that is not JSON', '/x', 'bonjour', /JSON/],
   ])('reports %s', async (_, path, content, message) => {
     shell.open.mockResolvedValue(path);
-    if (content !== undefined)
-      shell.readTextFileBytes.mockResolvedValue(encoder.encode(content as string));
+    if (content !== undefined) shellFileHolding(content as string);
     const result = await openBackupFile();
     expect(result.ok).toBe(false);
     expect(result.message).toMatch(message);
   });
 
-  it('reports a read the shell refuses', async () => {
+  it.each<[string, () => void, number]>([
+    ['an opening', () => shell.fsOpen.mockRejectedValue('forbidden path: /root/secret.json'), 0],
+    [
+      'a read',
+      () => {
+        shell.fsOpen.mockResolvedValue(7);
+        shell.fsRead.mockRejectedValue('fs read : Input/output error');
+      },
+      1,
+    ],
+  ])('reports %s the shell refuses, its handle given back', async (_, arrange, closed) => {
     shell.open.mockResolvedValue('/root/secret.json');
-    shell.readTextFileBytes.mockRejectedValue('forbidden path: /root/secret.json');
+    arrange();
     await expect(openBackupFile()).resolves.toEqual({
       ok: false,
       message: 'Impossible de lire la sauvegarde.',
     });
+    expect(shell.fsClose).toHaveBeenCalledTimes(closed);
   });
 });
 

@@ -1,7 +1,14 @@
 // How a backup file travels: through the shell's save and open dialogs and file commands, or,
 // in a plain browser, as a download and through a file input.
 import { backupFileName, backupTextPieces, productName, type BuiltBackup } from './backupFile';
-import { BackupSource, BackupSyntaxError, readBackupBytes } from './backupReader';
+import {
+  BackupSource,
+  BackupSyntaxError,
+  blobBytes,
+  pieceBytes,
+  readBackup,
+  type ByteOpener,
+} from './backupReader';
 
 export interface BackupSaveResult {
   ok: boolean;
@@ -30,6 +37,11 @@ export function sanitizeFileName(text: string): string {
 /** A shell command that was refused or failed: it reports plain text, not a page error. */
 class ShellFailure {
   constructor(readonly reason: unknown) {}
+
+  toString(): string {
+    const reason = this.reason instanceof Error ? this.reason.message : String(this.reason);
+    return `le shell n’a pas pu lire le fichier (${reason}).`;
+  }
 }
 
 async function shell<T>(command: () => Promise<T>): Promise<T> {
@@ -98,17 +110,57 @@ export async function saveBackupFile(backup: BuiltBackup): Promise<BackupSaveRes
 // Below this size a file that is not JSON is parsed whole once more, for the parser's own words.
 const parserMessageLimit = 16 * 1024 * 1024;
 
-/**
- * The content of a backup file from its bytes: checked and mapped in pieces. A small file that
- * is not JSON fails with the JSON parser's message, a large one with a French one.
- */
-export function parseBackupBytes(bytes: Uint8Array): BackupSource | unknown {
+async function wholeIfSmall(open: ByteOpener): Promise<Uint8Array | null> {
+  const pieces: Uint8Array[] = [];
+  let size = 0;
+  const reader = await open();
   try {
-    return readBackupBytes(bytes);
+    for (let piece = await reader.read(); piece !== null; piece = await reader.read()) {
+      size += piece.length;
+      if (size > parserMessageLimit) return null;
+      pieces.push(piece);
+    }
+  } finally {
+    await reader.close().catch(() => undefined);
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const piece of pieces) {
+    bytes.set(piece, at);
+    at += piece.length;
+  }
+  return bytes;
+}
+
+/**
+ * The content of a backup file, read in pieces: checked and mapped. A small file that is not
+ * JSON fails with the JSON parser's message, a large one with a French one.
+ */
+export async function readBackupFile(open: ByteOpener): Promise<BackupSource | unknown> {
+  try {
+    return await readBackup(open);
   } catch (error) {
-    if (!(error instanceof BackupSyntaxError) || bytes.length > parserMessageLimit) throw error;
+    if (!(error instanceof BackupSyntaxError)) throw error;
+    const bytes = await wholeIfSmall(open);
+    if (bytes === null) throw error;
     return JSON.parse(new TextDecoder().decode(bytes));
   }
+}
+
+type ShellFiles = typeof import('../shell/fs');
+
+/** A file read through the shell's handles, a piece per request. */
+function shellFileBytes(fs: ShellFiles, path: string): ByteOpener {
+  return async () => {
+    const rid = await shell(() => fs.open(path));
+    return {
+      async read() {
+        const piece = await shell(() => fs.read(rid, pieceBytes));
+        return piece.length > 0 ? piece : null;
+      },
+      close: () => shell(() => fs.close(rid)),
+    };
+  };
 }
 
 /** What the open dialog's checks accept before the restore's own validation. */
@@ -143,8 +195,7 @@ export async function openBackupFile(): Promise<BackupOpenResult> {
     if (typeof path !== 'string' || !path) {
       return { ok: false, canceled: true, message: 'Restauration annulée.' };
     }
-    const bytes = await shell(() => fs.readTextFileBytes(path));
-    const backup = parseBackupBytes(bytes);
+    const backup = await readBackupFile(shellFileBytes(fs, path));
     if (!looksLikeBackup(backup)) {
       return { ok: false, message: 'Fichier de sauvegarde invalide ou incompatible.' };
     }
@@ -169,16 +220,7 @@ export function downloadBackup(backup: BuiltBackup): void {
   URL.revokeObjectURL(url);
 }
 
-/** The content of a file chosen in the browser's file input. */
-export async function readChosenFile(file: Blob): Promise<BackupSource | unknown> {
-  return parseBackupBytes(await readBytes(file));
-}
-
-function readBytes(file: Blob): Promise<Uint8Array> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(new Uint8Array(reader.result as ArrayBuffer));
-    reader.onerror = () => reject(reader.error ?? new Error('Lecture du fichier impossible.'));
-    reader.readAsArrayBuffer(file);
-  });
+/** The content of a file chosen in the browser's file input, read a slice at a time. */
+export function readChosenFile(file: Blob): Promise<BackupSource | unknown> {
+  return readBackupFile(blobBytes(file));
 }

@@ -3,8 +3,8 @@ import { verifyPassword, verifyRecoveryAnswer } from '../accounts/credentials';
 import { getCurrentUser, saveSessionUser } from '../accounts/session';
 import { db } from '../database/db';
 import { backupStores, backupTextPieces, piecesText } from './backupFile';
-import { readBackupBytes } from './backupReader';
-import { parseBackupBytes } from './backupTransport';
+import { memoryBytes, readBackup, readBackupBytes, type ByteOpener } from './backupReader';
+import { readBackupFile } from './backupTransport';
 import { buildBackup } from './buildBackup';
 import { restoreBackup, restoreDefaultCredential, validateBackup } from './restore';
 import { fillSmallShop, smallShop } from './testing';
@@ -145,7 +145,7 @@ describe('reading a backup file', () => {
   ])('refuses %s with a message and writes nothing', async (_, mutate, message) => {
     const before = await allStores();
     const bytes = encoder.encode(mutate(await backupText()));
-    expect(() => parseBackupBytes(bytes)).toThrow(message);
+    await expect(readBackupFile(memoryBytes(bytes, 5))).rejects.toThrow(message);
     expect(() => readBackupBytes(bytes)).toThrow(/Le fichier de sauvegarde/);
     expect(await allStores()).toEqual(before);
   });
@@ -163,5 +163,74 @@ describe('reading a backup file', () => {
   it('survives a file nested far deeper than the call stack', () => {
     const deep = `{"appCode":"TIRASO","backupVersion":1,"tables":{"personnel":[${'['.repeat(200_000)}${']'.repeat(200_000)}]}}`;
     expect(readBackupBytes(encoder.encode(deep)).header?.appCode).toBe('TIRASO');
+  });
+});
+
+/**
+ * A file read in pieces of `size` bytes, each given after a pause; in the second reading (the
+ * restore's), read number `failAt` fails.
+ */
+function slowFile(text: string, size: number, failAt = -1): ByteOpener {
+  const bytes = encoder.encode(text);
+  const memory = memoryBytes(bytes, size);
+  let readings = 0;
+  return async () => {
+    const reader = await memory();
+    let reads = readings++ === 1 ? 0 : -Infinity;
+    return {
+      async read() {
+        await new Promise((resolve) => setTimeout(resolve, 2));
+        if (reads++ === failAt) throw new Error('lecture interrompue');
+        return reader.read();
+      },
+      close: () => reader.close(),
+    };
+  };
+}
+
+describe('restoring a file read in pieces', () => {
+  beforeEach(fillSmallShop);
+
+  it('writes everything although each piece arrives after a pause, in any piece size', async () => {
+    const contacts = Array.from({ length: 12_000 }, (_, n) => ({ id: n + 1, name: `C${n}` }));
+    const text = JSON.stringify(backupWith({ contacts, products: [{ id: 5, name: 'Sel' }] }));
+    for (const size of [4096, 1 << 20]) {
+      await fillSmallShop();
+      await restoreBackup(await readBackup(slowFile(text, size)));
+      expect(await db.contacts.count()).toBe(12_000);
+      expect(await db.contacts.get(12_000)).toEqual({ id: 12_000, name: 'C11999' });
+      expect(await db.products.toArray()).toMatchObject([{ id: 5, name: 'Sel' }]);
+      expect(await db.users.count()).toBe(0);
+    }
+  }, 60_000);
+
+  it.each<[string, (text: string) => ByteOpener, RegExp]>([
+    ['a read that fails halfway', (text) => slowFile(text, 64 * 1024, 3), /lecture interrompue/],
+    [
+      'a file changed between its two readings',
+      (text) => {
+        let readings = 0;
+        return async () => memoryBytes(encoder.encode(readings++ === 0 ? text : `${text} `))();
+      },
+      /a changé pendant sa lecture/,
+    ],
+  ])('leaves every store as it was after %s', async (_, file, message) => {
+    const contacts = Array.from({ length: 12_000 }, (_, n) => ({ id: n + 1, name: `C${n}` }));
+    const text = JSON.stringify(backupWith({ contacts }));
+    const before = await allStores();
+    await expect(restoreBackup(await readBackup(file(text)))).rejects.toThrow(message);
+    expect(await allStores()).toEqual(before);
+  });
+
+  it('keeps the last of repeated members, as a parser of the whole text would', async () => {
+    const text =
+      '{"appCode":"TIRASO","backupVersion":1,"tables":{"contacts":[{"id":1}]},' +
+      '"tables":{"contacts":[{"id":2}],"users":[{"id":1,"username":"a"}],' +
+      '"products":[{"id":3}],"contacts":[{"id":4}],"users":[{"id":5,"username":"b"}],' +
+      '"products":7}}';
+    await restoreBackup(await readBackup(memoryBytes(encoder.encode(text), 3)));
+    expect(await db.contacts.toArray()).toEqual([{ id: 4 }]);
+    expect(await db.products.count()).toBe(0);
+    expect((await db.users.toArray()).map((user) => user.id)).toEqual([5]);
   });
 });

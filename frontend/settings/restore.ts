@@ -1,5 +1,4 @@
 // Restoring a backup: the whole database replaced by the file's records in one transaction.
-import type { Table } from 'dexie';
 import { hashCredential, isCredentialHash, normalizeRecoveryAnswer } from '../accounts/credentials';
 import { getCurrentUser, sessionStorageKey } from '../accounts/session';
 import { db } from '../database/db';
@@ -13,7 +12,7 @@ import {
   type BackupFile,
   type BackupTables,
 } from './backupFile';
-import { BackupSource } from './backupReader';
+import { BackupSource, BackupSyntaxError } from './backupReader';
 import {
   normalizeStoreRecords,
   reviveStoreDates,
@@ -65,10 +64,12 @@ export function validateBackup(value: unknown): BackupFile {
 /** What a restore reads: a parsed backup, or a file read in pieces. */
 interface BackupContent {
   exportedAt: unknown;
-  batches(store: StoreName): Iterable<unknown[]>;
+  users(): unknown[];
+  /** The records of every store but the accounts, a batch at a time (see `BackupSource`). */
+  eachBatch: BackupSource['eachBatch'];
 }
 
-/** A file read as bytes (`BackupSource`) or any parsed value, checked as a backup. */
+/** A file read in pieces (`BackupSource`) or any parsed value, checked as a backup. */
 export function backupContent(value: unknown): BackupContent {
   if (value instanceof BackupSource) {
     if (!isBackupHeader(value.header, value.tables === 'given')) {
@@ -76,16 +77,21 @@ export function backupContent(value: unknown): BackupContent {
     }
     return {
       exportedAt: exportedAtOf(value.header!.exportedAt),
-      batches: (store) => value.batches(store),
+      users: () => value.users(),
+      eachBatch: (onBatch, wait) => value.eachBatch(onBatch, wait),
     };
   }
   const backup = validateBackup(value);
   return {
     exportedAt: backup.exportedAt,
-    *batches(store) {
-      const list = backup.tables[store];
-      for (let start = 0; start < list.length; start += recordsPerPiece) {
-        yield list.slice(start, start + recordsPerPiece);
+    users: () => backup.tables.users,
+    async eachBatch(onBatch) {
+      for (const store of backupStores) {
+        if (store === 'users') continue;
+        const list = backup.tables[store];
+        for (let start = 0; start < list.length; start += recordsPerPiece) {
+          await onBatch(store, list.slice(start, start + recordsPerPiece));
+        }
       }
     },
   };
@@ -105,8 +111,7 @@ async function defaultCredentials(): Promise<DefaultCredentials> {
  * older build's) are stored as hashes of the same value, so they keep working.
  */
 async function prepareUsers(content: BackupContent, context: RepairContext): Promise<Fields[]> {
-  const listed: unknown[] = [];
-  for (const batch of content.batches('users')) listed.push(...batch);
+  const listed = content.users();
   const users = normalizeStoreRecords('users', reviveStoreDates('users', listed), context);
   const owners = new Map<string, unknown>();
   for (const user of users) {
@@ -168,6 +173,89 @@ function failureText(error: unknown): string {
   return text;
 }
 
+function requestDone(request: IDBRequest): Promise<unknown> {
+  return new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
+
+/**
+ * Waits for `work` (a read of the file) while keeping the transaction busy: a transaction with
+ * no request left commits on its own, and half a restore would be committed. The answer is given
+ * from inside a request's success, where the transaction accepts new requests.
+ */
+function keepingBusy<T>(tx: IDBTransaction, work: Promise<T>): Promise<T> {
+  let outcome: { ok: true; value: T } | { ok: false; error: unknown } | null = null;
+  work.then(
+    (value) => (outcome = { ok: true, value }),
+    (error: unknown) => (outcome = { ok: false, error }),
+  );
+  const store = tx.objectStore(backupStores[0]);
+  return new Promise((resolve, reject) => {
+    const poll = () => {
+      if (outcome === null) {
+        const request = store.count(0);
+        request.onsuccess = poll;
+        request.onerror = () => reject(request.error);
+      } else if (outcome.ok) resolve(outcome.value);
+      else reject(outcome.error);
+    };
+    poll();
+  });
+}
+
+/**
+ * Writes the backup's records in one read-write transaction over the 14 stores, cleared first:
+ * it commits whole or leaves every store as it was. Written straight to IndexedDB: requests are
+ * sent without waiting for each batch, at most two batches in flight, while the next is parsed.
+ */
+async function writeStores(
+  content: BackupContent,
+  users: readonly Fields[],
+  context: RepairContext,
+): Promise<void> {
+  await db.open();
+  const tx = db.backendDB().transaction([...backupStores], 'readwrite');
+  const ended = new Promise<void>((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onabort = () => reject(tx.error ?? new Error('transaction annulée'));
+  });
+  ended.catch(() => undefined);
+  try {
+    for (const store of backupStores) tx.objectStore(store).clear();
+    const accounts = tx.objectStore('users');
+    for (const user of users) accounts.put(user);
+    let inFlight: Promise<unknown> | null = null;
+    await content.eachBatch(
+      async (store, batch) => {
+        const records = normalizeStoreRecords(store, reviveStoreDates(store, batch), context);
+        checkKeys(store, records);
+        const target = tx.objectStore(store);
+        let last: IDBRequest | null = null;
+        for (const record of records) last = target.put(record);
+        const previous = inFlight;
+        inFlight = last && requestDone(last);
+        // Awaited below; a failure after an abort must not go unobserved meanwhile.
+        inFlight?.catch(() => undefined);
+        if (previous) await previous;
+      },
+      (read) => keepingBusy(tx, read),
+    );
+    if (inFlight) await inFlight;
+    tx.commit();
+  } catch (error) {
+    try {
+      tx.abort();
+    } catch {
+      // already ended by the failure itself
+    }
+    await ended.catch(() => undefined);
+    throw error;
+  }
+  await ended;
+}
+
 /**
  * Replaces the content of the 14 stores by the backup's, in one read-write transaction: it
  * commits whole or leaves every store as it was. The signed-in user stays signed in only when
@@ -180,25 +268,15 @@ export async function restoreBackup(value: unknown): Promise<void> {
     now: new Date(),
   };
   const users = await prepareUsers(content, context);
-  const tables = backupStores.map((store) => db.table(store) as Table<Fields, unknown>);
   try {
-    await db.transaction('rw', tables, async () => {
-      for (const table of tables) await table.clear();
-      for (const store of backupStores) {
-        const table = db.table(store) as Table<Fields, unknown>;
-        if (store === 'users') {
-          if (users.length > 0) await table.bulkPut(users);
-          continue;
-        }
-        for (const batch of content.batches(store)) {
-          const records = normalizeStoreRecords(store, reviveStoreDates(store, batch), context);
-          checkKeys(store, records);
-          if (records.length > 0) await table.bulkPut(records);
-        }
-      }
-    });
+    await writeStores(content, users, context);
   } catch (error) {
     if (error instanceof Refusal) throw error;
+    if (error instanceof BackupSyntaxError) {
+      throw new Refusal(
+        `${error.message} La restauration est annulée : aucune donnée n’a été modifiée.`,
+      );
+    }
     if (error instanceof SyntaxError) {
       throw new Refusal(
         `Le fichier de sauvegarde est illisible (${error.message}). ` +

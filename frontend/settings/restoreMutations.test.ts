@@ -5,7 +5,8 @@ import { isCredentialHash } from '../accounts/credentials';
 import { db } from '../database/db';
 import { backupStores, backupTextPieces, piecesText } from './backupFile';
 import { Refusal } from '../database/outcome';
-import { parseBackupBytes } from './backupTransport';
+import { memoryBytes } from './backupReader';
+import { readBackupFile } from './backupTransport';
 import { buildBackup } from './buildBackup';
 import { restoreBackup } from './restore';
 import { fillSmallShop } from './testing';
@@ -118,7 +119,9 @@ it('ends every damaged backup in a repaired restore or a clear message', async (
     const text = random() < 0.6 ? mutateObject(original) : mutateText(originalText);
     const before = await allStores();
     try {
-      await restoreBackup(parseBackupBytes(new TextEncoder().encode(text)));
+      // Read in pieces of a random size, so that every token is cut somewhere.
+      const bytes = new TextEncoder().encode(text);
+      await restoreBackup(await readBackupFile(memoryBytes(bytes, 1 + Math.floor(random() * 64))));
       restored++;
       const stores: Record<string, Record<string, unknown>[]> = {};
       for (const store of backupStores) stores[store] = await db.table(store).toArray();

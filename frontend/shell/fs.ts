@@ -62,3 +62,26 @@ export async function readTextFileBytes(path: string): Promise<Uint8Array> {
   if (typeof answer === 'string') return new TextEncoder().encode(answer);
   throw new Error('Réponse inattendue du shell pour la lecture du fichier.');
 }
+
+/** Opens a file of the scope for reading; the answer is the number of the shell's handle. */
+export async function open(path: string): Promise<number> {
+  const rid = await invoke<unknown>('plugin:fs|open', { path, options: { read: true } });
+  if (typeof rid !== 'number') throw new Error('Réponse inattendue du shell pour l’ouverture.');
+  return rid;
+}
+
+/** The next bytes of an open file, at most `length`; none at its end. */
+export async function read(rid: number, length: number): Promise<Uint8Array> {
+  const answer = await invoke<unknown>('plugin:fs|read', { rid, len: length });
+  if (answer instanceof ArrayBuffer) return new Uint8Array(answer);
+  if (ArrayBuffer.isView(answer)) {
+    return new Uint8Array(answer.buffer, answer.byteOffset, answer.byteLength);
+  }
+  if (Array.isArray(answer)) return Uint8Array.from(answer as number[]);
+  throw new Error('Réponse inattendue du shell pour la lecture du fichier.');
+}
+
+/** Gives the handle back to the shell. */
+export async function close(rid: number): Promise<void> {
+  await invoke<unknown>('plugin:resources|close', { rid });
+}
