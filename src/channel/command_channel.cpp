@@ -12,6 +12,7 @@
 #include "common/headers.hpp"
 #include "platform/platform.hpp"
 #include "services/application_context.hpp"
+#include "services/file_handles.hpp"
 #include "services/service.hpp"
 
 namespace velkaro::channel {
@@ -116,6 +117,7 @@ struct CommandChannel::Impl {
         url_scope(context.access.global_scope("opener")) {
     add(services::make_window_service(platform));
     add(services::make_app_service(context));
+    add(services::make_resources_service(file_handles));
   }
 
   void add(std::unique_ptr<services::Service> service) {
@@ -183,6 +185,7 @@ struct CommandChannel::Impl {
   InvokeKey key;
   access::FileScope file_scope;
   access::UrlScope url_scope;
+  services::FileHandles file_handles;  // before the services, which use it
   std::map<std::string, std::unique_ptr<services::Service>, std::less<>> services;
   WorkerPool workers{4};  // last: joined before the services go
 };
@@ -198,7 +201,7 @@ std::expected<void, std::string> CommandChannel::setup_plugin(std::string_view n
     impl_->add(services::make_dialog_service(impl_->platform, impl_->file_scope,
                                              impl_->context.config.product_name));
   } else if (name == "fs") {
-    impl_->add(services::make_fs_service(impl_->file_scope));
+    impl_->add(services::make_fs_service(impl_->file_scope, impl_->file_handles));
   } else if (name == "opener") {
     impl_->add(services::make_opener_service(impl_->platform, impl_->url_scope, impl_->file_scope));
   } else {
@@ -206,6 +209,8 @@ std::expected<void, std::string> CommandChannel::setup_plugin(std::string_view n
   }
   return {};
 }
+
+void CommandChannel::page_gone() { impl_->file_handles.close_all(); }
 
 bool CommandChannel::handle(CommandRequest request, ReplyFn reply) {
   for (const auto name : {kHeaderInvokeKey, kHeaderOrigin, kHeaderCallback, kHeaderError}) {

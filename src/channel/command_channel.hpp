@@ -122,6 +122,10 @@ class CommandChannel {
   // everything below) for the rest of the process. Thread-safe.
   void add_dropped_path(const std::filesystem::path& path);
 
+  // The page's document was replaced (reload, navigation): the files it opened are closed.
+  // Thread-safe.
+  void page_gone();
+
   const InvokeKey& invoke_key() const;
 
  private:

@@ -1,5 +1,7 @@
 #include "services/arguments.hpp"
 
+#include <algorithm>
+
 namespace velkaro::services::arguments {
 
 namespace {
@@ -34,6 +36,23 @@ Read<bool> flag(const json& object, std::string_view field, bool fallback) {
   if (it == object.end() || it->is_null()) return fallback;
   if (!it->is_boolean()) return std::unexpected(named(field) + " must be true or false");
   return it->get<bool>();
+}
+
+Read<std::uint64_t> whole_number(const json& object, std::string_view field, std::uint64_t most) {
+  const auto it = object.find(field);
+  if (it == object.end() || it->is_null()) return std::unexpected(named(field) + " is missing");
+  const bool whole =
+      it->is_number_unsigned() || (it->is_number_integer() && it->get<std::int64_t>() >= 0) ||
+      (it->is_number_float() && it->get<double>() >= 0 &&
+       it->get<double>() ==
+           static_cast<double>(static_cast<std::uint64_t>(std::min(it->get<double>(), 1e19))));
+  if (!whole) return std::unexpected(named(field) + " must be a whole number");
+  const auto value = it->is_number_float() ? static_cast<std::uint64_t>(it->get<double>())
+                                           : it->get<std::uint64_t>();
+  if (value > most) {
+    return std::unexpected(named(field) + " must be at most " + std::to_string(most));
+  }
+  return value;
 }
 
 Read<std::vector<std::string>> texts(const json& value, std::string_view what) {

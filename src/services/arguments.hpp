@@ -3,6 +3,7 @@
 // value or what was wrong with it, never throws. A service refuses the call with
 // `argument_refusal`, which names the command.
 
+#include <cstdint>
 #include <expected>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,6 +24,8 @@ Read<const json*> object(const json& value, std::string_view what, bool null_is_
 Read<std::string> text(const json& object, std::string_view field);
 Read<std::optional<std::string>> optional_text(const json& object, std::string_view field);
 Read<bool> flag(const json& object, std::string_view field, bool fallback);
+// A whole number from 0 to `most` (a number with a fraction, a negative one or text refused).
+Read<std::uint64_t> whole_number(const json& object, std::string_view field, std::uint64_t most);
 Read<std::vector<std::string>> texts(const json& value, std::string_view what);
 
 // "invalid arguments for plugin:dialog|save: options.filters must be a list".

@@ -165,7 +165,7 @@ std::expected<void, std::string> write_file(const FileIn& target,
   return {};
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> read_file(const FileIn& target) {
+std::expected<Fd, std::string> open_for_reading(const FileIn& target) {
   const auto& path = target.path;
   struct stat info {};
   // Checked before opening too: opening some devices has effects of its own.
@@ -180,11 +180,21 @@ std::expected<std::vector<std::uint8_t>, std::string> read_file(const FileIn& ta
     return std::unexpected(os_error("impossible de lire", path, errno));
   if (S_ISDIR(info.st_mode)) return std::unexpected(os_error("impossible de lire", path, EISDIR));
   if (!S_ISREG(info.st_mode)) return std::unexpected(not_a_file("impossible de lire", path));
+  return fd;
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> read_file(const FileIn& target) {
+  const auto& path = target.path;
+  auto fd = open_for_reading(target);
+  if (!fd) return std::unexpected(fd.error());
+  struct stat info {};
+  if (::fstat(fd->get(), &info) != 0)
+    return std::unexpected(os_error("impossible de lire", path, errno));
   std::vector<std::uint8_t> out;
   out.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd->get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(os_error("impossible de lire", path, errno));

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "access/link_free_open.hpp"
+
 namespace velkaro::services {
 
 struct FileWriteOptions {
@@ -39,6 +41,8 @@ std::expected<void, std::string> write_file(const FileIn& target,
                                             std::span<const std::uint8_t> data,
                                             const FileWriteOptions& options);
 std::expected<std::vector<std::uint8_t>, std::string> read_file(const FileIn& target);
+// The regular file `target` opened for reading (a link, folder or device refused).
+std::expected<access::Fd, std::string> open_for_reading(const FileIn& target);
 
 // The same for a normalised absolute path, whose folder is opened without following links.
 std::expected<void, std::string> write_file(const std::filesystem::path& path,

@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "access/file_scope.hpp"
 #include "assets/asset_table.hpp"
 #include "services/arguments.hpp"
+#include "services/file_handles.hpp"
 #include "services/file_write.hpp"
 #include "services/service.hpp"
 
@@ -27,13 +30,15 @@ std::string os_error(std::string_view what, const fs::path& path, int err) {
 
 class FsService final : public Service {
  public:
-  explicit FsService(const access::FileScope& scope) : scope_(scope) {}
+  FsService(const access::FileScope& scope, FileHandles& handles)
+      : scope_(scope), handles_(handles) {}
 
   std::string_view name() const override { return "fs"; }
 
   bool has_command(std::string_view c) const override {
     return c == "write_file" || c == "write_text_file" || c == "read_file" ||
-           c == "read_text_file" || c == "exists" || c == "mkdir" || c == "read_dir";
+           c == "read_text_file" || c == "exists" || c == "mkdir" || c == "read_dir" ||
+           c == "open" || c == "read";
   }
 
   void call(Call call, Done done) override {
@@ -48,6 +53,7 @@ class FsService final : public Service {
  private:
   Outcome run(const Call& call) const {
     const auto& c = call.command;
+    if (c == "read") return read_piece(call.args);
     const auto raw = path_argument(call);
     if (!raw) return fail(args::argument_refusal(name(), c, raw.error()));
     auto target = scope_.resolve(*raw);
@@ -56,16 +62,58 @@ class FsService final : public Service {
     if (c == "mkdir") return make_directory(*target, call.args);
     if (c == "exists") return ok(exists(*target));
     if (!target->folder) {
-      const bool reading = c == "read_file" || c == "read_text_file";
+      const bool reading = c == "read_file" || c == "read_text_file" || c == "open";
       return fail(os_error(reading ? "impossible de lire" : "impossible de lire le dossier",
                            target->path, target->folder_error));
     }
+    if (c == "open") return open(*target, call.args);
     if (c == "read_file" || c == "read_text_file") {
       auto bytes = read_file(in(*target));
       if (!bytes) return fail(bytes.error());
       return Outcome{Bytes{std::move(*bytes)}};
     }
     return read_dir(*target);
+  }
+
+  // Opens a file of the scope for reading; the answer is the handle's number. Only reading is
+  // offered: nothing the program does writes through a handle.
+  Outcome open(const access::ScopedPath& target, const json& arguments) const {
+    const json none = json::object();
+    const json& options =
+        arguments.is_object() && arguments.contains("options") ? arguments["options"] : none;
+    auto given = args::object(options, "options", true);
+    if (!given) return fail(args::argument_refusal(name(), "open", given.error()));
+    for (const char* writing : {"write", "append", "truncate", "create", "createNew"}) {
+      auto wanted = args::flag(**given, writing, false);
+      if (!wanted) return fail(args::argument_refusal(name(), "open", "options." + wanted.error()));
+      if (*wanted) {
+        return fail(args::argument_refusal(
+            name(), "open",
+            std::string("options.") + writing + " is not offered: files are opened for reading"));
+      }
+    }
+    auto file = open_for_reading(in(target));
+    if (!file) return fail(file.error());
+    auto id = handles_.add(std::move(*file));
+    if (!id) return fail("fs open : " + id.error());
+    return ok(*id);
+  }
+
+  Outcome read_piece(const json& arguments) const {
+    const auto refused = [&](const std::string& what) {
+      return fail(args::argument_refusal(name(), "read", what));
+    };
+    auto given = args::object(arguments, "the arguments");
+    if (!given) return refused(given.error());
+    auto id = args::whole_number(**given, "rid", UINT32_MAX);
+    if (!id) return refused(id.error());
+    auto length = args::whole_number(**given, "len", UINT64_MAX);
+    if (!length) return refused(length.error());
+    auto bytes = handles_.read(
+        static_cast<std::uint32_t>(*id),
+        static_cast<std::size_t>(std::min<std::uint64_t>(*length, FileHandles::kMaxRead)));
+    if (!bytes) return fail("fs read : " + bytes.error());
+    return Outcome{Bytes{std::move(*bytes)}};
   }
 
   static FileIn in(const access::ScopedPath& target) {
@@ -168,12 +216,44 @@ class FsService final : public Service {
   }
 
   const access::FileScope& scope_;
+  FileHandles& handles_;
+};
+
+// "resources": handles the page gives back.
+class ResourcesService final : public Service {
+ public:
+  explicit ResourcesService(FileHandles& handles) : handles_(handles) {}
+
+  std::string_view name() const override { return "resources"; }
+  bool has_command(std::string_view c) const override { return c == "close"; }
+
+  void call(Call call, Done done) override {
+    const auto refused = [&](const std::string& what) {
+      done(fail(args::argument_refusal(name(), "close", what)));
+    };
+    auto given = args::object(call.args, "the arguments");
+    if (!given) return refused(given.error());
+    auto id = args::whole_number(**given, "rid", UINT32_MAX);
+    if (!id) return refused(id.error());
+    if (!handles_.close(static_cast<std::uint32_t>(*id))) {
+      return done(fail("unknown resource " + std::to_string(*id)));
+    }
+    done(ok());
+  }
+
+ private:
+  FileHandles& handles_;
 };
 
 }  // namespace
 
-std::unique_ptr<Service> make_fs_service(const access::FileScope& file_scope) {
-  return std::make_unique<FsService>(file_scope);
+std::unique_ptr<Service> make_fs_service(const access::FileScope& file_scope,
+                                         FileHandles& handles) {
+  return std::make_unique<FsService>(file_scope, handles);
+}
+
+std::unique_ptr<Service> make_resources_service(FileHandles& handles) {
+  return std::make_unique<ResourcesService>(handles);
 }
 
 }  // namespace velkaro::services

@@ -23,6 +23,7 @@ class UrlScope;
 namespace velkaro::services {
 
 struct ApplicationContext;
+class FileHandles;
 
 // One decoded command call.
 struct Call {
@@ -58,7 +59,8 @@ std::unique_ptr<Service> make_app_service(const ApplicationContext& context);
 std::unique_ptr<Service> make_dialog_service(platform::Platform& platform,
                                              access::FileScope& file_scope,
                                              std::string default_title);
-std::unique_ptr<Service> make_fs_service(const access::FileScope& file_scope);
+std::unique_ptr<Service> make_fs_service(const access::FileScope& file_scope, FileHandles& handles);
+std::unique_ptr<Service> make_resources_service(FileHandles& handles);
 std::unique_ptr<Service> make_opener_service(platform::Platform& platform,
                                              const access::UrlScope& url_scope,
                                              const access::FileScope& file_scope);

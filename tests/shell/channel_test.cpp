@@ -227,6 +227,44 @@ TEST_F(ChannelTest, ReadTextFileAnswersRawBytes) {
             "ok:d");
 }
 
+TEST_F(ChannelTest, FilesAreReadInPiecesThroughHandlesThatAreGivenBack) {
+  const auto data = platform_.app_folders().data;
+  std::filesystem::create_directories(data);
+  test::write_text(data / "sauvegarde.json", "0123456789");
+  const auto open = [&](const std::filesystem::path& path, json options = json::object()) {
+    return call(request("plugin:fs|open", {{"path", path.string()}, {"options", options}}));
+  };
+  const auto read = [&](int id, int length) {
+    return call(request("plugin:fs|read", {{"rid", id}, {"len", length}}));
+  };
+  const auto close = [&](int id) { return call(request("plugin:resources|close", {{"rid", id}})); };
+
+  ASSERT_EQ(open(data / "sauvegarde.json", {{"read", true}}), "ok:1");
+  EXPECT_EQ(read(1, 4), "ok:0123");
+  EXPECT_EQ(read(1, 100), "ok:456789");
+  EXPECT_EQ(read(1, 100), "ok:");
+  EXPECT_EQ(close(1), "ok:null");
+  EXPECT_EQ(read(1, 4), "error:fs read : unknown file handle 1");
+  EXPECT_EQ(close(1), "error:unknown resource 1");
+
+  // The scope and the file's kind are checked as for every other file command.
+  EXPECT_EQ(open("/etc/passwd"), "error:forbidden path: /etc/passwd");
+  std::filesystem::create_symlink("/etc/passwd", data / "lien");
+  EXPECT_EQ(open(data / "lien"), "error:forbidden path: " + (data / "lien").string());
+  EXPECT_TRUE(open(data).starts_with("error:impossible de lire")) << open(data);
+  EXPECT_TRUE(open(data / "absent").starts_with("error:impossible de lire"));
+
+  // A few at once; a new document closes what the page before it left open.
+  for (int n = 0; n < 8; ++n)
+    EXPECT_EQ(open(data / "sauvegarde.json"), "ok:" + std::to_string(n + 2));
+  EXPECT_EQ(open(data / "sauvegarde.json"),
+            "error:fs open : too many open files: at most 8 at once, close one first");
+  channel_.page_gone();
+  EXPECT_EQ(read(2, 4), "error:fs read : unknown file handle 2");
+  EXPECT_EQ(open(data / "sauvegarde.json"), "ok:10");
+  EXPECT_EQ(read(10, 3), "ok:012");
+}
+
 TEST_F(ChannelTest, CallsAreAnsweredIndependently) {
   platform_.hold_dialogs = true;
   platform_.save_answer = std::optional(dir_ / "elsewhere" / "a.pdf");

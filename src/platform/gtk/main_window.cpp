@@ -223,6 +223,13 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
                    }),
                    this);
   drops_ = std::make_unique<DropWatch>(GTK_WIDGET(view_), channel_);
+  // Files a document opened are closed when another document replaces it.
+  g_signal_connect(view_, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer channel) {
+                     if (event == WEBKIT_LOAD_COMMITTED)
+                       static_cast<channel::CommandChannel*>(channel)->page_gone();
+                   }),
+                   &channel_);
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason,
                                   gpointer) { webkit_web_view_reload(view); }),
