@@ -618,6 +618,7 @@ export class BackupSource {
       },
     });
     const reader = await wait(this.open());
+    let closed = false;
     try {
       for (;;) {
         const piece = await wait(reader.read());
@@ -631,12 +632,16 @@ export class BackupSource {
       }
       if (scan.length !== this.byteLength) throw new BackupSyntaxError(changedMessage, scan.length);
       scan.finish();
+      closed = true;
+      await wait(reader.close().catch(() => undefined));
       while (queued.length > 0) {
         const [store, bytes] = queued.shift()!;
         await onBatch(store, parseBatch(bytes));
       }
     } finally {
-      await reader.close().catch(() => undefined);
+      // Not waited for: the caller must abort its transaction before anything else is awaited,
+      // or a transaction left without requests would commit half a restore.
+      if (!closed) void reader.close().catch(() => undefined);
     }
   }
 }

@@ -167,7 +167,8 @@ describe('reading a backup file', () => {
 });
 
 /**
- * A file read in pieces of `size` bytes, each given after a pause; in the second reading (the
+ * A file read in pieces of `size` bytes, each given (and the file closed) after a pause; in the
+ * second reading (the
  * restore's), read number `failAt` fails.
  */
 function slowFile(text: string, size: number, failAt = -1): ByteOpener {
@@ -183,7 +184,10 @@ function slowFile(text: string, size: number, failAt = -1): ByteOpener {
         if (reads++ === failAt) throw new Error('lecture interrompue');
         return reader.read();
       },
-      close: () => reader.close(),
+      async close() {
+        await new Promise((resolve) => setTimeout(resolve, 2));
+        await reader.close();
+      },
     };
   };
 }
