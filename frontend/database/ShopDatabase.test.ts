@@ -311,7 +311,10 @@ describe('a database of an older version', () => {
       await db.open();
       db.close();
       expect(seen).toEqual(Array.from({ length: count }, (_, i) => i + 1));
-      expect(reported).toEqual(Array.from({ length: count + 1 }, (_, i) => [i, count]));
+      expect(reported).toEqual([
+        [0, 0],
+        ...Array.from({ length: count + 1 }, (_, i) => [i, count]),
+      ]);
       const raw = await readRawDatabase(name);
       expect(raw.records.sales).toEqual(
         sales.map((_, i) => ({ id: i + 1, isSpecialCustomerProfit: i % 2 !== 0 })),
@@ -340,13 +343,17 @@ describe('a database of an older version', () => {
         : event.kind,
     );
     expect(steps).toEqual([
+      '7 sales 0/0',
       '7 sales 0/4',
       '7 sales 4/4',
+      '8 products 0/0',
       '8 products 0/5',
       '8 products 5/5',
+      '9 manualInventories 0/0',
       '9 manualInventories 0/3',
       '9 manualInventories 3/3',
       '10 users 0/0',
+      '11 products 0/0',
       '11 products 0/5',
       '11 products 5/5',
       'done',

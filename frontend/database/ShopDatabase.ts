@@ -88,6 +88,8 @@ export async function completeEachRecord(
     sliceSize = upgradeSliceSize,
   }: EachRecordOptions = {},
 ): Promise<void> {
+  // Told before counting: the count waits behind the index changes of the step's version.
+  report(0, 0);
   const total = await table.count();
   report(0, total);
   let done = 0;

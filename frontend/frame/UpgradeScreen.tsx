@@ -55,7 +55,9 @@ export function UpgradeScreen({ watch }: { watch: UpgradeWatch }) {
               />
             </div>
             <p className="mt-2 text-sm text-slate-600">
-              {countFormat.format(state.done)} / {countFormat.format(state.total)} enregistrements
+              {state.total > 0
+                ? `${countFormat.format(state.done)} / ${countFormat.format(state.total)} enregistrements`
+                : 'Préparation…'}
             </p>
             <p className="mt-6 text-xs text-slate-500">{upgradeTexts.once}</p>
           </>
