@@ -9,6 +9,7 @@ import {
   type Dispatch,
   type ReactNode,
 } from 'react';
+import { flushSync } from 'react-dom';
 import type { PageId } from '../accounts/users';
 import { fadeIn, fadeOut, settle } from './fade';
 import {
@@ -74,7 +75,8 @@ const Layer = memo(function Layer({ layer, dispatch, renderPage }: LayerProps) {
     let live = true;
     if (phase === 'leaving') {
       void fadeOut(element).finished.then(() => {
-        if (live) dispatch({ type: 'left', key });
+        // The next page's first frame is the one right after the fade.
+        if (live) flushSync(() => dispatch({ type: 'left', key }));
       });
     } else {
       void fadeIn(element).finished.then(() => {

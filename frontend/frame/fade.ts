@@ -12,9 +12,13 @@ const outOf = { opacity: '1', transform: 'translateY(0px)' };
 const gone = { opacity: '0', transform: 'translateY(-10px)' };
 const below = { opacity: '0', transform: 'translateY(10px)' };
 
-/** Fades a page out while it moves up, from wherever it stands now. */
+/**
+ * Fades a page out while it moves up, from wherever it stands now. The fade is timed from the
+ * frame of the click, not from the first frame it is drawn in, so that the next page's turn
+ * comes 0.2 s after the click however busy that first frame is.
+ */
 export function fadeOut(element: HTMLElement): Fade {
-  return play(element, [currentLook(element) ?? outOf, gone], 'ease-in');
+  return play(element, [currentLook(element) ?? outOf, gone], 'ease-out', true);
 }
 
 /** Fades a page in while it rises from 10 px below, or back from wherever it stands now. */
@@ -40,7 +44,12 @@ function currentLook(element: HTMLElement): Keyframe | undefined {
   };
 }
 
-function play(element: HTMLElement, keyframes: Keyframe[], easing: string): Fade {
+function play(
+  element: HTMLElement,
+  keyframes: Keyframe[],
+  easing: string,
+  fromThisFrame = false,
+): Fade {
   if (typeof element.animate !== 'function') {
     // Without the animation API (test environments) the same duration passes on a timer.
     let timer: ReturnType<typeof setTimeout> | undefined;
@@ -56,12 +65,30 @@ function play(element: HTMLElement, keyframes: Keyframe[], easing: string): Fade
     // The end look holds until the frame drops the page or settles it.
     fill: 'forwards',
   });
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const finished = new Promise<void>((done) => {
+    // A cancelled fade never finishes: its successor decides.
+    animation.finished.then(
+      () => done(),
+      () => {},
+    );
+    const now = document.timeline?.currentTime;
+    if (!fromThisFrame || typeof now !== 'number') return;
+    animation.startTime = now;
+    // The promise above settles with the first frame after the end; a timer at the end itself
+    // lets the next page be drawn into that very frame.
+    timer = setTimeout(
+      () => {
+        if (animation.playState !== 'idle') done();
+      },
+      Math.max(0, now + fadeMilliseconds - performance.now()),
+    );
+  });
   return {
-    finished: animation.finished.then(
-      () => undefined,
-      // A cancelled fade never finishes: its successor decides.
-      () => new Promise<void>(() => {}),
-    ),
-    cancel: () => animation.cancel(),
+    finished,
+    cancel: () => {
+      clearTimeout(timer);
+      animation.cancel();
+    },
   };
 }
