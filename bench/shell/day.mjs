@@ -7,9 +7,21 @@
 // Usage: node bench/shell/day.mjs [runs] [page changes] [sales]
 // BENCH_WEBKIT_ENV="NAME=value ..." sets environment variables for the web view (to compare
 // drawing paths, e.g. WEBKIT_SKIA_ENABLE_CPU_RENDERING=1); BENCH_ENGINES=window (or chromium)
-// runs one side only.
+// runs one side only; BENCH_PAGE_CSS="rule" adds a style rule to the signed-in page in both
+// engines (to weigh what a rule costs, e.g. "[data-tiraso-dialog]{backdrop-filter:none
+// !important}"); BENCH_SMAPS_DIR=folder keeps the web process's memory map at each memory
+// checkpoint. Every start times the first dialog, sales and page changes; the last one also
+// runs the memory day.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { createRequire } from 'node:module';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -37,6 +49,14 @@ const webkitEnv = Object.fromEntries(
     .filter(Boolean)
     .map((pair) => pair.split('=')),
 );
+
+// BENCH_PAGE_CSS adds a style rule to the signed-in page, to weigh what a rule costs on screen.
+const pageCss = process.env.BENCH_PAGE_CSS ?? '';
+const addPageStyle = `
+  const style = document.createElement('style');
+  style.textContent = ${JSON.stringify(pageCss)};
+  document.head.append(style);
+  return true;`;
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => {
@@ -226,6 +246,18 @@ function memoryOf(rootPid, isWebProcess) {
     .filter((pid) => isWebProcess(table.get(pid)?.command ?? ''))
     .map((pid) => ({ pid, ...rollup(pid) }))
     .sort((a, b) => b.rss - a.rss)[0];
+  if (web && process.env.BENCH_SMAPS_DIR) {
+    mkdirSync(process.env.BENCH_SMAPS_DIR, { recursive: true });
+    const name = `${web.pid}-${String(Date.now())}.smaps`;
+    try {
+      writeFileSync(
+        join(process.env.BENCH_SMAPS_DIR, name),
+        readFileSync(`/proc/${web.pid}/smaps`),
+      );
+    } catch {
+      // ended meanwhile
+    }
+  }
   return { web: web ?? { rss: 0, pss: 0 }, total: sum(tree) };
 }
 
@@ -403,7 +435,10 @@ async function enter(evaluate) {
   await evaluate(enterAsOwner);
   await sleep(500);
   for (let tries = 0; tries < 600; tries++) {
-    if (await evaluate(signedIn).catch(() => false)) return;
+    if (await evaluate(signedIn).catch(() => false)) {
+      if (pageCss) await evaluate(addPageStyle);
+      return;
+    }
     await sleep(50);
   }
   throw new Error('the dashboard did not show');
@@ -420,8 +455,8 @@ async function timed(evaluate, script, seen) {
   };
 }
 
-/** The shop day on a signed-in page: figures of the first steps, then memory checkpoints. */
-async function shopDay(evaluate, seen, memory, log) {
+/** The day's first steps on a signed-in page, timed: the first dialog, sales, page changes. */
+async function firstSteps(evaluate, seen) {
   const figures = { dialog: [], sale: [], change: [] };
   await evaluate(changePage('shift', 'Recette'));
   figures.dialog.push(await timed(evaluate, openShiftDialog, seen));
@@ -437,7 +472,11 @@ async function shopDay(evaluate, seen, memory, log) {
   ]) {
     figures.change.push(await timed(evaluate, changePage(id, label), seen));
   }
+  return figures;
+}
 
+/** The rest of the shop day, after the first steps: memory checkpoints. */
+async function shopDay(evaluate, memory, log) {
   // 300 page changes round the sidebar; a sale every few changes, on the sales screen.
   const checkpoints = new Map();
   let sales = 3;
@@ -462,7 +501,7 @@ async function shopDay(evaluate, seen, memory, log) {
   await sleep(10_000);
   const idle = await memory();
   log(`  idle 10 s on the dashboard: ${memoryText(idle)}${pageText(idle.page)}`);
-  return { figures, checkpoints, idle, sales };
+  return { checkpoints, idle, sales };
 }
 
 // ---------------------------------------------------------------- headless Chromium
@@ -533,7 +572,11 @@ async function launchChromium(profile, origin) {
           (command) =>
             command.includes('--type=renderer') && !command.includes('--extension-process'),
         ),
-        page: { heap: usedSize, nodes: counters.nodes, listeners: counters.jsEventListeners },
+        page: {
+          heap: usedSize,
+          nodes: counters.nodes,
+          listeners: counters.jsEventListeners,
+        },
       };
     },
   };
@@ -554,8 +597,8 @@ await sleep(1500);
 const server = await serveBench();
 const log = (line) => console.log(line);
 const results = {
-  window: { fresh: [], restart: [] },
-  chromium: { fresh: [], restart: [] },
+  window: { fresh: [], restart: [], steps: [] },
+  chromium: { fresh: [], restart: [], steps: [] },
 };
 let windowDay;
 let chromiumDay;
@@ -568,21 +611,24 @@ try {
     await fresh.close();
     const again = await launchWindow(display, folders, watcher);
     results.window.restart.push(again.figures);
-    if (run === runs - 1) {
+    const memory = () =>
+      memoryOf(again.child.pid, (command) => command.includes('WebKitWebProcess'));
+    const last = run === runs - 1;
+    if (last) {
       log(
-        `window ${Object.keys(webkitEnv).length ? JSON.stringify(webkitEnv) : '(the drawing path the shell chooses)'}:`,
+        `window ${Object.keys(webkitEnv).length ? JSON.stringify(webkitEnv) : '(the drawing path the shell chooses)'}${pageCss ? ` page style ${pageCss}` : ''}:`,
       );
-      const memory = () =>
-        memoryOf(again.child.pid, (command) => command.includes('WebKitWebProcess'));
       await sleep(2000);
-      const atSignIn = memory();
-      log(`  sign-in screen: ${memoryText(atSignIn)}`);
-      await enter(again.control.evaluate);
+    }
+    const atSignIn = memory();
+    if (last) log(`  sign-in screen: ${memoryText(atSignIn)}`);
+    await enter(again.control.evaluate);
+    results.window.steps.push(await firstSteps(again.control.evaluate, again.seen));
+    if (last)
       windowDay = {
         atSignIn,
-        ...(await shopDay(again.control.evaluate, again.seen, memory, log)),
+        ...(await shopDay(again.control.evaluate, memory, log)),
       };
-    }
     await again.close();
     rmSync(folders.base, { recursive: true, force: true });
   }
@@ -594,17 +640,20 @@ try {
     await cold.context.close();
     const warm = await launchChromium(profile, server.origin);
     results.chromium.restart.push(warm.figures);
-    if (run === runs - 1) {
+    const last = run === runs - 1;
+    if (last) {
       log('headless Chromium:');
       await sleep(2000);
-      const atSignIn = await warm.memory();
-      log(`  sign-in screen: ${memoryText(atSignIn)}${pageText(atSignIn.page)}`);
-      await enter(warm.evaluate);
+    }
+    const atSignIn = last ? await warm.memory() : undefined;
+    if (last) log(`  sign-in screen: ${memoryText(atSignIn)}${pageText(atSignIn.page)}`);
+    await enter(warm.evaluate);
+    results.chromium.steps.push(await firstSteps(warm.evaluate, undefined));
+    if (last)
       chromiumDay = {
         atSignIn,
-        ...(await shopDay(warm.evaluate, undefined, warm.memory, log)),
+        ...(await shopDay(warm.evaluate, warm.memory, log)),
       };
-    }
     await warm.context.close();
     rmSync(profile, { recursive: true, force: true });
   }
@@ -618,7 +667,9 @@ const ms = (value) => (Number.isFinite(value) ? `${Math.round(value)} ms` : '—
 const row = (label, windowValues, chromiumValues) =>
   console.log(`${label.padEnd(44)} ${ms(median(windowValues))} ${ms(median(chromiumValues))}`);
 console.log('');
-console.log(`medians of ${runs} starts; the day's steps: dialog 1, sales 3, page changes 5`);
+console.log(
+  `medians of ${runs} starts; the day's steps, in each start: first dialog 1, sales 3, page changes 5`,
+);
 console.log(`${''.padEnd(44)} ${'window'.padStart(9)} ${'Chromium'.padStart(9)}`);
 const pick = (list, key) => list.map((figures) => figures[key]);
 row(
@@ -644,7 +695,10 @@ for (const [key, label] of [
   ['sale', 'sale shown after ENREGISTRER VENTE'],
   ['change', 'page change painted'],
 ]) {
-  const [inWindow, inChromium] = [windowDay?.figures[key] ?? [], chromiumDay?.figures[key] ?? []];
+  const [inWindow, inChromium] = [
+    results.window.steps.flatMap((steps) => steps[key]),
+    results.chromium.steps.flatMap((steps) => steps[key]),
+  ];
   row(`${label}, on screen`, pick(inWindow, 'onScreen'), pick(inChromium, 'painted'));
   row(`  in page, built`, pick(inWindow, 'built'), pick(inChromium, 'built'));
   row(`  in page, built and two frames`, pick(inWindow, 'painted'), pick(inChromium, 'painted'));
@@ -667,7 +721,7 @@ memoryRow(
 );
 memoryRow('idle 10 s after the day', windowDay?.idle, chromiumDay?.idle);
 const growth = (day) => {
-  if (!day) return '—';
+  if (!day?.checkpoints.has(first) || !day.checkpoints.has(pageChanges)) return '—';
   const [start, end] = [
     day.checkpoints.get(first).web.pss,
     day.checkpoints.get(pageChanges).web.pss,
