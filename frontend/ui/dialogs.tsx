@@ -81,8 +81,9 @@ export function showDialog(options: DialogOptions): Promise<boolean> {
     justifyContent: 'center',
     padding: '18px',
     boxSizing: 'border-box',
-    background: 'rgba(15, 23, 42, 0.45)',
-    backdropFilter: 'blur(2px)',
+    // A plain dimmed layer: a blur of everything behind it costs WebKit's CPU drawing about
+    // 0.4 s before the page gets its next frame.
+    background: 'rgba(15, 23, 42, 0.5)',
     pointerEvents: 'auto',
     ...noDrag,
   });
