@@ -416,7 +416,7 @@ async function launchWindow(display, folders, watcher) {
     seen,
     figures: {
       shown: seen.shown - started,
-      fcp: built.fcp - started,
+      fcp: built.fcp > 0 ? built.fcp - started : NaN,
       painted: painted - started,
     },
     async close() {
@@ -554,7 +554,7 @@ async function launchChromium(profile, origin) {
     evaluate: (body) => page.evaluate(`(async () => { ${body} })()`),
     figures: {
       shown: shown - started,
-      fcp: fcp - started,
+      fcp: fcp > 0 ? fcp - started : NaN,
       painted: painted - started,
     },
     // After a full collection, with the page's script heap and DOM counters: what the front
