@@ -4,6 +4,7 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { cp, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
+import { loadavg } from "node:os";
 import { resolve } from "node:path";
 import { launchProfile } from "../shop/browser.mjs";
 import { benchOutDir, prepareBenchShop } from "../shop/figures.mjs";
@@ -122,13 +123,15 @@ try {
   );
   const r = restore.result;
   console.log(
-    `restore: ${(r.restoreMs / 1000).toFixed(1)} s (syntax check and map ${(r.scanMs / 1000).toFixed(1)} s), ${r.records} records after`,
+    `restore: ${(r.restoreMs / 1000).toFixed(1)} s (first reading: syntax, header, accounts ${(r.scanMs / 1000).toFixed(1)} s), ${r.records} records after`,
   );
   console.log(
-    `  Chromium memory peak ${restore.peak.toFixed(0)} MiB (the file's bytes stay held meanwhile)`,
+    `  Chromium memory peak ${restore.peak.toFixed(0)} MiB (the file is a Blob, read in slices)`,
   );
   console.log(
-    `backup + restore: ${((b.buildMs + r.restoreMs) / 1000).toFixed(1)} s`,
+    `backup + restore: ${((b.buildMs + r.restoreMs) / 1000).toFixed(1)} s (target 30 s); load average ${loadavg()
+      .map((load) => load.toFixed(1))
+      .join(" ")}`,
   );
 } finally {
   await context.close();

@@ -4,11 +4,12 @@ import {
   backupStores,
   backupTextPieces,
 } from "../../../frontend/settings/backupFile";
-import { readBackupBytes } from "../../../frontend/settings/backupReader";
+import { blobBytes, readBackup } from "../../../frontend/settings/backupReader";
 import { buildBackup } from "../../../frontend/settings/buildBackup";
 import { restoreBackup } from "../../../frontend/settings/restore";
 
-let file: Uint8Array | undefined;
+// The backup as the browser holds a chosen file: a Blob, read a slice at a time.
+let file: Blob | undefined;
 
 async function countRecords(): Promise<number> {
   let total = 0;
@@ -16,7 +17,7 @@ async function countRecords(): Promise<number> {
   return total;
 }
 
-/** Builds the backup and joins its pieces as the file's bytes (what a read of the file gives). */
+/** Builds the backup and keeps it as a Blob of its pieces (what the file input gives). */
 async function timeBackup() {
   const records = await countRecords();
   const started = performance.now();
@@ -25,29 +26,23 @@ async function timeBackup() {
   const pieces = backupTextPieces(built);
   const bytes = pieces.reduce((sum, piece) => sum + piece.length, 0);
   const blobStarted = performance.now();
-  const blob = new Blob(pieces as BlobPart[], { type: "application/json" });
+  file = new Blob(pieces as BlobPart[], { type: "application/json" });
   const blobMs = performance.now() - blobStarted;
-  file = new Uint8Array(bytes);
-  let at = 0;
-  for (const piece of pieces) {
-    file.set(piece, at);
-    at += piece.length;
-  }
   return {
     records,
     buildMs,
     blobMs,
     bytes,
-    blobBytes: blob.size,
+    blobBytes: file.size,
     pieces: pieces.length,
   };
 }
 
-/** Restores the file kept by timeBackup: checked and mapped, then parsed and written in pieces. */
+/** Restores the file kept by timeBackup: read in slices twice, checked, then parsed and written. */
 async function timeRestore() {
   if (!file) throw new Error("no backup made yet");
   const started = performance.now();
-  const source = readBackupBytes(file);
+  const source = await readBackup(blobBytes(file));
   const scanMs = performance.now() - started;
   await restoreBackup(source);
   const restoreMs = performance.now() - started;
@@ -58,7 +53,7 @@ async function timeRestore() {
 function downloadKept() {
   if (!file) throw new Error("no backup made yet");
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([file as BlobPart]));
+  link.href = URL.createObjectURL(file);
   link.download = "shop.rqbackup.json";
   link.click();
 }
