@@ -1,6 +1,7 @@
 // Prints the size of a backup of the generated three-year shop, and the time and peak memory of
 // the backup and of its restore in Chromium, through the application's own code.
-// Usage: node bench/settings/backup.mjs [scale]   (BENCH_REUSE=1 reuses a generated shop)
+// Usage: node bench/settings/backup.mjs [scale]   (BENCH_REUSE=1 reuses a generated shop;
+// BENCH_RESTORE=0 stops after the backup and its file; BENCH_PROFILE=1 prints CPU profiles)
 import { readdirSync, readFileSync } from "node:fs";
 import { cp, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
@@ -118,21 +119,23 @@ try {
     page.evaluate(() => window.downloadKept()),
   ]);
   await download.saveAs(resolve(outDir, `shop-x${scale}.rqbackup.json`));
-  const restore = await withPeakMemory(() =>
-    profiled(page, "restore", () => page.evaluate(() => window.timeRestore())),
-  );
-  const r = restore.result;
-  console.log(
-    `restore: ${(r.restoreMs / 1000).toFixed(1)} s (first reading: syntax, header, accounts ${(r.scanMs / 1000).toFixed(1)} s), ${r.records} records after`,
-  );
-  console.log(
-    `  Chromium memory peak ${restore.peak.toFixed(0)} MiB (the file is a Blob, read in slices)`,
-  );
-  console.log(
-    `backup + restore: ${((b.buildMs + r.restoreMs) / 1000).toFixed(1)} s (target 30 s); load average ${loadavg()
-      .map((load) => load.toFixed(1))
-      .join(" ")}`,
-  );
+  if (process.env.BENCH_RESTORE !== "0") {
+    const restore = await withPeakMemory(() =>
+      profiled(page, "restore", () => page.evaluate(() => window.timeRestore())),
+    );
+    const r = restore.result;
+    console.log(
+      `restore: ${(r.restoreMs / 1000).toFixed(1)} s (first reading: syntax, header, accounts ${(r.scanMs / 1000).toFixed(1)} s), ${r.records} records after`,
+    );
+    console.log(
+      `  Chromium memory peak ${restore.peak.toFixed(0)} MiB (the file is a Blob, read in slices)`,
+    );
+    console.log(
+      `backup + restore: ${((b.buildMs + r.restoreMs) / 1000).toFixed(1)} s (target 30 s); load average ${loadavg()
+        .map((load) => load.toFixed(1))
+        .join(" ")}`,
+    );
+  }
 } finally {
   await context.close();
   await server.close();

@@ -227,8 +227,11 @@ interface ScanEvents {
   tables(kind: 'object' | 'empty-valued' | 'given'): void;
   /** A member of `tables`, numbered from 0; `list` when a known store's value is a list. */
   member(store: string, index: number, list: boolean): void;
-  /** Consecutive elements of the list of the current member (separators between them kept). */
-  batch(store: StoreName, index: number, bytes: Uint8Array): void;
+  /**
+   * Consecutive elements of the list of the current member (separators between them kept), at
+   * file offsets [start, end); `bytes` copies them out.
+   */
+  batch(store: StoreName, index: number, start: number, end: number, bytes: () => Uint8Array): void;
 }
 
 const stores = new Set<string>(storeNames);
@@ -375,7 +378,12 @@ class BackupScan {
 
   private closeBatch(): void {
     if (this.holdFrom === null || this.store === null) return;
-    this.events.batch(this.store, this.memberIndex, this.s.b.slice(this.holdFrom, this.batchEnd));
+    const { holdFrom, batchEnd } = this;
+    const b = this.s.b;
+    const base = this.s.base;
+    this.events.batch(this.store, this.memberIndex, base + holdFrom, base + batchEnd, () =>
+      b.slice(holdFrom, batchEnd),
+    );
     this.holdFrom = null;
     this.batchCount = 0;
   }
@@ -534,6 +542,8 @@ interface Plan {
   tablesCount: number;
   members: Map<string, { index: number; list: boolean }>;
   users: Uint8Array[];
+  /** File offsets of the batches of each store's kept member (the accounts' apart). */
+  ranges: Map<StoreName, [number, number][]>;
 }
 
 /** Events of the first reading: the header, the plan, the accounts' batches. */
@@ -551,17 +561,25 @@ function planEvents(header: Record<string, unknown>, plan: Plan): ScanEvents {
       plan.tablesCount++;
       plan.members = new Map();
       plan.users = [];
+      plan.ranges = new Map();
       usersIndex = -1;
     },
     member(store, index, list) {
       plan.members.set(store, { index, list });
+      plan.ranges.delete(store as StoreName);
       if (store === 'users') {
         plan.users = [];
         usersIndex = index;
       }
     },
-    batch(store, index, bytes) {
-      if (store === 'users' && index === usersIndex) plan.users.push(bytes);
+    batch(store, index, start, end, bytes) {
+      if (store === 'users') {
+        if (index === usersIndex) plan.users.push(bytes());
+        return;
+      }
+      let ranges = plan.ranges.get(store);
+      if (ranges === undefined) plan.ranges.set(store, (ranges = []));
+      ranges.push([start, end]);
     },
   };
 }
@@ -602,42 +620,40 @@ export class BackupSource {
     wait: <T>(read: Promise<T>) => Promise<T> = (read) => read,
   ): Promise<void> {
     if (this.header === null || this.tables !== 'given') return;
-    const { members, tablesCount } = this.plan;
-    const queued: [StoreName, Uint8Array][] = [];
-    let tablesSeen = 0;
-    const scan = new BackupScan({
-      root() {},
-      header() {},
-      tables() {
-        tablesSeen++;
-      },
-      member() {},
-      batch(store, index, bytes) {
-        if (store === 'users' || tablesSeen !== tablesCount) return;
-        if (members.get(store)?.index === index) queued.push([store, bytes]);
-      },
-    });
+    // The syntax was checked by the first reading: the batches are only sliced out and parsed.
+    const batches: [StoreName, number, number][] = [];
+    for (const [store, ranges] of this.plan.ranges) {
+      for (const [start, end] of ranges) batches.push([store, start, end]);
+    }
+    batches.sort((a, b) => a[1] - b[1]);
     const reader = await wait(this.open());
     let closed = false;
     try {
-      for (;;) {
+      let held = new Uint8Array(0);
+      let heldFrom = 0;
+      let read = 0;
+      const more = async (keepFrom: number): Promise<boolean> => {
         const piece = await wait(reader.read());
-        if (piece === null) break;
-        if (scan.length + piece.length > this.byteLength) break;
-        scan.push(piece);
-        while (queued.length > 0) {
-          const [store, bytes] = queued.shift()!;
-          await onBatch(store, parseBatch(bytes));
+        if (piece === null) return false;
+        read += piece.length;
+        const rest = held.subarray(Math.max(0, keepFrom - heldFrom));
+        const joined = new Uint8Array(rest.length + piece.length);
+        joined.set(rest);
+        joined.set(piece, rest.length);
+        held = joined;
+        heldFrom = read - joined.length;
+        return true;
+      };
+      for (const [store, start, end] of batches) {
+        while (heldFrom + held.length < end) {
+          if (!(await more(start))) throw new BackupSyntaxError(changedMessage, read);
         }
+        await onBatch(store, parseBatch(held.subarray(start - heldFrom, end - heldFrom)));
       }
-      if (scan.length !== this.byteLength) throw new BackupSyntaxError(changedMessage, scan.length);
-      scan.finish();
+      while (read <= this.byteLength && (await more(read)));
+      if (read !== this.byteLength) throw new BackupSyntaxError(changedMessage, read);
       closed = true;
       await wait(reader.close().catch(() => undefined));
-      while (queued.length > 0) {
-        const [store, bytes] = queued.shift()!;
-        await onBatch(store, parseBatch(bytes));
-      }
     } finally {
       // Not waited for: the caller must abort its transaction before anything else is awaited,
       // or a transaction left without requests would commit half a restore.
@@ -647,7 +663,14 @@ export class BackupSource {
 }
 
 function newPlan(): Plan {
-  return { root: false, tables: 'absent', tablesCount: 0, members: new Map(), users: [] };
+  return {
+    root: false,
+    tables: 'absent',
+    tablesCount: 0,
+    members: new Map(),
+    users: [],
+    ranges: new Map(),
+  };
 }
 
 /** Checks and maps a file read in pieces; fails with `BackupSyntaxError` on bad JSON. */
