@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { appUrl, launchBrowser } from '../support/browser';
-import { databaseName } from '../support/app';
+import { databaseName, signedOutFrame } from '../support/app';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -170,5 +170,88 @@ test('the page upgrades a version-90 database written before it', async () => {
   expect(snapshot.records.credits).toEqual([{ id: 1, amount: 100, status: 'OPEN' }]);
   expect(snapshot.records.users.map((u) => u.username)).toEqual(['gerant', 'caissier', 'stock']);
   expect(snapshot.records.users.every((u) => hashForm.test(String(u.password)))).toBe(true);
+  await context.close();
+});
+
+test('the page shows its progress while it upgrades a version-60 database of many sales', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.route(`${appUrl()}fixture`, (route) =>
+    route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>fixture</title>' }),
+  );
+  await page.goto(`${appUrl()}fixture`);
+  const saleCount = 6000;
+  await page.evaluate(
+    async ({ name, saleCount }) => {
+      const layout: Record<string, string[]> = {
+        products: ['name'],
+        stockMovements: ['productId', 'date'],
+        contacts: ['name', 'type'],
+        sales: ['date', 'customerId', 'shiftId'],
+        saleItems: ['saleId', 'productId'],
+        credits: ['contactId', 'type', 'status', 'date'],
+        financialTransactions: ['date', 'type', 'shiftId'],
+        shifts: ['status', 'openDate'],
+        config: [],
+        personnel: [],
+        manualInventories: ['date', 'createdAt'],
+        users: ['username', 'role'],
+      };
+      await new Promise<void>((resolve, reject) => {
+        const request = indexedDB.open(name, 60);
+        request.onupgradeneeded = () => {
+          for (const [store, indexes] of Object.entries(layout)) {
+            const objectStore = request.result.createObjectStore(store, {
+              keyPath: 'id',
+              autoIncrement: true,
+            });
+            for (const index of indexes)
+              objectStore.createIndex(index, index, { unique: index === 'username' });
+          }
+          const sales = request.transaction!.objectStore('sales');
+          for (let i = 0; i < saleCount; i++) {
+            sales.add({
+              date: new Date(),
+              totalAmount: 1000 + i,
+              ...(i % 3 ? {} : { isSpecialCustomerProfit: true }),
+            });
+          }
+        };
+        request.onsuccess = () => {
+          request.result.close();
+          resolve();
+        };
+        request.onerror = () => reject(request.error);
+      });
+    },
+    { name: databaseName, saleCount },
+  );
+  // Every text the progress screen takes, kept even if a frame of it is never looked at.
+  await page.addInitScript(() => {
+    const seen = new Set<string>();
+    Object.assign(window, { upgradeTexts: seen });
+    new MutationObserver(() => {
+      const screen = document.querySelector('[role="alertdialog"]');
+      if (screen?.textContent) seen.add(screen.textContent);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
+
+  await page.goto(appUrl());
+  const snapshot = await readDatabase(page, 110);
+  await page.locator(signedOutFrame).waitFor();
+  await page.locator('[role="alertdialog"]').waitFor({ state: 'detached' });
+  const seen = await page.evaluate(() => [
+    ...(window as unknown as { upgradeTexts: Set<string> }).upgradeTexts,
+  ]);
+  expect(seen.some((text) => text.includes('Étape 1 sur 5 : ventes'))).toBe(true);
+  expect(
+    seen.some((text) =>
+      /Étape 1 sur 5 : ventes.*[1-9][\d\s]* \/ 6\s000 enregistrements/.test(text),
+    ),
+  ).toBe(true);
+  expect(snapshot.records.sales).toHaveLength(saleCount);
+  expect(
+    snapshot.records.sales.every((sale, i) => sale.isSpecialCustomerProfit === (i % 3 === 0)),
+  ).toBe(true);
   await context.close();
 });
