@@ -361,6 +361,8 @@ try {
     times.close,
   );
 
+  // A whole-store read takes seconds at the full shop: fewer runs keep the benchmark short.
+  const readRuns = scale >= 1 ? 3 : runs;
   // The reads behind those screens: through their indexes, and naively over whole stores.
   const reads = await page.evaluate(
     async ({ name, runs }) => {
@@ -450,9 +452,9 @@ try {
       db.close();
       return results;
     },
-    { name: shopDatabaseName, runs },
+    { name: shopDatabaseName, runs: readRuns },
   );
-  console.log(`\nreads in the page (${runs} runs):`);
+  console.log(`\nreads in the page (${readRuns} runs):`);
   for (const [label, values] of Object.entries(reads)) show(label, values);
 } finally {
   await context.close();
