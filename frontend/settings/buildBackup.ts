@@ -28,13 +28,22 @@ export async function buildBackup(): Promise<BuiltBackup> {
   for (const store of backupStores) {
     writer.beginStore(store);
     const records = tx.objectStore(store);
-    let after: IDBKeyRange | null = null;
-    for (;;) {
-      const batch = await answer(records.getAll(after, recordsPerPiece));
+    let next: Promise<unknown[]> | null = answer(records.getAll(null, recordsPerPiece));
+    while (next !== null) {
+      const batch: unknown[] = await next;
+      // The next batch is asked for before this one is written out, so the database reads
+      // while the text is made. The key path is `id`: the last record carries the key to go
+      // on from.
+      next =
+        batch.length < recordsPerPiece
+          ? null
+          : answer(
+              records.getAll(
+                IDBKeyRange.lowerBound((batch[batch.length - 1] as { id: IDBValidKey }).id, true),
+                recordsPerPiece,
+              ),
+            );
       writer.addRecords(batch);
-      if (batch.length < recordsPerPiece) break;
-      // The key path is `id`, so the last record carries the key to go on from.
-      after = IDBKeyRange.lowerBound((batch[batch.length - 1] as { id: IDBValidKey }).id, true);
     }
     writer.endStore();
   }
