@@ -123,15 +123,32 @@ const signInBuilt = `${helpers}
 
 const enterAsOwner = `${helpers}
   await until(() => localStorage.getItem('tiraso-clean-database-2026-07-v2') === 'done');
-  const db = await new Promise((done, fail) => {
-    const request = indexedDB.open(${JSON.stringify(databaseName)});
-    request.onsuccess = () => done(request.result);
-    request.onerror = () => fail(request.error);
-  });
-  const users = await new Promise((done) => {
-    const request = db.transaction('users').objectStore('users').getAll();
-    request.onsuccess = () => done(request.result);
-  });
+  // The page makes its database and seeds its accounts after the first screen: open it only
+  // once it exists (an open of a missing database would make an empty one), and wait for the
+  // owner's account.
+  let db;
+  let users = [];
+  const started = clock();
+  while (!users.some((user) => user.username === 'gerant')) {
+    if (clock() - started > 120000) throw new Error('the accounts were not seeded');
+    db?.close();
+    db = undefined;
+    const known = await indexedDB.databases();
+    if (known.some((base) => base.name === ${JSON.stringify(databaseName)})) {
+      db = await new Promise((done, fail) => {
+        const request = indexedDB.open(${JSON.stringify(databaseName)});
+        request.onsuccess = () => done(request.result);
+        request.onerror = () => fail(request.error);
+      });
+      if (db.objectStoreNames.contains('users')) {
+        users = await new Promise((done) => {
+          const request = db.transaction('users').objectStore('users').getAll();
+          request.onsuccess = () => done(request.result);
+        });
+      }
+    }
+    if (!users.some((user) => user.username === 'gerant')) await new Promise((done) => setTimeout(done, 200));
+  }
   const day = new Date();
   const products = ['Riz makalioka', 'Huile Tsiky', 'Savon Nosy', 'Sucre roux', 'Farine'].map((name, i) => ({
     name, unit: 'autre', otherUnit: 'PIÈCE', buyPrice: 400 + i * 100, sellPrice: 500 + i * 100,
