@@ -7,6 +7,10 @@
 // every screen shown for the first time stalls the same way. On a real GPU the GPU path is
 // WebKit's own choice and the faster one. So: a software rasteriser, or no GL at all, draws
 // with the CPU; a real GPU keeps WebKit's default.
+//
+// Compositing stays on with CPU rendering. Turned off, the web process holds about 120 MiB
+// less over a shop day, but the first dialog takes about 200 ms to show instead of a few,
+// and a sale a quarter longer; the memory gained is not worth the slower screens.
 
 #include <string_view>
 
