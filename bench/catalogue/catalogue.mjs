@@ -1,191 +1,116 @@
-// Catalogue benchmarks on the generated three-year shop (about 5,000 products and their stock
-// movements at scale 1): time for the products page to show its first rows and totals, for a
-// search keystroke to update the list, and for the automatic inventory sheet to be produced;
-// then the page's reads through their indexes against whole-store reads, in the same run.
-// Usage: node bench/catalogue/catalogue.mjs [scale]   (BENCH_PORT sets the origin's port)
-import { existsSync } from "node:fs";
-import { mkdir, readFile, writeFile } from "node:fs/promises";
+// Long-list benchmarks on the generated three-year shop (5,000 products, 20,000 debts and about
+// 300,000 journal entries at scale 1), in headless Chromium, each figure on the page's own clock
+// (from the user's event to the first frame painted with the result): the products page from
+// the click to its first rows and to its totals, scrolling to the end of the product list, one
+// search keystroke with the list scrolled to its end, the debts and the journal from the click
+// to their first rows. Next to each: its target, and the naive way (every record read before the
+// first row) measured in the same run. Then the automatic inventory sheet. Prints figures;
+// asserts nothing.
+// Usage: BENCH_REUSE=1 node bench/catalogue/catalogue.mjs [scale]
 import { resolve } from "node:path";
 import { enterAsShopOwner, launchProfile } from "../shop/browser.mjs";
-import { buildShop, shopDatabaseName } from "../shop/generate.mjs";
-import { benchPort, serveBench } from "../shop/server.mjs";
+import { benchOutDir, median, prepareBenchShop } from "../shop/figures.mjs";
+import { shopDatabaseName } from "../shop/generate.mjs";
+import { serveBench } from "../shop/server.mjs";
 import { buildApp } from "./app.mjs";
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
-const runs = 5;
-const outDir = resolve(import.meta.dirname, "../out");
-const profileDir = resolve(outDir, `profile-catalogue-x${scale}`);
+const runs = Number(process.env.BENCH_RUNS ?? 5);
+const profileDir = await prepareBenchShop("catalogue", scale);
 
-await mkdir(outDir, { recursive: true });
-// Generating the shop takes a while at scale 1: a finished profile is kept and reused.
-const marker = resolve(profileDir, "catalogue-bench.json");
-let generated;
-if (existsSync(marker) && !process.env.BENCH_REGENERATE) {
-  generated = JSON.parse(await readFile(marker, "utf8"));
-  console.log(`reusing the shop generated earlier in ${profileDir}:`);
-} else {
-  generated = await buildShop({ profileDir, schemaVersion: 11, scale });
-  generated.port = benchPort;
-  await writeFile(marker, JSON.stringify(generated));
-  console.log(`shop generated in ${generated.seconds.toFixed(1)} s:`);
-}
-for (const store of [
-  "products",
-  "stockMovements",
-  "purchaseOrders",
-  "contacts",
-]) {
-  console.log(
-    `  ${store.padEnd(16)} ${String(generated.counts[store] ?? 0).padStart(9)}`,
-  );
+const lines = [];
+/** One figure: its median, every run, the target and the naive way's median. */
+function figure(label, values, target, naive) {
+  const text =
+    `${label.padEnd(52)} ${median(values).toFixed(0).padStart(6)} ms` +
+    `  target ${target.padEnd(9)} naive ${naive === undefined ? "-" : `${median(naive).toFixed(0)} ms`}` +
+    `  (${values.map((v) => v.toFixed(0)).join(", ")})`;
+  lines.push(text);
 }
 
-const median = (values) =>
-  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const show = (label, values) =>
-  console.log(
-    `${label.padEnd(58)} median ${median(values).toFixed(0).padStart(6)} ms  (${values.map((v) => v.toFixed(0)).join(", ")})`,
-  );
-
-// The application is built into a folder of its own, so that other builds of frontend/dist
-// cannot change it under the benchmark.
-const appDir = await buildApp(resolve(outDir, "catalogue-app"));
-// IndexedDB belongs to the origin: serve on the port the shop was generated under.
-const server = await serveBench({
-  appDir,
-  port: process.env.BENCH_PORT ? benchPort : (generated.port ?? benchPort),
-});
-const context = await launchProfile(profileDir);
-try {
-  const page = context.pages()[0] ?? (await context.newPage());
-  page.setDefaultTimeout(120_000);
-  // First start: the one-time clean-up runs; then enter as the owner (user 1 of the shop).
-  await enterAsShopOwner(page, server.origin, shopDatabaseName);
-
-  const productCount = generated.counts.products;
-  const openTimes = [];
-  const paintTimes = [];
-  const searchTimes = [];
-  const scrollTimes = [];
-  const fullSearchTimes = [];
-  const sheetTimes = [];
-  for (let run = 0; run < runs; run++) {
-    await page.reload();
-    await page.locator('[data-frame="signed-in"]').waitFor();
-    // The page's own clock too: from the click event to the first frame painted with the
-    // rows and the totals, without the driver's polling in between.
-    await page.evaluate((count) => {
-      const shown = () =>
-        document.querySelector("tr[data-product]") &&
-        document.querySelector('[data-figure="Références"]')?.textContent ===
-          String(count);
+// In every document: `__benchWatch(event, test)` gives, once the next such event has come, the
+// time from it to the first frame painted after `test` holds on the page on screen.
+function installWatch() {
+  const onScreen = (page) => `[data-frame-page="${page}"]`;
+  const tests = {
+    productRows: () =>
+      document.querySelector(`${onScreen("products")} tr[data-product]`),
+    productTotals: () => {
+      const value = document.querySelector(
+        `${onScreen("products")} [data-figure="Valeur achat"]`,
+      );
+      return value && value.textContent !== "…";
+    },
+    lastProduct: () =>
+      document.querySelector(
+        `${onScreen("products")} tr[data-product][aria-rowindex="${window.__benchProducts + 1}"]`,
+      ),
+    searched: () => {
+      const rows = [
+        ...document.querySelectorAll(
+          `${onScreen("products")} tr[data-product]`,
+        ),
+      ];
+      return (
+        rows.length > 0 &&
+        rows.every((row) => row.dataset.product.toLowerCase().includes("z"))
+      );
+    },
+    creditRows: () =>
+      document.querySelector(`${onScreen("credits")} tr[data-credit-id]`),
+    journalRows: () =>
+      document.querySelector(
+        `${onScreen("accounting")} table[data-journal="ready"] tbody tr:not([data-virtual-room])`,
+      ),
+    journalAllRows: () =>
+      document.querySelector(
+        `${onScreen("accounting")} [aria-label="Période"] button[aria-pressed="true"]`,
+      )?.textContent === "Tout" && tests.journalRows(),
+    inventoryRows: () =>
+      document.querySelector(
+        `${onScreen("inventory")} table[data-table="automatic"] tr[aria-rowindex="2"]`,
+      ),
+  };
+  window.__benchWatch = (type, name) =>
+    new Promise((done) => {
       document.addEventListener(
-        "click",
+        type,
         () => {
-          window.benchClickAt = performance.now();
-          const observer = new MutationObserver(() => {
-            if (!shown()) return;
+          const at = performance.now();
+          const check = () => {
+            if (!tests[name]()) return;
             observer.disconnect();
             requestAnimationFrame(() =>
-              setTimeout(() => (window.benchPaintedAt = performance.now())),
+              setTimeout(() => done(performance.now() - at)),
             );
-          });
+          };
+          const observer = new MutationObserver(check);
           observer.observe(document.body, {
             childList: true,
             subtree: true,
             characterData: true,
+            attributes: true,
           });
+          check();
         },
         { capture: true, once: true },
       );
-    }, productCount);
-    const started = performance.now();
-    await page
-      .locator("[data-sidebar-nav] button", { hasText: "Produits" })
-      .click();
-    await page.locator("tr[data-product]").first().waitFor();
-    await page.waitForFunction(
-      (count) =>
-        document.querySelector('[data-figure="Références"]')?.textContent ===
-        String(count),
-      productCount,
-    );
-    openTimes.push(performance.now() - started);
-    await page.waitForFunction(() => window.benchPaintedAt !== undefined);
-    paintTimes.push(
-      await page.evaluate(() => window.benchPaintedAt - window.benchClickAt),
-    );
+    });
+}
 
-    // One keystroke ("z": only the Riz and Lazan products hold it) until the list shows
-    // nothing but matching rows: first on the page as it opened, then once the user has
-    // scrolled to the end of the list, so that every row is drawn and must go.
-    const search = page.getByPlaceholder(
-      "Recherche instantanée par nom ou unité...",
-    );
-    const keystroke = async () => {
-      await search.fill("");
-      await page.locator("tr[data-product]").first().waitFor();
-      const typed = performance.now();
-      await search.press("z");
-      await page.waitForFunction(() => {
-        const rows = [...document.querySelectorAll("tr[data-product]")];
-        return (
-          rows.length > 0 &&
-          rows.every((row) => row.dataset.product.toLowerCase().includes("z"))
-        );
-      });
-      return performance.now() - typed;
-    };
-    searchTimes.push(await keystroke());
-    await search.fill("");
-    await page.locator("tr[data-product]").first().waitFor();
-    const scrolled = performance.now();
-    await page.evaluate(async (count) => {
-      const frame = () => new Promise((done) => requestAnimationFrame(done));
-      for (let tries = 0; tries < 10_000; tries++) {
-        const rows = document.querySelectorAll("tr[data-product]");
-        if (rows.length >= count) return;
-        rows[rows.length - 1].scrollIntoView({ block: "end" });
-        await frame();
-      }
-      throw new Error("the list never grew to every product");
-    }, productCount);
-    scrollTimes.push(performance.now() - scrolled);
-    fullSearchTimes.push(await keystroke());
+const appDir = await buildApp(resolve(benchOutDir, "catalogue-app"));
+const server = await serveBench({ appDir });
+const context = await launchProfile(profileDir);
+try {
+  const page = context.pages()[0] ?? (await context.newPage());
+  page.setDefaultTimeout(120_000);
+  page.on("pageerror", (error) => console.error("page error:", error.message));
+  await enterAsShopOwner(page, server.origin, shopDatabaseName);
+  await page.addInitScript(installWatch);
+  await page.reload();
+  await page.locator('[data-frame="signed-in"]').waitFor();
 
-    await page
-      .locator("[data-sidebar-nav] button", { hasText: "Inventaire" })
-      .click();
-    await page
-      .locator('table[data-table="automatic"] tbody tr')
-      .first()
-      .waitFor();
-    const download = page.waitForEvent("download");
-    const clicked = performance.now();
-    await page.locator('[data-action="automatic-pdf"]').click();
-    await download;
-    sheetTimes.push(performance.now() - clicked);
-  }
-  console.log(
-    `\nin the application (${runs} runs, from the click to the result on screen):`,
-  );
-  show(
-    `products page: first rows and totals (${productCount} products)`,
-    openTimes,
-  );
-  show(
-    "products page: the same, click event to painted frame, page's clock",
-    paintTimes,
-  );
-  show("products page: one search keystroke updates the list", searchTimes);
-  show("products page: scrolling to the end draws every row", scrollTimes);
-  show("products page: one keystroke with every row drawn", fullSearchTimes);
-  show(
-    "automatic inventory sheet of every product, until the download",
-    sheetTimes,
-  );
-
-  // The page's reads through indexes, against whole-store reads sorted in script.
+  // The naive way, in the same run: every record of the list read before its first row.
   const reads = await page.evaluate(
     async ({ name, runs }) => {
       const db = await new Promise((done, fail) => {
@@ -193,30 +118,14 @@ try {
         request.onsuccess = () => done(request.result);
         request.onerror = () => fail(request.error);
       });
-      const request = (r) =>
+      const ask = (r) =>
         new Promise((done, fail) => {
           r.onsuccess = () => done(r.result);
           r.onerror = () => fail(r.error);
         });
-      const latest = (store, index, limit) =>
-        new Promise((done, fail) => {
-          const rows = [];
-          const cursor = db
-            .transaction(store)
-            .objectStore(store)
-            .index(index)
-            .openCursor(null, "prev");
-          cursor.onsuccess = () => {
-            const c = cursor.result;
-            if (!c || rows.length >= limit) return done(rows);
-            rows.push(c.value);
-            c.continue();
-          };
-          cursor.onerror = () => fail(cursor.error);
-        });
-      const all = (store) =>
-        request(db.transaction(store).objectStore(store).getAll());
-      const time = async (work, count = runs) => {
+      const index = (store, name) =>
+        db.transaction(store).objectStore(store).index(name);
+      const time = async (work, count) => {
         const times = [];
         for (let i = 0; i < count; i++) {
           const started = performance.now();
@@ -225,50 +134,216 @@ try {
         }
         return times;
       };
-      const cases = {
-        "products in name order: name index": () =>
-          request(
-            db
-              .transaction("products")
-              .objectStore("products")
-              .index("name")
-              .getAll(),
-          ),
-        "products in name order: whole store, sorted in script": async () =>
-          (await all("products")).sort((a, b) =>
-            a.name < b.name ? -1 : a.name > b.name ? 1 : 0,
-          ),
-        "100 latest movements: date index, newest first": () =>
-          latest("stockMovements", "date", 100),
-        "100 latest movements: whole store, sorted in script": async () =>
-          (await all("stockMovements"))
-            .sort((a, b) => b.date - a.date)
-            .slice(0, 100),
-        "suppliers: type index": () =>
-          request(
-            db
-              .transaction("contacts")
-              .objectStore("contacts")
-              .index("type")
-              .getAll("FOURNISSEUR"),
-          ),
-        "suppliers: whole store, filtered in script": async () =>
-          (await all("contacts")).filter((c) => c.type === "FOURNISSEUR"),
+      const result = {
+        counts: {
+          products: await ask(index("products", "name").count()),
+          credits: await ask(index("credits", "date").count()),
+          journal: await ask(index("financialTransactions", "date").count()),
+        },
+        // The page's own first read, for comparison: 40 products and the count.
+        productsFirst: await time(
+          () =>
+            Promise.all([
+              ask(index("products", "name").getAll(null, 40)),
+              ask(index("products", "name").count()),
+            ]),
+          runs,
+        ),
+        products: await time(
+          () => ask(index("products", "name").getAll()),
+          runs,
+        ),
+        credits: await time(async () => {
+          const credits = (
+            await ask(index("credits", "date").getAll())
+          ).reverse();
+          const ids = [...new Set(credits.map((c) => c.contactId))];
+          const contacts = db.transaction("contacts").objectStore("contacts");
+          await Promise.all(ids.map((id) => ask(contacts.get(id))));
+        }, runs),
+        // The whole journal is long to read: once is enough to compare.
+        journal: await time(async () => {
+          const today = new Date();
+          today.setHours(0, 0, 0, 0);
+          (await ask(index("financialTransactions", "date").getAll())).filter(
+            (entry) => entry.date >= today,
+          );
+        }, 1),
       };
-      const result = {};
-      // Reading the whole movement store takes long on this shop: once is enough to compare.
-      for (const [label, work] of Object.entries(cases))
-        result[label] = await time(
-          work,
-          label.includes("movements: whole") ? 1 : runs,
-        );
       db.close();
       return result;
     },
     { name: shopDatabaseName, runs },
   );
-  console.log(`\nreads of the products page (${runs} runs):`);
-  for (const [label, times] of Object.entries(reads)) show(label, times);
+  const { counts } = reads;
+  await page.evaluate(
+    (count) => (window.__benchProducts = count),
+    counts.products,
+  );
+  console.log(
+    `shop x${scale}: ${counts.products} products, ${counts.credits} debts, ${counts.journal} journal entries`,
+  );
+
+  const nav = (label) =>
+    page.locator("[data-sidebar-nav] button", { hasText: label }).first();
+  // The watch is armed without waiting for it: the page answers once the event has come.
+  const arm = (type, test, slot) =>
+    page.evaluate(
+      ([type, test, slot]) => {
+        window[slot] = window.__benchWatch(type, test);
+      },
+      [type, test, slot],
+    );
+  // A result that does not come within 30 s is lost, not waited for.
+  const result = (slot) =>
+    page.evaluate(
+      (slot) =>
+        Promise.race([
+          window[slot],
+          new Promise((done) => setTimeout(() => done(NaN), 30_000)),
+        ]),
+      slot,
+    );
+  // Leaves for a light page and lets it settle, so that each click starts from rest.
+  const rest = async () => {
+    await nav("Mon profil").click();
+    await page.locator('[data-frame-page="profile"]').waitFor();
+    await page.waitForTimeout(500);
+  };
+
+  const times = {
+    open: [],
+    totals: [],
+    scroll: [],
+    keystroke: [],
+    credits: [],
+    journal: [],
+    journalAll: [],
+    sheet: [],
+  };
+  await page.waitForTimeout(scale >= 1 ? 3000 : 1000);
+  for (let run = 0; run < runs; run++) {
+    await rest();
+    await arm("click", "productRows", "__open");
+    await arm("click", "productTotals", "__totals");
+    await nav("Produits").click();
+    times.open.push(await result("__open"));
+    times.totals.push(await result("__totals"));
+
+    // Dragging the scroll bar to the bottom: the page area jumps to the end of the list.
+    await arm("scroll", "lastProduct", "__scroll");
+    await page.locator('[data-frame-page="products"]').evaluate((node) => {
+      for (let box = node.parentElement; box; box = box.parentElement) {
+        const scrolls = /auto|scroll/.test(getComputedStyle(box).overflowY);
+        if (scrolls && box.scrollHeight > box.clientHeight + 1) {
+          const table = node.querySelector(
+            'table[data-table="products"] tbody',
+          );
+          box.scrollTop +=
+            table.getBoundingClientRect().bottom -
+            box.getBoundingClientRect().bottom;
+          return;
+        }
+      }
+    });
+    times.scroll.push(await result("__scroll"));
+
+    // One keystroke ("z": only the Riz and Lazan products hold it), the list at its end.
+    const search = page.getByPlaceholder(
+      "Recherche instantanée par nom ou unité...",
+    );
+    await arm("keydown", "searched", "__search");
+    await search.press("z");
+    times.keystroke.push(await result("__search"));
+
+    await rest();
+    await arm("click", "creditRows", "__credits");
+    await nav("Dettes").click();
+    times.credits.push(await result("__credits"));
+
+    await rest();
+    await arm("click", "journalRows", "__journal");
+    await nav("Comptabilité").click();
+    times.journal.push(await result("__journal"));
+    await page.waitForTimeout(300);
+    await arm("click", "journalAllRows", "__all");
+    await page
+      .locator('[data-frame-page="accounting"] [aria-label="Période"] button', {
+        hasText: "Tout",
+      })
+      .click();
+    times.journalAll.push(await result("__all"));
+
+    await rest();
+    await nav("Inventaire").click();
+    await page
+      .locator(
+        '[data-frame-page="inventory"] table[data-table="automatic"] tr[aria-rowindex="2"]',
+      )
+      .waitFor();
+    const download = page.waitForEvent("download");
+    const clicked = performance.now();
+    await page
+      .locator('[data-frame-page="inventory"] [data-action="automatic-pdf"]')
+      .click();
+    await download;
+    times.sheet.push(performance.now() - clicked);
+  }
+
+  console.log(
+    `\n${runs} runs, medians, page's clock (event to first frame painted):`,
+  );
+  figure(
+    "products page: click to first rows painted",
+    times.open,
+    "≤ 230 ms",
+    reads.products,
+  );
+  figure(
+    "products page: click to totals painted",
+    times.totals,
+    "after rows",
+    reads.products,
+  );
+  figure(
+    "products page: scroll to the end of the list",
+    times.scroll,
+    "< 1000 ms",
+  );
+  figure(
+    "products page: one keystroke, list at its end",
+    times.keystroke,
+    "< 50 ms",
+  );
+  figure(
+    "debts page: click to first rows painted",
+    times.credits,
+    "≤ 230 ms",
+    reads.credits,
+  );
+  figure(
+    "journal (Jour): click to first rows painted",
+    times.journal,
+    "≤ 230 ms",
+    reads.journal,
+  );
+  figure(
+    "journal: Tout, click to first rows painted",
+    times.journalAll,
+    "fast",
+    reads.journal,
+  );
+  figure("automatic inventory sheet, click to download", times.sheet, "-");
+  for (const line of lines) console.log(line);
+  console.log(
+    `\nnaive reads: every product ${median(reads.products).toFixed(0)} ms (first 40 + count: ${median(
+      reads.productsFirst,
+    ).toFixed(0)} ms); every debt with its contacts ${median(
+      reads.credits,
+    ).toFixed(
+      0,
+    )} ms; the whole journal, filtered to today, ${median(reads.journal).toFixed(0)} ms`,
+  );
 } finally {
   await context.close();
   await server.close();

@@ -164,7 +164,7 @@ test('long lists draw only the rows in sight, and every row can be scrolled to',
     page
       .locator(`table[data-table="${table}"] tbody tr[aria-rowindex]`)
       .evaluateAll((rows) => rows.map((row) => Number(row.getAttribute('aria-rowindex'))));
-  // Scrolls the box that scrolls the table to its end, as a drag of the scroll bar does.
+  // Scrolls the box that scrolls the table until the table's end is at the box's foot.
   const scrollToEnd = (table: string) =>
     page.locator(`table[data-table="${table}"]`).evaluate((node) => {
       for (let box = node.parentElement; box; box = box.parentElement) {
@@ -172,7 +172,7 @@ test('long lists draw only the rows in sight, and every row can be scrolled to',
           box.scrollHeight > box.clientHeight + 1 &&
           getComputedStyle(box).overflowY !== 'visible'
         ) {
-          box.scrollTop = box.scrollHeight;
+          box.scrollTop += node.getBoundingClientRect().bottom - box.getBoundingClientRect().bottom;
           return;
         }
       }

@@ -104,7 +104,8 @@ describe('a long list drawn through a window', () => {
     layout.boxHeight = 0;
     const { rerender } = render(<List count={0} boxed />);
     rerender(<List count={1000} boxed />);
-    expect(drawnIndexes()).toHaveLength(28);
+    // As in a window of 768 px, rows of 50 px.
+    expect(drawnIndexes()).toEqual(Array.from({ length: 24 }, (_, i) => tableRowIndex(i)));
     layout.boxHeight = 400;
     act(() => {
       document.querySelector('[data-box]')!.dispatchEvent(new Event('scroll'));

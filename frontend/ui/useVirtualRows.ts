@@ -61,12 +61,12 @@ export function useVirtualRows(count: number, rowHeight: number, overscan = 8): 
     let bottom = window.innerHeight;
     for (const clip of clips.current) {
       const box = clip.getBoundingClientRect();
+      // A box of no height hides a page laid out before it is shown: the list is drawn as it
+      // will be seen then.
+      if (box.height === 0) continue;
       top = Math.max(top, box.top);
       bottom = Math.min(bottom, box.bottom);
     }
-    // Nothing around the list in sight (a page laid out hidden until it is shown): what is
-    // drawn stays, the first rows at first.
-    if (bottom <= top) return;
     const { count, height, overscan } = latest.current;
     const first = Math.floor((top - list.top) / height) - overscan;
     const last = Math.ceil((bottom - list.top) / height) + overscan;
