@@ -11,6 +11,65 @@ afterAll(async () => {
   await browser?.close();
 });
 
+/** Store indexes of a version-60 database (the layout kept from version 5). */
+const layoutAt60: Record<string, string[]> = {
+  products: ['name'],
+  stockMovements: ['productId', 'date'],
+  contacts: ['name', 'type'],
+  sales: ['date', 'customerId', 'shiftId'],
+  saleItems: ['saleId', 'productId'],
+  credits: ['contactId', 'type', 'status', 'date'],
+  financialTransactions: ['date', 'type', 'shiftId'],
+  shifts: ['status', 'openDate'],
+  config: [],
+  personnel: [],
+  manualInventories: ['date', 'createdAt'],
+  users: ['username', 'role'],
+};
+
+/**
+ * Writes a database of an older layout with its records, from an empty page of the same
+ * origin, so that it exists before the app first runs.
+ */
+async function writeOldDatabase(
+  page: Page,
+  version: number,
+  layout: Record<string, string[]>,
+  records: Record<string, object[]>,
+): Promise<void> {
+  await page.route(`${appUrl()}fixture`, (route) =>
+    route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>fixture</title>' }),
+  );
+  await page.goto(`${appUrl()}fixture`);
+  await page.evaluate(
+    async ({ name, version, layout, records }) => {
+      await new Promise<void>((resolve, reject) => {
+        const request = indexedDB.open(name, version);
+        request.onupgradeneeded = () => {
+          for (const [store, indexes] of Object.entries(layout)) {
+            const objectStore = request.result.createObjectStore(store, {
+              keyPath: 'id',
+              autoIncrement: true,
+            });
+            for (const index of indexes)
+              objectStore.createIndex(index, index, { unique: index === 'username' });
+          }
+          for (const [store, list] of Object.entries(records)) {
+            const objectStore = request.transaction!.objectStore(store);
+            for (const record of list) objectStore.add(record);
+          }
+        };
+        request.onsuccess = () => {
+          request.result.close();
+          resolve();
+        };
+        request.onerror = () => reject(request.error);
+      });
+    },
+    { name: databaseName, version, layout, records },
+  );
+}
+
 interface Snapshot {
   version: number;
   stores: Record<string, string[]>;
@@ -100,62 +159,22 @@ test('the page creates the database at version 110 with 14 stores and three hash
 test('the page upgrades a version-90 database written before it', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
-  // An empty page of the same origin, so that the fixture is written before the app runs.
-  await page.route(`${appUrl()}fixture`, (route) =>
-    route.fulfill({
-      contentType: 'text/html',
-      body: '<!doctype html><title>fixture</title>',
-    }),
+  await writeOldDatabase(
+    page,
+    90,
+    {
+      ...layoutAt60,
+      products: [...layoutAt60.products, 'entryDate', 'buyPrice', 'sellPrice', 'currentStock'],
+      sales: [...layoutAt60.sales, 'isSpecialCustomerProfit'],
+    },
+    {
+      products: [
+        { name: 'Riz', entryDate: new Date(), allowFractionSale: false },
+        { name: 'Huile', entryDate: new Date(), productType: null },
+      ],
+      credits: [{ amount: 100, status: 'OPEN' }],
+    },
   );
-  await page.goto(`${appUrl()}fixture`);
-  await page.evaluate(async (name) => {
-    const layout: Record<string, string[]> = {
-      products: ['name', 'entryDate', 'buyPrice', 'sellPrice', 'currentStock'],
-      stockMovements: ['productId', 'date'],
-      contacts: ['name', 'type'],
-      sales: ['date', 'customerId', 'shiftId', 'isSpecialCustomerProfit'],
-      saleItems: ['saleId', 'productId'],
-      credits: ['contactId', 'type', 'status', 'date'],
-      financialTransactions: ['date', 'type', 'shiftId'],
-      shifts: ['status', 'openDate'],
-      config: [],
-      personnel: [],
-      manualInventories: ['date', 'createdAt'],
-      users: ['username', 'role'],
-    };
-    await new Promise<void>((resolve, reject) => {
-      const request = indexedDB.open(name, 90);
-      request.onupgradeneeded = () => {
-        for (const [store, indexes] of Object.entries(layout)) {
-          const objectStore = request.result.createObjectStore(store, {
-            keyPath: 'id',
-            autoIncrement: true,
-          });
-          for (const index of indexes)
-            objectStore.createIndex(index, index, {
-              unique: index === 'username',
-            });
-        }
-        const tx = request.transaction!;
-        tx.objectStore('products').add({
-          name: 'Riz',
-          entryDate: new Date(),
-          allowFractionSale: false,
-        });
-        tx.objectStore('products').add({
-          name: 'Huile',
-          entryDate: new Date(),
-          productType: null,
-        });
-        tx.objectStore('credits').add({ amount: 100, status: 'OPEN' });
-      };
-      request.onsuccess = () => {
-        request.result.close();
-        resolve();
-      };
-      request.onerror = () => reject(request.error);
-    });
-  }, databaseName);
 
   await page.goto(appUrl());
   const snapshot = await readDatabase(page, 110);
@@ -176,56 +195,14 @@ test('the page upgrades a version-90 database written before it', async () => {
 test('the page shows its progress while it upgrades a version-60 database of many sales', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
-  await page.route(`${appUrl()}fixture`, (route) =>
-    route.fulfill({ contentType: 'text/html', body: '<!doctype html><title>fixture</title>' }),
-  );
-  await page.goto(`${appUrl()}fixture`);
   const saleCount = 6000;
-  await page.evaluate(
-    async ({ name, saleCount }) => {
-      const layout: Record<string, string[]> = {
-        products: ['name'],
-        stockMovements: ['productId', 'date'],
-        contacts: ['name', 'type'],
-        sales: ['date', 'customerId', 'shiftId'],
-        saleItems: ['saleId', 'productId'],
-        credits: ['contactId', 'type', 'status', 'date'],
-        financialTransactions: ['date', 'type', 'shiftId'],
-        shifts: ['status', 'openDate'],
-        config: [],
-        personnel: [],
-        manualInventories: ['date', 'createdAt'],
-        users: ['username', 'role'],
-      };
-      await new Promise<void>((resolve, reject) => {
-        const request = indexedDB.open(name, 60);
-        request.onupgradeneeded = () => {
-          for (const [store, indexes] of Object.entries(layout)) {
-            const objectStore = request.result.createObjectStore(store, {
-              keyPath: 'id',
-              autoIncrement: true,
-            });
-            for (const index of indexes)
-              objectStore.createIndex(index, index, { unique: index === 'username' });
-          }
-          const sales = request.transaction!.objectStore('sales');
-          for (let i = 0; i < saleCount; i++) {
-            sales.add({
-              date: new Date(),
-              totalAmount: 1000 + i,
-              ...(i % 3 ? {} : { isSpecialCustomerProfit: true }),
-            });
-          }
-        };
-        request.onsuccess = () => {
-          request.result.close();
-          resolve();
-        };
-        request.onerror = () => reject(request.error);
-      });
-    },
-    { name: databaseName, saleCount },
-  );
+  await writeOldDatabase(page, 60, layoutAt60, {
+    sales: Array.from({ length: saleCount }, (_, i) => ({
+      date: new Date(),
+      totalAmount: 1000 + i,
+      ...(i % 3 ? {} : { isSpecialCustomerProfit: true }),
+    })),
+  });
   // Every text the progress screen takes, kept even if a frame of it is never looked at.
   await page.addInitScript(() => {
     const seen = new Set<string>();
