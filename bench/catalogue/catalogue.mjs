@@ -8,7 +8,7 @@
 // asserts nothing.
 // Usage: BENCH_REUSE=1 node bench/catalogue/catalogue.mjs [scale]
 import { resolve } from "node:path";
-import { enterAsShopOwner, launchProfile } from "../shop/browser.mjs";
+import { launchProfile, openAsShopOwner } from "../shop/browser.mjs";
 import { benchOutDir, median, prepareBenchShop } from "../shop/figures.mjs";
 import { shopDatabaseName } from "../shop/generate.mjs";
 import { serveBench } from "../shop/server.mjs";
@@ -102,10 +102,7 @@ const appDir = await buildApp(resolve(benchOutDir, "catalogue-app"));
 const server = await serveBench({ appDir });
 const context = await launchProfile(profileDir);
 try {
-  const page = context.pages()[0] ?? (await context.newPage());
-  page.setDefaultTimeout(120_000);
-  page.on("pageerror", (error) => console.error("page error:", error.message));
-  await enterAsShopOwner(page, server.origin, shopDatabaseName);
+  const page = await openAsShopOwner(context, server.origin, shopDatabaseName);
   await page.addInitScript(installWatch);
   await page.reload();
   await page.locator('[data-frame="signed-in"]').waitFor();

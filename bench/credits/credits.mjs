@@ -4,7 +4,7 @@
 // behind them through their indexes against whole-store reads, in the same run. Prints
 // figures; asserts nothing.
 // Usage: node bench/credits/credits.mjs [scale]   (build the front end first)
-import { enterAsShopOwner, launchProfile } from "../shop/browser.mjs";
+import { launchProfile, openAsShopOwner } from "../shop/browser.mjs";
 import { prepareBenchShop, showFigures } from "../shop/figures.mjs";
 import { shopDatabaseName } from "../shop/generate.mjs";
 import { serveBench } from "../shop/server.mjs";
@@ -42,10 +42,7 @@ function watchStart() {
 const server = await serveBench();
 const context = await launchProfile(profileDir);
 try {
-  const page = context.pages()[0] ?? (await context.newPage());
-  page.setDefaultTimeout(120_000);
-  page.on("pageerror", (error) => console.error("page error:", error.message));
-  await enterAsShopOwner(page, server.origin, shopDatabaseName);
+  const page = await openAsShopOwner(context, server.origin, shopDatabaseName);
   await page.addInitScript(watchStart);
 
   const counts = await page.evaluate(async (name) => {

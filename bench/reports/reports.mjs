@@ -7,7 +7,7 @@
 import { existsSync } from "node:fs";
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { resolve } from "node:path";
-import { enterAsShopOwner, launchProfile } from "../shop/browser.mjs";
+import { launchProfile, openAsShopOwner } from "../shop/browser.mjs";
 import { buildShop, shopDatabaseName } from "../shop/generate.mjs";
 import { frontendDist, serveBench } from "../shop/server.mjs";
 
@@ -180,10 +180,7 @@ function timeNewSale(page, ready) {
 const server = await serveBench();
 const context = await launchProfile(profileDir);
 try {
-  const page = context.pages()[0] ?? (await context.newPage());
-  page.setDefaultTimeout(120_000);
-  page.on("pageerror", (error) => console.error("page error:", error.message));
-  await enterAsShopOwner(page, server.origin, shopDatabaseName);
+  const page = await openAsShopOwner(context, server.origin, shopDatabaseName);
 
   const times = {
     dashboard: [],

@@ -47,3 +47,15 @@ export async function enterAsShopOwner(page, origin, databaseName) {
     localStorage.setItem("grossiste-current-user", JSON.stringify(user));
   }, databaseName);
 }
+
+/**
+ * The profile's page, patient with a large shop and telling the page's errors, entered as
+ * the generated shop's owner.
+ */
+export async function openAsShopOwner(context, origin, databaseName) {
+  const page = context.pages()[0] ?? (await context.newPage());
+  page.setDefaultTimeout(120_000);
+  page.on("pageerror", (error) => console.error("page error:", error.message));
+  await enterAsShopOwner(page, origin, databaseName);
+  return page;
+}
