@@ -4,6 +4,7 @@ import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import type { Product } from '../database/records';
 import { readProduct, readPurchaseOrder } from '../database/readRecord';
+import { afterNextPaint } from '../ui/afterNextPaint';
 
 export const productsByName = async () =>
   (await db.products.orderBy('name').toArray()).map(readProduct);
@@ -49,7 +50,7 @@ const noList: ProductList = {};
 let latestProducts: ProductList = noList;
 let firstSubscription: { unsubscribe(): void } | undefined;
 let wholeSubscription: { unsubscribe(): void } | undefined;
-let wholeTimer: ReturnType<typeof setTimeout> | undefined;
+let wholeAsked = false;
 const productListeners = new Set<() => void>();
 
 function publish(list: ProductList): void {
@@ -58,7 +59,6 @@ function publish(list: ProductList): void {
 }
 
 function startWholeRead(): void {
-  wholeTimer = undefined;
   if (!firstSubscription || wholeSubscription) return;
   wholeSubscription = liveQuery(productsByName).subscribe({
     next: (all) => {
@@ -69,20 +69,16 @@ function startWholeRead(): void {
   });
 }
 
-/** After the next frame is painted (at once where nothing is painted). */
-function afterPaint(work: () => void): void {
-  const later = () => (wholeTimer = setTimeout(work, 0));
-  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(later);
-  else later();
-}
-
 function startProductsQuery(): void {
   if (firstSubscription) return;
   firstSubscription = liveQuery(firstProducts).subscribe({
     next: (first) => {
       if (latestProducts.all) return;
       publish(first);
-      if (!wholeSubscription && wholeTimer === undefined) afterPaint(startWholeRead);
+      if (!wholeAsked) {
+        wholeAsked = true;
+        void afterNextPaint().then(startWholeRead);
+      }
     },
     error: (error: unknown) => console.error(error),
   });
@@ -97,8 +93,8 @@ export function subscribeProducts(listener: () => void): () => void {
     if (productListeners.size > 0) return;
     firstSubscription?.unsubscribe();
     wholeSubscription?.unsubscribe();
-    clearTimeout(wholeTimer);
-    firstSubscription = wholeSubscription = wholeTimer = undefined;
+    firstSubscription = wholeSubscription = undefined;
+    wholeAsked = false;
     latestProducts = noList;
   };
 }

@@ -1,21 +1,5 @@
 import type { AccountSeeding } from '../database/ShopDatabase';
-
-// A hidden window draws no frame; the seeding must not wait for one forever.
-const longestWait = 500;
-
-/** Resolves once the browser has drawn a frame (or after a short wait when it draws none). */
-export function afterFirstPaint(): Promise<void> {
-  return new Promise((resolve) => {
-    const timer = setTimeout(resolve, longestWait);
-    requestAnimationFrame(() => {
-      // The callback runs just before the frame is drawn; the next task comes after it.
-      setTimeout(() => {
-        clearTimeout(timer);
-        resolve();
-      }, 0);
-    });
-  });
-}
+import { afterNextPaint } from '../ui/afterNextPaint';
 
 /**
  * The seeding, started only once the first screen has been drawn: the hashing then never holds
@@ -24,7 +8,7 @@ export function afterFirstPaint(): Promise<void> {
 export function seedingAfterFirstPaint(seeding: AccountSeeding): AccountSeeding {
   return {
     async prepare() {
-      await afterFirstPaint();
+      await afterNextPaint();
       return seeding.prepare();
     },
   };
