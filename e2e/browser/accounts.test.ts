@@ -164,9 +164,7 @@ test('an owner creates, edits, resets and deletes an account', async () => {
   const { page, context } = await openApp(browser);
   await enterAs(page, 'gerant');
   await page.getByRole('button', { name: 'Utilisateurs & Rôles' }).click();
-  const header = page.getByText('compte(s) — max 2 Gérant(s)');
-  await header.waitFor();
-  expect(await header.textContent()).toBe('3 compte(s) — max 2 Gérant(s)');
+  await page.getByText('3 compte(s) — max 2 Gérant(s)', { exact: true }).waitFor();
 
   await page.getByRole('button', { name: 'Nouveau compte' }).click();
   const form = page.getByRole('form', { name: 'Nouveau compte' });

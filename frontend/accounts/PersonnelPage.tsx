@@ -30,7 +30,8 @@ const ask = (question: string) => confirmDialog(question);
 const actionsCell = 'sticky right-0 px-4 py-3 shadow-[-8px_0_8px_-8px_rgba(15,23,42,0.15)]';
 
 export function PersonnelPage() {
-  const users = useLiveQuery(() => db.users.orderBy('id').toArray()) ?? [];
+  const read = useLiveQuery(() => db.users.orderBy('id').toArray());
+  const users = read ?? [];
   const [formOpen, setFormOpen] = useState(false);
   const [editing, setEditing] = useState<User | undefined>();
   // Every opening of the form starts afresh from the values of the account shown.
@@ -83,8 +84,9 @@ export function PersonnelPage() {
             <UsersRound size={22} aria-hidden />
             Gestion du Personnel
           </h1>
+          {/* No count before the accounts are read: "0 compte(s)" would be wrong for a moment. */}
           <p className="mt-1 text-sm text-slate-500">
-            {users.length} compte(s) — max {maxOwnerAccounts} Gérant(s)
+            {read ? `${read.length} compte(s) — max ${maxOwnerAccounts} Gérant(s)` : '\u00a0'}
           </p>
         </div>
         <button
