@@ -8,6 +8,7 @@ import { minPasswordLength } from './signIn';
 import { accountGoneMessage } from './users';
 import { type Sex, type User } from '../database/records';
 import { readText } from '../database/readRecord';
+import { readDayField } from '../ui/dayText';
 
 export const profileMessages = {
   required: 'Le nom, le prénom, le sexe, le CIN, le téléphone 1 et l’adresse sont obligatoires.',
@@ -79,6 +80,10 @@ export async function saveProfile(user: SessionUser, form: ProfileForm): Promise
   if (!lastName || !firstName || !cin || !phone || !address || !form.sex) {
     return refused(profileMessages.required);
   }
+  const cinIssuedAt = readDayField(form.cinIssuedAt, 'Date de délivrance CIN');
+  if (!cinIssuedAt.ok) return cinIssuedAt;
+  const hireDate = readDayField(form.hireDate, 'Date d’embauche');
+  if (!hireDate.ok) return hireDate;
   if (user.id === undefined) return refused(profileMessages.accountGone);
   const fullName = `${lastName} ${firstName}`;
   const changes: Partial<User> = {
@@ -87,12 +92,12 @@ export async function saveProfile(user: SessionUser, form: ProfileForm): Promise
     lastName,
     sex: form.sex,
     cin,
-    cinIssuedAt: dayToDate(form.cinIssuedAt, user.cinIssuedAt),
+    cinIssuedAt: dayToDate(cinIssuedAt.value, user.cinIssuedAt),
     cinIssuedPlace: form.cinIssuedPlace.trim() || undefined,
     phone,
     phone2: form.phone2.trim() || undefined,
     email: form.email.trim() || undefined,
-    hireDate: dayToDate(form.hireDate, user.hireDate),
+    hireDate: dayToDate(hireDate.value, user.hireDate),
     address,
     profileComplete: true,
     updatedAt: new Date(),

@@ -114,6 +114,10 @@ describe('manual inventory', () => {
       ok: false,
       message: "Choisissez la date de l'inventaire.",
     });
+    expect(inventoryFromForm({ ...blankInventoryForm(), date: '12/13' })).toEqual({
+      ok: false,
+      message: "« Date de l'inventaire » n’est pas une date valide (jj/mm/aaaa).",
+    });
   });
 
   it.each([

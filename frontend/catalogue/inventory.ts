@@ -4,6 +4,7 @@ import { db } from '../database/db';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { formatDateTime } from '../database/format';
 import { parseNumberText, readNumberField } from '../ui/numberText';
+import { readDayField } from '../ui/dayText';
 import { localIsoDay, utcMidnight } from './fields';
 import type { ManualInventory, ManualInventoryItem, Product } from '../database/records';
 import { roundStock } from './rounding';
@@ -155,7 +156,9 @@ export function blankInventoryForm(): ManualInventoryForm {
 export function inventoryFromForm(
   form: ManualInventoryForm,
 ): Outcome<Omit<ManualInventory, 'id' | 'createdAt'>> {
-  const date = utcMidnight(form.date);
+  const day = readDayField(form.date, "Date de l'inventaire");
+  if (!day.ok) return day;
+  const date = utcMidnight(day.value);
   if (!date) return refused("Choisissez la date de l'inventaire.");
   const figures = checkTypedFigures(form.lines);
   if (!figures.ok) return figures;

@@ -3,6 +3,7 @@
 import { ProductUnit } from '../database/enums';
 import { readNumber, readText } from '../database/readRecord';
 import { numberFieldText, parseNumberText, readNumberField } from '../ui/numberText';
+import { readDayField } from '../ui/dayText';
 import { localIsoDay, localMidnight } from './fields';
 import type { Product } from '../database/records';
 import { roundPrice, roundStock } from './rounding';
@@ -135,7 +136,9 @@ export function productSaveFromForm(state: ProductFormState, now = new Date()): 
   if (state.bulk && !(content > 0)) {
     return { ok: false, message: 'La contenance doit être supérieure à zéro.' };
   }
-  const entryDate = localMidnight(state.entryDate);
+  const day = readDayField(state.entryDate, "Date d'entrée");
+  if (!day.ok) return day;
+  const entryDate = localMidnight(day.value);
   if (!entryDate) return { ok: false, message: "La date d'entrée n'est pas valide." };
   const initialStock = state.bulk ? roundStock(figures.packageCount * content) : figures.stock;
   const piece = isPieceSale(state);

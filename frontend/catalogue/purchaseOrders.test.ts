@@ -100,6 +100,10 @@ describe('saving an order', () => {
     [{ lines: [] }, 'Choisissez un fournisseur et au moins un produit.'],
     [{ lines: [lineForProduct(rice, 0)] }, 'Choisissez un fournisseur et au moins un produit.'],
     [{ orderDate: '' }, 'Choisissez la date du bon de commande.'],
+    [
+      { orderDate: '31/02/2026' },
+      '« Date du bon de commande » n’est pas une date valide (jj/mm/aaaa).',
+    ],
   ])('refuses %o and stores nothing', async (changes, message) => {
     await expect(savePurchaseOrder(draft(changes), [supplier])).resolves.toEqual({
       ok: false,

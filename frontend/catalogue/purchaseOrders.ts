@@ -11,6 +11,7 @@ import {
 } from '../database/records';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { numberFieldText, parseNumberText, readNumberField } from '../ui/numberText';
+import { readDayField } from '../ui/dayText';
 import { utcMidnight } from './fields';
 import { productDisplayUnit } from './units';
 
@@ -97,7 +98,9 @@ export async function savePurchaseOrder(
     return refused('Choisissez un fournisseur et au moins un produit.');
   }
   // An empty or unreadable day would store an invalid date, which the listing never shows.
-  const orderDate = utcMidnight(draft.orderDate);
+  const day = readDayField(draft.orderDate, 'Date du bon de commande');
+  if (!day.ok) return day;
+  const orderDate = utcMidnight(day.value);
   if (!orderDate) return refused('Choisissez la date du bon de commande.');
   const supplierId = Number(draft.supplierId);
   const order: PurchaseOrder = {

@@ -91,7 +91,7 @@ export function CreditSettlementDialog({
           values={values}
           onChange={setValues}
           partial={partial}
-          texts={{ amount: 'Montant versé maintenant', nextDay: 'Date du prochain règlement' }}
+          texts={{ amount: 'Montant versé maintenant', nextDay: pageSettlementChecks.nextDayLabel }}
           amountNote={
             partial && (
               <p className="text-sm text-slate-700">

@@ -88,6 +88,39 @@ test('the settlement dialog: its button follows the amount, the open shift is re
   expect((await db.contacts.get(1))!.balance).toBe(6000);
 });
 
+test('a half-typed next payment day is refused by its name and nothing is stored', async () => {
+  render(<CreditsPage />);
+  await waitFor(() => expect(row(1)).not.toBeNull());
+  fireEvent.click(within(row(1)).getByRole('button', { name: 'Régler' }));
+  const dialog = screen.getByRole('dialog');
+  fireEvent.change(within(dialog).getByLabelText('Montant versé maintenant'), {
+    target: { value: '4000' },
+  });
+  fireEvent.click(within(dialog).getByRole('radio', { name: 'Externe seulement' }));
+  const nextDay = within(dialog).getByLabelText('Date du prochain règlement');
+  const confirm = within(dialog).getByRole('button', { name: 'Paiement partiel' });
+  const before = { credit: await db.credits.get(1), contact: await db.contacts.get(1) };
+
+  for (const text of ['31/02/2030', '12/13', '1/1/26x']) {
+    fireEvent.change(nextDay, { target: { value: text } });
+    expect(nextDay).toHaveAttribute('aria-invalid', 'true');
+    fireEvent.click(confirm);
+    await answer('« Date du prochain règlement » n’est pas une date valide (jj/mm/aaaa).');
+    expect({ credit: await db.credits.get(1), contact: await db.contacts.get(1) }).toEqual(before);
+  }
+
+  fireEvent.change(nextDay, { target: { value: '15/01/2030' } });
+  fireEvent.click(confirm);
+  await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  const settled = (await db.credits.get(1))!;
+  expect(settled.remainingAmount).toBe(6000);
+  expect([
+    settled.dueDate!.getFullYear(),
+    settled.dueDate!.getMonth(),
+    settled.dueDate!.getDate(),
+  ]).toEqual([2030, 0, 15]);
+});
+
 test('the form refuses a contact deleted while it was open', async () => {
   render(<CreditsPage />);
   fireEvent.click(await screen.findByRole('button', { name: 'Nouvelle Dette' }));

@@ -90,7 +90,7 @@ export function DueDebtSettlementDialog({
             amount: 'Montant payé maintenant (Ar)',
             amountPlaceholder: 'Montant versé',
             reasonPlaceholder: 'Ex : acompte client, règlement partiel, avance, solde facture...',
-            nextDay: 'Date prévue du prochain règlement',
+            nextDay: alertSettlementChecks.nextDayLabel,
           }}
           amountNote={
             partial ? (

@@ -4,6 +4,7 @@ import { CreditType } from '../database/enums';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { readDate, readNumber, readText } from '../database/readRecord';
 import { parseNumberText } from '../ui/numberText';
+import { readDayField } from '../ui/dayText';
 import type { CreditInput } from './credits';
 import { localDayOf, localMoment, localTimeOf } from './localDays';
 import type { Contact, Credit } from '../database/records';
@@ -68,9 +69,11 @@ export function readCreditForm(
   const known = fields.contactId !== '' && contacts.some((contact) => contact.id === contactId);
   if (!known || amount === undefined || !Number.isFinite(amount) || amount <= 0)
     return refused(invalidCreditForm);
+  const dueDay = readDayField(fields.dueDay, 'Échéance');
+  if (!dueDay.ok) return dueDay;
   let dueDate: Date | undefined;
-  if (fields.dueDay !== '') {
-    dueDate = localMoment(fields.dueDay, fields.dueTime || defaultDueTime);
+  if (dueDay.value !== '') {
+    dueDate = localMoment(dueDay.value, fields.dueTime || defaultDueTime);
     if (!dueDate) return refused(invalidDueDay);
   }
   const input: CreditInput = {

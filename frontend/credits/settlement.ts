@@ -7,6 +7,7 @@ import { outcomeOf, Refusal, type Outcome } from '../database/outcome';
 import { readList } from '../database/readRecord';
 import { creditSettlementEntry } from '../reports/journal';
 import { currentOpenShift } from '../sales/shifts';
+import { readDayField } from '../ui/dayText';
 import { parseNumberText } from '../ui/numberText';
 import { balanceEffect, creditRemaining, moveContactBalance } from './credits';
 import { endOfLocalDay, localDayOf } from './localDays';
@@ -17,6 +18,8 @@ export interface SettlementChecks {
   shiftFirst: boolean;
   amountRefusal(remaining: number): string;
   noOpenShift: string;
+  /** The dialog's label of the next payment day, which names it in a refusal. */
+  nextDayLabel: string;
 }
 
 export const pageSettlementChecks: SettlementChecks = {
@@ -25,6 +28,7 @@ export const pageSettlementChecks: SettlementChecks = {
     `Saisissez un montant compris entre 0 et ${formatMoney(remaining)}.`,
   noOpenShift:
     'Aucune recette ouverte. Ouvrez une recette avant un règlement avec impact comptable.',
+  nextDayLabel: 'Date du prochain règlement',
 };
 
 export const alertSettlementChecks: SettlementChecks = {
@@ -33,18 +37,17 @@ export const alertSettlementChecks: SettlementChecks = {
     `Montant invalide. Saisissez un montant entre 1 et ${String(remaining)} Ar.`,
   noOpenShift:
     'Aucune recette ouverte. Veuillez ouvrir une recette avant de régler avec impact comptable.',
+  nextDayLabel: 'Date prévue du prochain règlement',
 };
 
 export const pastNextPaymentDay =
   'La date du prochain règlement ne peut pas être antérieure à aujourd’hui.';
 
-export const invalidNextPaymentDay = 'La date du prochain règlement n’est pas une date valide.';
-
 export interface SettlementRequest {
   creditId: number;
   /** The amount as typed; an empty text counts as 0. */
   amountText: string;
-  /** 'YYYY-MM-DD', or '' when no next payment day is given. */
+  /** The date field's value: 'YYYY-MM-DD', '' when no next payment day is given, or a typed text that is no day. */
   nextPaymentDay: string;
   reason: string;
   /** "Ajouter à la comptabilité" (true) or "Externe seulement" (false). */
@@ -99,11 +102,12 @@ export function recordSettlement(
           checkShift();
         }
 
+        const nextDay = readDayField(request.nextPaymentDay, checks.nextDayLabel);
+        if (!nextDay.ok) throw new Refusal(nextDay.message);
         let nextDue: Date | undefined;
-        if (request.nextPaymentDay !== '') {
-          nextDue = endOfLocalDay(request.nextPaymentDay);
-          if (!nextDue) throw new Refusal(invalidNextPaymentDay);
-          if (request.nextPaymentDay < localDayOf(now)) throw new Refusal(pastNextPaymentDay);
+        if (nextDay.value !== '') {
+          if (nextDay.value < localDayOf(now)) throw new Refusal(pastNextPaymentDay);
+          nextDue = endOfLocalDay(nextDay.value);
         }
 
         const reason = request.reason.trim();

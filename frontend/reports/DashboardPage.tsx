@@ -9,6 +9,7 @@ import { mergeClassNames } from '../ui/mergeClassNames';
 import type { Sale } from '../database/records';
 import { paymentModeLabel } from '../sales/salesHistory';
 import { DateField } from '../ui/DateField';
+import { dayParts } from '../ui/dayText';
 import { localToday } from './dayBounds';
 import { printInvoice } from './invoice/printInvoice';
 import { exportLowStockList } from './lowStockList';
@@ -37,12 +38,14 @@ function reportFailure(what: string) {
 
 export function DashboardPage({ onNavigate }: { onNavigate?: (page: PageId) => void }) {
   const [day, setDay] = useState(localToday);
+  // The figures stay on the last whole day while another is being typed.
+  const [shownDay, setShownDay] = useState(day);
   const sales = useRange();
   const profit = useRange();
   const stock = useRange();
   const debt = useRange();
   const figures = useDashboardFigures({
-    day,
+    day: shownDay,
     salesRange: [sales[0], sales[1]],
     profitRange: [profit[0], profit[1]],
     stockRange: [stock[0], stock[1]],
@@ -66,7 +69,14 @@ export function DashboardPage({ onNavigate }: { onNavigate?: (page: PageId) => v
           </p>
         </div>
         <div className="w-48">
-          <DateField value={day} onChange={setDay} id="dashboard-day" />
+          <DateField
+            value={day}
+            onChange={(value) => {
+              setDay(value);
+              if (dayParts(value)) setShownDay(value);
+            }}
+            id="dashboard-day"
+          />
         </div>
       </section>
 

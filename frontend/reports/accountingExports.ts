@@ -1,6 +1,7 @@
 // The accounting page's exports: today's journal, with or without the opening funds, and the
 // journal of any range of days with the mode chosen on the page.
 import { refused, succeeded, type Outcome } from '../database/outcome';
+import { readDayField } from '../ui/dayText';
 import { exportAccountingReport } from './accountingReport';
 import { localToday, parseDayBound } from './dayBounds';
 import { entriesInRange } from './journal';
@@ -10,6 +11,13 @@ export type OpeningFundMode = (typeof OpeningFundMode)[keyof typeof OpeningFundM
 
 /** The range of a period export, or the refusal the page shows. */
 export function periodReportRange(start: string, end: string): Outcome<{ from: Date; to: Date }> {
+  for (const [value, label] of [
+    [start, 'Date de début'],
+    [end, 'Date de fin'],
+  ]) {
+    const day = readDayField(value, label);
+    if (!day.ok) return day;
+  }
   const from = parseDayBound(start);
   const to = parseDayBound(end, true);
   if (from === undefined || to === undefined) {

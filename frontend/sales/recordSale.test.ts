@@ -247,6 +247,16 @@ describe('refusals change nothing', () => {
       'Pour une vente à crédit, choisissez un client existant ou saisissez le nom du client.',
     ],
     [
+      'a credit sale whose due day is half-typed',
+      async () =>
+        saleForm([{ product: await addProduct({}), qty: 1 }], {
+          isCredit: true,
+          walkInName: 'Rabe',
+          dueDay: '31/02/2026',
+        }),
+      '« Échéance » n’est pas une date valide (jj/mm/aaaa).',
+    ],
+    [
       'a line above the stock by 0.000002',
       async () => saleForm([{ product: await addProduct({ currentStock: 1 }), qty: 1.000002 }]),
       'Stock insuffisant pour Riz.',

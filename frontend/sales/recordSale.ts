@@ -19,6 +19,7 @@ import {
 } from '../database/records';
 import { formatMoney } from '../database/format';
 import { outcomeOf, Refusal, refused, succeeded, type Outcome } from '../database/outcome';
+import { readDayField } from '../ui/dayText';
 import { saleIncomeEntry } from '../reports/journal';
 import {
   allowsFractionalSale,
@@ -69,6 +70,10 @@ export function formRefusal(form: SaleForm): string | undefined {
   if (form.basket.length === 0) return 'Ajoutez au moins un produit.';
   if (form.isCredit && form.customerId === undefined && form.walkInName.trim() === '') {
     return 'Pour une vente à crédit, choisissez un client existant ou saisissez le nom du client.';
+  }
+  if (form.isCredit) {
+    const dueDay = readDayField(form.dueDay, 'Échéance');
+    if (!dueDay.ok) return dueDay.message;
   }
   return undefined;
 }

@@ -26,8 +26,9 @@ describe('DateField', () => {
     expect(value()).toBe('2026-12-17');
     expect(field).not.toHaveAttribute('aria-invalid');
 
+    // The form is handed the text itself: not a day, and not an empty field either.
     fireEvent.change(field, { target: { value: '30/02/2026' } });
-    expect(value()).toBe('');
+    expect(value()).toBe('30/02/2026');
     expect(field).toHaveValue('30/02/2026');
     expect(field).toHaveAttribute('aria-invalid', 'true');
 
@@ -57,9 +58,13 @@ describe('DateField', () => {
     expect(screen.queryByRole('dialog', { name: 'Calendrier' })).toBeNull();
   });
 
-  it('shows a value the form resets', () => {
-    render(<Form start="2026-12-17" />);
+  it('shows what the form sets: a text it held (two swapped dates), then nothing', () => {
+    render(<Form start="31/02/2026" />);
+    const field = screen.getByLabelText('Échéance');
+    expect(field).toHaveValue('31/02/2026');
+    expect(field).toHaveAttribute('aria-invalid', 'true');
     fireEvent.click(screen.getByRole('button', { name: 'Vider' }));
-    expect(screen.getByLabelText('Échéance')).toHaveValue('');
+    expect(field).toHaveValue('');
+    expect(field).not.toHaveAttribute('aria-invalid');
   });
 });

@@ -12,6 +12,8 @@ import { CalendarDays, ChevronLeft, ChevronRight } from 'lucide-react';
 import { fieldInputClass, fieldInvalidClass, fieldLabelClass } from './fieldStyle';
 import { mergeClassNames } from './mergeClassNames';
 import {
+  dayFieldText,
+  dayFieldValue,
   dayParts,
   dayTextOf,
   dayValue,
@@ -24,9 +26,12 @@ import {
 
 interface DateFieldProps {
   label?: string;
-  /** 'YYYY-MM-DD' or '' (the value form of a date input). */
+  /** 'YYYY-MM-DD', '' or a typed text that is not a day, as `dayFieldValue` gives them. */
   value: string;
-  /** Gets '' while the typed text is empty or not a real day. */
+  /**
+   * Gets the day, '' for an empty field, or the text as typed while it is not a day: the form
+   * reads it with `readDayField` when it saves, which refuses such a text by name.
+   */
   onChange: (value: string) => void;
   min?: string;
   max?: string;
@@ -67,13 +72,13 @@ export function DateField({
 }: DateFieldProps) {
   const ownId = useId();
   const inputId = id ?? ownId;
-  const [text, setText] = useState(() => dayTextOf(value));
-  // A value set from outside (a reset form) replaces the text; a text being typed stays
-  // while it means the value the form holds.
+  const [text, setText] = useState(() => dayFieldText(value));
+  // A value set from outside (a reset form, two swapped dates) replaces the text; a text being
+  // typed stays while it means the value the form holds.
   const [shownValue, setShownValue] = useState(value);
   if (value !== shownValue) {
     setShownValue(value);
-    if ((parseDayText(text) ?? '') !== value) setText(dayTextOf(value));
+    if (dayFieldValue(text) !== value) setText(dayFieldText(value));
   }
   const [open, setOpen] = useState(false);
   const anchor = useRef<HTMLDivElement>(null);
@@ -104,7 +109,7 @@ export function DateField({
         aria-invalid={invalid || undefined}
         onChange={(event) => {
           setText(event.target.value);
-          emit(parseDayText(event.target.value) ?? '');
+          emit(dayFieldValue(event.target.value));
         }}
         onBlur={() => {
           if (parsed !== undefined) setText(dayTextOf(parsed));

@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { dayTextOf, monthGrid, parseDayText } from './dayText';
+import {
+  dayFieldText,
+  dayFieldValue,
+  dayTextOf,
+  monthGrid,
+  parseDayText,
+  readDayField,
+} from './dayText';
 import { parseTimeText } from './timeText';
 
 describe('parseDayText', () => {
@@ -10,6 +17,7 @@ describe('parseDayText', () => {
     ['17-12-2026', '2026-12-17'],
     ['17122026', '2026-12-17'],
     ['29/02/2028', '2028-02-29'],
+    [' 2026-12-17 ', '2026-12-17'],
   ])('reads %j as %j', (text, value) => {
     expect(parseDayText(text)).toBe(value);
   });
@@ -22,10 +30,34 @@ describe('parseDayText', () => {
     '00/01/2026',
     '12/13/2026',
     '17/12/26',
-    '2026-12-17',
+    '12/13',
+    '1/1/26x',
+    '2026-02-30',
     '17/12/2026x',
   ])('refuses %j', (text) => {
     expect(parseDayText(text)).toBeUndefined();
+  });
+});
+
+describe('what a date field hands its form, and how the form reads it', () => {
+  it.each([
+    ['', '', { ok: true, value: '' }],
+    ['   ', '', { ok: true, value: '' }],
+    ['1/2/2026', '2026-02-01', { ok: true, value: '2026-02-01' }],
+    ['31/02/2026', '31/02/2026', 'refused'],
+    ['12/13', '12/13', 'refused'],
+    ['1/1/26x', '1/1/26x', 'refused'],
+    // A day in the form's own shape that does not exist is no day either.
+    ['2026-02-30', '2026-02-30', 'refused'],
+  ] as const)('%j', (text, value, read) => {
+    expect(dayFieldValue(text)).toBe(value);
+    expect(readDayField(value, 'Échéance *')).toEqual(
+      read === 'refused'
+        ? { ok: false, message: '« Échéance » n’est pas une date valide (jj/mm/aaaa).' }
+        : read,
+    );
+    // The field shows a held text again as typed.
+    if (read === 'refused') expect(dayFieldText(value)).toBe(text);
   });
 });
 

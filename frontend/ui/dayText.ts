@@ -1,4 +1,6 @@
 // Days as the shop writes them (jj/mm/aaaa) and as forms and records hold them (YYYY-MM-DD).
+import { refused, succeeded, type Outcome } from '../database/outcome';
+import { plainLabel } from './fieldLabel';
 
 const pad = (n: number) => String(n).padStart(2, '0');
 
@@ -15,16 +17,51 @@ function isoDay(year: number, month: number, day: number): string {
 
 /**
  * The day a typed text means, as 'YYYY-MM-DD', or undefined when it is not a real day.
- * Accepts "17/12/2026", "1/2/2026", "17.12.2026", "17-12-2026" and "17122026".
+ * Accepts "17/12/2026", "1/2/2026", "17.12.2026", "17-12-2026" and "17122026", and a day
+ * pasted as the forms hold it ("2026-12-17").
  */
 export function parseDayText(text: string): string | undefined {
   const trimmed = text.trim();
-  const match =
-    /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/.exec(trimmed) ??
-    /^(\d{2})(\d{2})(\d{4})$/.exec(trimmed);
+  const held = /^(\d{4})-(\d{2})-(\d{2})$/.exec(trimmed);
+  const match = held
+    ? [held[0], held[3], held[2], held[1]]
+    : (/^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/.exec(trimmed) ??
+      /^(\d{2})(\d{2})(\d{4})$/.exec(trimmed));
   if (!match) return undefined;
   const [day, month, year] = [Number(match[1]), Number(match[2]), Number(match[3])];
   return isRealDay(year, month, day) ? isoDay(year, month, day) : undefined;
+}
+
+/**
+ * What a date field hands its form for the text in it: the day as 'YYYY-MM-DD', '' for an
+ * empty field, or else the text as typed. No reader of days takes that text for a day, so a
+ * half-typed day is refused when the form saves instead of being saved as no day at all.
+ */
+export function dayFieldValue(text: string): string {
+  if (text.trim() === '') return '';
+  return parseDayText(text) ?? text;
+}
+
+/** The text a date field shows for the value its form holds (a day, '' or a typed text). */
+export function dayFieldText(value: string): string {
+  return dayParts(value) ? dayTextOf(value) : value;
+}
+
+/** A date field's value holds a typed text that is not a day. */
+export function isUnreadableDay(value: string): boolean {
+  return value.trim() !== '' && dayParts(value) === undefined;
+}
+
+/**
+ * Reads a date field's value for saving: the day as 'YYYY-MM-DD', or '' for an empty field
+ * (each form says whether it may be empty); a text that is not a day is refused by name.
+ */
+export function readDayField(value: string, fieldLabel: string): Outcome<string> {
+  if (value.trim() === '') return succeeded('');
+  const parts = dayParts(value);
+  return parts
+    ? succeeded(isoDay(parts.year, parts.month, parts.day))
+    : refused(`« ${plainLabel(fieldLabel)} » n’est pas une date valide (jj/mm/aaaa).`);
 }
 
 /** The parts of a 'YYYY-MM-DD' value, or undefined when it is not a real day. */

@@ -2,6 +2,7 @@
 // A text that does not read as a whole number is refused rather than cut short, so that
 // "12abc" never becomes 12 and "1,5" never becomes 15.
 import { refused, succeeded, type Outcome } from '../database/outcome';
+import { plainLabel } from './fieldLabel';
 
 // Ordinary, no-break, narrow no-break and thin spaces all separate groups of thousands.
 const groupSpace = /[ \u00a0\u202f\u2009]/g;
@@ -16,10 +17,6 @@ export function parseNumberText(text: string): number | undefined {
   const value = Number(`${sign}${whole.replaceAll(' ', '') || '0'}.${decimals ?? '0'}`);
   if (!Number.isFinite(value)) return undefined;
   return value === 0 ? 0 : value;
-}
-
-function plainLabel(label: string): string {
-  return label.replace(/\s*\*\s*$/, '').trim();
 }
 
 /**
