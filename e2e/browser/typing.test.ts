@@ -129,7 +129,26 @@ test('amounts written the French way and days written jj/mm/aaaa are read as mea
   expect(stored.map((p) => (p.entryDate as Date).getDate())).toEqual([3, 3]);
   expect(stored.map((p) => (p.entryDate as Date).getMonth())).toEqual([1, 1]);
 
+  // A credit sale whose due day is half-typed is refused by the field's name, never recorded
+  // without a due day.
+  await seedStores(page, { products: [product('Savon', 'PIÈCE', 10, 500)] });
+  await openPage(page, 'Vente Flash');
+  await page.locator('[data-testid="product-card"]', { hasText: 'Savon' }).click();
+  await page.getByLabel('Vente à crédit').check();
+  await page.getByPlaceholder('Nom client de passage').fill('Rasoa');
+  await page.getByLabel('Échéance').fill('31/02/2026');
+  await expect(page.getByLabel('Échéance').getAttribute('aria-invalid')).resolves.toBe('true');
+  await page.getByRole('button', { name: 'ENREGISTRER VENTE' }).click();
+  await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
+    '« Échéance » n’est pas une date valide (jj/mm/aaaa).',
+  );
+  await screenshot(page, 'sale-due-day-refused');
+  await answerDialog(page, true);
+  expect(await readStore(page, 'sales')).toEqual([]);
+  expect(await readStore(page, 'credits')).toEqual([]);
+
   // The French calendar picks a day as well.
+  await openPage(page, 'Produits');
   await page.getByRole('button', { name: 'Nouveau produit' }).click();
   const form = page.getByRole('dialog', { name: 'Nouveau produit' });
   await form.getByLabel("DATE D'ENTRÉE").fill('17/12/2026');

@@ -180,11 +180,17 @@ test('a shop day typed in the real window is stored as typed', { timeout: 600_00
   await openPage('Produits', 'Produits');
   await clickUntil('button("Nouveau produit")', 'field("NOM DU PRODUIT")');
   await clickUntil('button("Même unité")', 'field("PRIX D\'ACHAT PAR UNITÉ")');
-  await typeInto('field("DATE D\'ENTRÉE")', '05/12/2026');
+  await typeInto('field("DATE D\'ENTRÉE")', '31/02/2026');
   await typeInto('field("NOM DU PRODUIT")', 'Riz makalioka');
   await typeInto('field("PRIX D\'ACHAT PAR UNITÉ")', '10 000');
   await typeInto('field("STOCK INITIAL")', '25');
   await typeInto('field("PRIX DE VENTE")', '12 500');
+  await click('button("ENREGISTRER")');
+  // A day that does not exist is refused by the field's name, never saved as no day.
+  expect(await confirmDialog()).toContain(
+    "« Date d'entrée » n’est pas une date valide (jj/mm/aaaa).",
+  );
+  await typeInto('field("DATE D\'ENTRÉE")', '05/12/2026');
   await click('button("ENREGISTRER")');
   await waitFor('!field("NOM DU PRODUIT") && document.body.textContent.includes("Riz makalioka")');
 
