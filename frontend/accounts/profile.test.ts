@@ -76,6 +76,18 @@ describe('profile save', () => {
     });
   });
 
+  test('a half-typed hire date is refused by name and the stored one stays', async () => {
+    const hired = new Date('2025-03-04T09:30:00.000Z');
+    const user = await signedIn({ username: 'rasoa', hireDate: hired });
+    const form = { ...initialProfileForm(user), ...complete, hireDate: '4/3/20' };
+    await expect(saveProfile(user, form)).resolves.toEqual({
+      ok: false,
+      message: '« Date d’embauche » n’est pas une date valide (jj/mm/aaaa).',
+    });
+    expect((await db.users.get(user.id!))!.hireDate).toEqual(hired);
+    expect(await db.activityLogs.count()).toBe(0);
+  });
+
   test('an account deleted meanwhile is an error, with no log entry', async () => {
     const user = await signedIn({ username: 'rasoa' });
     await db.users.delete(user.id!);

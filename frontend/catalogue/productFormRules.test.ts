@@ -68,6 +68,10 @@ describe('a new product bought in bulk', () => {
     [{ content: '0' }, 'La contenance doit être supérieure à zéro.'],
     [{ content: '' }, 'La contenance doit être supérieure à zéro.'],
     [{ content: '-2' }, 'La contenance doit être supérieure à zéro.'],
+    [
+      { content: '50', entryDate: '31/02/2026' },
+      "« Date d'entrée » n’est pas une date valide (jj/mm/aaaa).",
+    ],
   ])('refuses %o', (changes, message) => {
     expect(productSaveFromForm(newForm(changes))).toEqual({ ok: false, message });
   });

@@ -32,6 +32,10 @@ test('a due day with an emptied time is due at 08:00 local time; a past day is a
   });
   const noDue = readCreditForm(filled, contacts);
   expect(noDue.ok && noDue.value).not.toHaveProperty('dueDate');
+  expect(readCreditForm({ ...filled, dueDay: '31/02/2026' }, contacts)).toEqual({
+    ok: false,
+    message: '« Échéance » n’est pas une date valide (jj/mm/aaaa).',
+  });
 });
 
 test('opening a debt due at 01:30 local time and saving it unchanged keeps the due moment', () => {

@@ -111,4 +111,8 @@ test('an opening fund counts only in the view that includes it; a reversed expor
   fireEvent.click(within(reports).getByRole('button', { name: 'Exporter la période' }));
   expect(await dialog()).toContain('Choisissez les deux dates du rapport.');
   await answer(true);
+  fireEvent.change(within(reports).getByLabelText('Date de fin'), { target: { value: '12/13' } });
+  fireEvent.click(within(reports).getByRole('button', { name: 'Exporter la période' }));
+  expect(await dialog()).toContain('« Date de fin » n’est pas une date valide (jj/mm/aaaa).');
+  await answer(true);
 });

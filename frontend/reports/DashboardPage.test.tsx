@@ -54,6 +54,13 @@ test('day figures count today’s sales; odd records count 0 and the page still 
     slow,
   );
   expect(within(recent).getByText('DETTE CLIENT')).toBeVisible();
+
+  // A day being typed is marked and leaves the figures on the last whole day.
+  const day = document.getElementById('dashboard-day')!;
+  fireEvent.change(day, { target: { value: '17/1' } });
+  expect(day).toHaveAttribute('aria-invalid', 'true');
+  await new Promise((done) => setTimeout(done, 300));
+  expect(card('Ventes du Jour')).toHaveTextContent('10 000 Ar');
 });
 
 test('a reversed range asks for correction; swapping the dates shows the figure again', async () => {
