@@ -105,10 +105,7 @@ try {
   );
   const b = backup.result;
   console.log(
-    `backup of ${b.records} records: ${(b.bytes / 1024 / 1024).toFixed(0)} MiB in ${b.pieces} pieces`,
-  );
-  console.log(
-    `  read and written as text: ${(b.buildMs / 1000).toFixed(1)} s; Blob of the pieces: ${b.blobMs.toFixed(0)} ms`,
+    `backup of ${b.records} records: ${(b.bytes / 1024 / 1024).toFixed(0)} MiB, read and written as a Blob of parts in ${(b.buildMs / 1000).toFixed(1)} s`,
   );
   console.log(
     `  Chromium memory: ${baseline.toFixed(0)} MiB before, peak ${backup.peak.toFixed(0)} MiB`,

@@ -51,6 +51,8 @@ const fields = [
   'extensions',
   'name',
   'append',
+  'rid',
+  'discard',
   'value',
 ];
 function deep(depth: number): unknown {

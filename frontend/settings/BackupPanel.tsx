@@ -37,7 +37,7 @@ export function BackupPanel() {
             throw new Error(result.message || 'Sauvegarde impossible.');
           }
         } else {
-          downloadBackup(backup);
+          await downloadBackup(backup);
           setMessage('Sauvegarde téléchargée avec succès.');
         }
       } catch (error) {

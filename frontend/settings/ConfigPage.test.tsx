@@ -153,7 +153,7 @@ describe('the backup panel', () => {
   });
 
   it('restores a chosen file after the question, and only then', async () => {
-    const text = piecesText(backupTextPieces(await buildBackup()));
+    const text = piecesText(await backupTextPieces(await buildBackup()));
     await db.products.clear();
     render(<ConfigPage backupOnly />);
     const input = screen.getByTestId('backup-file-input');

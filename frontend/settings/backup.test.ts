@@ -2,7 +2,13 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { db } from '../database/db';
-import { backupFileName, backupTextPieces, piecesText, tablesText } from './backupFile';
+import {
+  backupFileName,
+  backupOfTables,
+  backupTextPieces,
+  piecesText,
+  writeBackupText,
+} from './backupFile';
 import { buildBackup } from './buildBackup';
 import { emptyShop, fillSmallShop } from './testing';
 
@@ -13,7 +19,7 @@ const golden = readFileSync(goldenPath);
 
 async function builtText(): Promise<string> {
   const built = await buildBackup();
-  return piecesText(backupTextPieces({ ...built, exportedAt: '2026-07-15T09:30:05.000Z' }));
+  return piecesText(await backupTextPieces({ ...built, exportedAt: '2026-07-15T09:30:05.000Z' }));
 }
 
 describe('the backup file', () => {
@@ -50,21 +56,36 @@ describe('the backup file', () => {
     expect(tables.users).toHaveLength(3);
   });
 
-  it('reads many records in pieces, each store in key order', async () => {
+  it('goes out in pieces, each store in key order, while a slow sink makes the reading wait', async () => {
     await emptyShop();
     const movements = Array.from({ length: 12_345 }, (_, i) => ({
       id: 12_345 - i,
       quantityAdded: i,
     }));
     await db.stockMovements.bulkPut(movements as never[]);
-    const built = await buildBackup();
+    const pieces: Uint8Array[] = [];
+    // Each piece is taken only after a turn of the event loop, as a file write would be.
+    await writeBackupText(await buildBackup(), (piece) => {
+      pieces.push(piece);
+      return new Promise((done) => setTimeout(done, 2));
+    });
     const listed = (
-      JSON.parse(piecesText(backupTextPieces(built))) as {
-        tables: { stockMovements: { id: number }[] };
-      }
+      JSON.parse(piecesText(pieces)) as { tables: { stockMovements: { id: number }[] } }
     ).tables.stockMovements;
     expect(listed.map((m) => m.id)).toEqual(movements.map((m) => m.id).reverse());
-    expect(built.tablesText.length).toBeGreaterThan(3);
+    expect(pieces.length).toBeGreaterThan(14 + 3);
+  });
+
+  it('fails with the sink’s error and reads no further', async () => {
+    const seen: Uint8Array[] = [];
+    const full = new Error('disque plein');
+    await expect(
+      writeBackupText(await buildBackup(), async (piece) => {
+        seen.push(piece);
+        if (seen.length === 4) throw full;
+      }),
+    ).rejects.toBe(full);
+    expect(seen).toHaveLength(4);
   });
 
   it('is a picture of one moment: a sale written meanwhile is wholly in it or wholly absent', async () => {
@@ -84,9 +105,9 @@ describe('the backup file', () => {
       }
       return getAll.apply(this, args);
     });
-    const built = await buildBackup();
+    const text = piecesText(await backupTextPieces(await buildBackup()));
     await recording;
-    const { tables } = JSON.parse(piecesText(backupTextPieces(built))) as {
+    const { tables } = JSON.parse(text) as {
       tables: Record<string, unknown[]>;
     };
     expect(await db.saleItems.count()).toBe(1);
@@ -95,7 +116,7 @@ describe('the backup file', () => {
 
   it('writes the same text from records in memory', async () => {
     const built = await buildBackup();
-    const fromMemory = tablesText(
+    const fromMemory = backupOfTables(
       Object.fromEntries(
         await Promise.all(
           ['products', 'credits', 'config', 'users'].map(async (s) => [
@@ -104,8 +125,11 @@ describe('the backup file', () => {
           ]),
         ),
       ),
+      built.exportedAt,
     );
-    expect(piecesText(fromMemory)).toBe(piecesText(built.tablesText));
+    expect(piecesText(await backupTextPieces(fromMemory))).toBe(
+      piecesText(await backupTextPieces(built)),
+    );
   });
 });
 

@@ -21,14 +21,20 @@ export interface BackupFile {
 }
 
 /**
- * A backup made from the database: the header, and the value of `tables` already written in
- * its text form as UTF-8 pieces (so the export time can still be renewed before writing).
+ * Where the text of a backup goes, piece after piece, in order. A sink that returns a promise
+ * asks the maker to wait for it before handing over the next piece.
+ */
+export type PieceSink = (piece: Uint8Array) => void | Promise<void>;
+
+/**
+ * A backup ready to be written: its header, and the value of `tables`, which is read and written
+ * out in its text form while it goes to the sink (the whole text is never held at once).
  */
 export interface BuiltBackup {
   appCode: typeof backupAppCode;
   backupVersion: typeof backupFormatVersion;
   exportedAt: string;
-  tablesText: readonly Uint8Array[];
+  writeTables(sink: PieceSink): Promise<void>;
 }
 
 /** "VELKARO_sauvegarde_2026-07-15.rqbackup.json": the UTC date of `now`. */
@@ -43,26 +49,27 @@ const encoder = new TextEncoder();
 export const recordsPerPiece = 5_000;
 
 /**
- * Writes `tables` store by store. `readStore` hands over the records of a store in key order,
- * a batch at a time; each batch becomes one piece of text at the indentation of the file.
+ * Writes `tables` store by store, each batch of records as one piece of text at the indentation
+ * of the file. Every method hands its piece to the sink and gives back what the sink returned.
  */
 export class TablesTextWriter {
-  private readonly pieces: Uint8Array[] = [];
   private storeCount = 0;
   private recordsInStore = 0;
 
-  constructor() {
-    this.pieces.push(encoder.encode('{'));
+  constructor(private readonly sink: PieceSink) {}
+
+  begin(): void | Promise<void> {
+    return this.sink(encoder.encode('{'));
   }
 
-  beginStore(store: StoreName): void {
+  beginStore(store: StoreName): void | Promise<void> {
     const separator = this.storeCount === 0 ? '\n' : ',\n';
-    this.pieces.push(encoder.encode(`${separator}    ${JSON.stringify(store)}: [`));
     this.storeCount++;
     this.recordsInStore = 0;
+    return this.sink(encoder.encode(`${separator}    ${JSON.stringify(store)}: [`));
   }
 
-  addRecords(records: readonly unknown[]): void {
+  addRecords(records: readonly unknown[]): void | Promise<void> {
     if (records.length === 0) return;
     // The native serialiser writes undefined as nothing, non-finite numbers as null, dates
     // through their ISO form (null when invalid) and non-ASCII characters as themselves. Its
@@ -71,43 +78,67 @@ export class TablesTextWriter {
     const text = JSON.stringify(records, null, 2);
     const body = text.slice(2, -2).replaceAll('\n', '\n    ');
     const separator = this.recordsInStore === 0 ? '\n    ' : ',\n    ';
-    this.pieces.push(encoder.encode(separator + body));
     this.recordsInStore += records.length;
+    return this.sink(encoder.encode(separator + body));
   }
 
-  endStore(): void {
-    this.pieces.push(encoder.encode(this.recordsInStore === 0 ? ']' : '\n    ]'));
+  endStore(): void | Promise<void> {
+    return this.sink(encoder.encode(this.recordsInStore === 0 ? ']' : '\n    ]'));
   }
 
-  finish(): Uint8Array[] {
-    this.pieces.push(encoder.encode(this.storeCount === 0 ? '}' : '\n  }'));
-    return this.pieces;
+  finish(): void | Promise<void> {
+    return this.sink(encoder.encode(this.storeCount === 0 ? '}' : '\n  }'));
   }
 }
 
-/** The text of `tables` for records already in memory (small backups, tests). */
-export function tablesText(tables: Partial<Record<StoreName, readonly unknown[]>>): Uint8Array[] {
-  const writer = new TablesTextWriter();
-  for (const store of backupStores) {
-    writer.beginStore(store);
-    const records = tables[store] ?? [];
-    for (let start = 0; start < records.length; start += recordsPerPiece) {
-      writer.addRecords(records.slice(start, start + recordsPerPiece));
-    }
-    writer.endStore();
-  }
-  return writer.finish();
+/** A backup of records already in memory (small backups, tests). */
+export function backupOfTables(
+  tables: Partial<Record<StoreName, readonly unknown[]>>,
+  exportedAt: string = new Date().toISOString(),
+): BuiltBackup {
+  return {
+    appCode: backupAppCode,
+    backupVersion: backupFormatVersion,
+    exportedAt,
+    async writeTables(sink) {
+      const writer = new TablesTextWriter(sink);
+      await writer.begin();
+      for (const store of backupStores) {
+        await writer.beginStore(store);
+        const records = tables[store] ?? [];
+        for (let start = 0; start < records.length; start += recordsPerPiece) {
+          await writer.addRecords(records.slice(start, start + recordsPerPiece));
+        }
+        await writer.endStore();
+      }
+      await writer.finish();
+    },
+  };
 }
 
-/** The whole file as UTF-8 pieces: no byte-order mark, no line break after the last brace. */
-export function backupTextPieces(backup: BuiltBackup): Uint8Array[] {
+/**
+ * Hands the whole file to `sink`: no byte-order mark, no line break after the last brace.
+ * The header goes first, so `exportedAt` is written before the tables are read.
+ */
+export async function writeBackupText(backup: BuiltBackup, sink: PieceSink): Promise<void> {
   const head =
     '{\n' +
     `  "appCode": ${JSON.stringify(backup.appCode)},\n` +
     `  "backupVersion": ${JSON.stringify(backup.backupVersion)},\n` +
     `  "exportedAt": ${JSON.stringify(backup.exportedAt)},\n` +
     '  "tables": ';
-  return [encoder.encode(head), ...backup.tablesText, encoder.encode('\n}')];
+  await sink(encoder.encode(head));
+  await backup.writeTables(sink);
+  await sink(encoder.encode('\n}'));
+}
+
+/** Every piece of the file at once: only for backups known to be small (tests, short files). */
+export async function backupTextPieces(backup: BuiltBackup): Promise<Uint8Array[]> {
+  const pieces: Uint8Array[] = [];
+  await writeBackupText(backup, (piece) => {
+    pieces.push(piece);
+  });
+  return pieces;
 }
 
 /** Joins pieces into one text: only for backups known to be small (tests, short files). */

@@ -1,20 +1,21 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { backupTextPieces, piecesText, type BuiltBackup } from './backupFile';
+import { backupOfTables, backupTextPieces, piecesText, type BuiltBackup } from './backupFile';
 import { BackupSource } from './backupReader';
 import { openBackupFile, sanitizeFileName, saveBackupFile } from './backupTransport';
-import { tablesText } from './backupFile';
 
 const shell = vi.hoisted(() => ({
   save: vi.fn(),
   open: vi.fn(),
-  writeTextFile: vi.fn(),
+  fsCreate: vi.fn(),
+  fsWrite: vi.fn(),
   fsOpen: vi.fn(),
   fsRead: vi.fn(),
   fsClose: vi.fn(),
 }));
 vi.mock('../shell/dialog', () => ({ save: shell.save, open: shell.open }));
 vi.mock('../shell/fs', () => ({
-  writeTextFile: shell.writeTextFile,
+  create: shell.fsCreate,
+  write: shell.fsWrite,
   open: shell.fsOpen,
   read: shell.fsRead,
   close: shell.fsClose,
@@ -36,25 +37,33 @@ function shellFileHolding(text: string): void {
   });
 }
 
-const backup: BuiltBackup = {
-  appCode: 'TIRASO',
-  backupVersion: 1,
-  exportedAt: '2020-01-01T00:00:00.000Z',
-  tablesText: tablesText({ contacts: [{ id: 1, name: 'Rabe' }] }),
-};
+const backup: BuiltBackup = backupOfTables(
+  { contacts: [{ id: 1, name: 'Rabe' }] },
+  '2020-01-01T00:00:00.000Z',
+);
 const encoder = new TextEncoder();
 
 beforeEach(() => {
   for (const command of Object.values(shell)) command.mockReset();
 });
 
+/** The shell's write handle 9 at the chosen path; the bytes it was sent. */
+function shellWriteHandle(): Uint8Array[] {
+  const written: Uint8Array[] = [];
+  shell.save.mockResolvedValue('/home/vola/copie.rqbackup.json');
+  shell.fsCreate.mockResolvedValue(9);
+  shell.fsWrite.mockImplementation(async (rid: number, bytes: Uint8Array) => {
+    expect(rid).toBe(9);
+    written.push(bytes.slice());
+    return bytes.length;
+  });
+  shell.fsClose.mockResolvedValue(undefined);
+  return written;
+}
+
 describe('saving a backup through the shell', () => {
-  it('writes the text at the chosen path with the export time of the moment', async () => {
-    shell.save.mockResolvedValue('/home/vola/copie.rqbackup.json');
-    const written: Uint8Array[] = [];
-    shell.writeTextFile.mockImplementation(async (_path: string, bytes: Uint8Array) => {
-      written.push(bytes);
-    });
+  it('writes the text through a handle on the chosen path, with the export time of the moment', async () => {
+    const written = shellWriteHandle();
     const before = Date.now();
     const result = await saveBackupFile(backup);
     expect(result).toEqual({
@@ -68,42 +77,100 @@ describe('saving a backup through the shell', () => {
     expect(options.filters).toEqual([
       { name: 'Sauvegarde VELKARO', extensions: ['rqbackup.json', 'json'] },
     ]);
+    expect(shell.fsCreate).toHaveBeenCalledWith('/home/vola/copie.rqbackup.json');
     const file = JSON.parse(piecesText(written)) as { exportedAt: string };
     expect(Date.parse(file.exportedAt)).toBeGreaterThanOrEqual(before);
     expect(piecesText(written)).toBe(
-      piecesText(backupTextPieces({ ...backup, exportedAt: file.exportedAt })),
+      piecesText(await backupTextPieces({ ...backup, exportedAt: file.exportedAt })),
     );
+    // Closed once, after the last write: the file takes its name only then.
+    expect(shell.fsClose.mock.calls).toEqual([[9]]);
   });
 
-  it.each<[string, () => void, object]>([
+  it('sends a large backup in writes of a few MiB, a piece larger than one write split', async () => {
+    const written = shellWriteHandle();
+    const logo = 'data:image/png;base64,' + 'A'.repeat(9 * 1024 * 1024);
+    const contacts = Array.from({ length: 40_000 }, (_, id) => ({ id, name: `Client ${id}` }));
+    const large = backupOfTables({ contacts, config: [{ id: 1, logo }] });
+    expect((await saveBackupFile(large)).ok).toBe(true);
+    expect(written.length).toBeGreaterThan(3);
+    expect(Math.max(...written.map((w) => w.length))).toBeLessThanOrEqual(4 * 1024 * 1024);
+    const file = JSON.parse(piecesText(written)) as BackupFileShape;
+    expect(file.tables.contacts).toHaveLength(40_000);
+    expect(file.tables.config[0].logo).toBe(logo);
+  });
+
+  it.each<[string, () => void, object, unknown[][]]>([
     [
       'a closed dialog',
       () => shell.save.mockResolvedValue(null),
       { ok: false, canceled: true, message: 'Sauvegarde annulée.' },
+      [],
     ],
     [
-      'a write the shell refuses',
+      'a path the shell refuses to open',
       () => {
         shell.save.mockResolvedValue('/lecture-seule/x.json');
-        shell.writeTextFile.mockRejectedValue(new Error("impossible d'écrire"));
+        shell.fsCreate.mockRejectedValue(new Error("impossible d'écrire"));
       },
       { ok: false, message: 'Erreur pendant la sauvegarde.' },
+      [],
+    ],
+    [
+      'a write that fails midway (the file dropped)',
+      () => {
+        shellWriteHandle();
+        shell.fsWrite.mockRejectedValue(new Error('No space left on device'));
+      },
+      { ok: false, message: 'Erreur pendant la sauvegarde.' },
+      [[9, { discard: true }]],
+    ],
+    [
+      'a file that cannot take its name',
+      () => {
+        shellWriteHandle();
+        shell.fsClose.mockRejectedValueOnce(new Error('rename failed'));
+      },
+      { ok: false, message: 'Erreur pendant la sauvegarde.' },
+      [[9], [9, { discard: true }]],
     ],
     [
       'a dialog that cannot be shown',
       () => shell.save.mockRejectedValue('Command plugin:dialog|save not allowed by ACL'),
       { ok: false, message: 'Erreur pendant la sauvegarde.' },
+      [],
     ],
-  ])('reports %s without failing', async (_, arrange, expected) => {
+  ])('reports %s without failing', async (_, arrange, expected, closes) => {
     arrange();
     await expect(saveBackupFile(backup)).resolves.toEqual(expected);
+    expect(shell.fsClose.mock.calls).toEqual(closes);
+  });
+
+  it('drops the file when the database cannot be read, with the page’s own message', async () => {
+    shellWriteHandle();
+    const failing: BuiltBackup = {
+      ...backup,
+      writeTables: async (sink) => {
+        await sink(new TextEncoder().encode('{'));
+        throw new Error('lecture impossible');
+      },
+    };
+    await expect(saveBackupFile(failing)).resolves.toEqual({
+      ok: false,
+      message: 'lecture impossible',
+    });
+    expect(shell.fsClose.mock.calls).toEqual([[9, { discard: true }]]);
   });
 });
+
+interface BackupFileShape {
+  tables: { contacts: unknown[]; config: { logo: string }[] };
+}
 
 describe('opening a backup through the shell', () => {
   it('reads the chosen file and hands it over checked but not yet parsed', async () => {
     shell.open.mockResolvedValue('/media/cle/copie.rqbackup.json');
-    shellFileHolding(piecesText(backupTextPieces(backup)));
+    shellFileHolding(piecesText(await backupTextPieces(backup)));
     const result = await openBackupFile();
     expect(result).toMatchObject({ ok: true, filePath: '/media/cle/copie.rqbackup.json' });
     expect(result.backup).toBeInstanceOf(BackupSource);

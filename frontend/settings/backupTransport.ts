@@ -1,6 +1,12 @@
 // How a backup file travels: through the shell's save and open dialogs and file commands, or,
 // in a plain browser, as a download and through a file input.
-import { backupFileName, backupTextPieces, productName, type BuiltBackup } from './backupFile';
+import {
+  backupFileName,
+  productName,
+  writeBackupText,
+  type BuiltBackup,
+  type PieceSink,
+} from './backupFile';
 import {
   BackupSource,
   BackupSyntaxError,
@@ -52,32 +58,80 @@ async function shell<T>(command: () => Promise<T>): Promise<T> {
   }
 }
 
-// Pieces sent per file command: each append is one request to the shell.
-const bytesPerWrite = 16 * 1024 * 1024;
+type ShellFiles = typeof import('../shell/fs');
 
-function* writeChunks(pieces: readonly Uint8Array[]): Generator<Uint8Array> {
-  let group: Uint8Array[] = [];
-  let size = 0;
-  const joined = () => {
-    const chunk = new Uint8Array(size);
-    let at = 0;
-    for (const piece of group) {
-      chunk.set(piece, at);
-      at += piece.length;
+// Bytes sent per file command: each write is one request to the shell.
+const bytesPerWrite = 4 * 1024 * 1024;
+
+/**
+ * The pieces of a text gathered into writes through a file handle of the shell. One write goes
+ * while the next is gathered; the sink makes the text's maker wait while a second is ready, so
+ * at most two writes' worth of text is held.
+ */
+class ShellFileSink {
+  private group: Uint8Array[] = [];
+  private size = 0;
+  private sending: Promise<void> = Promise.resolve();
+
+  constructor(
+    private readonly fs: ShellFiles,
+    private readonly rid: number,
+  ) {}
+
+  readonly write: PieceSink = (piece) => {
+    // A piece larger than one write (a shop logo, say) goes in several.
+    let waiting: Promise<void> | undefined;
+    for (let at = 0; at < piece.length; at += bytesPerWrite) {
+      const part = piece.subarray(at, at + bytesPerWrite);
+      if (this.size > 0 && this.size + part.length > bytesPerWrite) {
+        const previous = this.send();
+        waiting = waiting ? waiting.then(() => previous) : previous;
+      }
+      this.group.push(part);
+      this.size += part.length;
     }
-    group = [];
-    size = 0;
-    return chunk;
+    return waiting;
   };
-  for (const piece of pieces) {
-    if (size > 0 && size + piece.length > bytesPerWrite) yield joined();
-    group.push(piece);
-    size += piece.length;
+
+  /** Writes what is left and closes the handle: the file takes its name only now. */
+  async finish(): Promise<void> {
+    if (this.size > 0) void this.send();
+    await this.sending;
+    await shell(() => this.fs.close(this.rid));
   }
-  if (size > 0 || group.length > 0) yield joined();
+
+  /** Gives the handle back without keeping anything: the file is never named. */
+  async discard(): Promise<void> {
+    await this.sending.catch(() => undefined);
+    await this.fs.close(this.rid, { discard: true }).catch(() => undefined);
+  }
+
+  /** Starts sending the gathered pieces; the answer is the end of the write before it. */
+  private send(): Promise<void> {
+    const chunk = new Uint8Array(this.size);
+    let at = 0;
+    for (const part of this.group) {
+      chunk.set(part, at);
+      at += part.length;
+    }
+    this.group = [];
+    this.size = 0;
+    const previous = this.sending;
+    const current = previous.then(async () => {
+      await shell(() => this.fs.write(this.rid, chunk));
+    });
+    // Seen by the next write, finish or discard; never left unhandled meanwhile.
+    current.catch(() => undefined);
+    this.sending = current;
+    return previous;
+  }
 }
 
-/** Asks for a path and writes the backup there, its export time renewed; never fails. */
+/**
+ * Asks for a path and writes the backup there as it is read, its export time renewed; never
+ * fails. The shell writes beside the chosen path and moves the file into place once whole, so a
+ * backup that fails midway leaves no half-written file under the chosen name.
+ */
 export async function saveBackupFile(backup: BuiltBackup): Promise<BackupSaveResult> {
   try {
     const [dialog, fs] = await shell(() =>
@@ -93,12 +147,13 @@ export async function saveBackupFile(backup: BuiltBackup): Promise<BackupSaveRes
     );
     if (!path) return { ok: false, canceled: true, message: 'Sauvegarde annulée.' };
     const renewed: BuiltBackup = { ...backup, exportedAt: new Date().toISOString() };
-    let first = true;
-    for (const chunk of writeChunks(backupTextPieces(renewed))) {
-      // The first write creates or replaces the file; the others add to its end.
-      const options = first ? undefined : { append: true };
-      await shell(() => fs.writeTextFile(path, chunk, options));
-      first = false;
+    const file = new ShellFileSink(fs, await shell(() => fs.create(path)));
+    try {
+      await writeBackupText(renewed, file.write);
+      await file.finish();
+    } catch (error) {
+      await file.discard();
+      throw error;
     }
     return { ok: true, filePath: path, message: 'Sauvegarde enregistrée avec succès.' };
   } catch (error) {
@@ -146,8 +201,6 @@ export async function readBackupFile(open: ByteOpener): Promise<BackupSource | u
     return JSON.parse(new TextDecoder().decode(bytes));
   }
 }
-
-type ShellFiles = typeof import('../shell/fs');
 
 /** A file read through the shell's handles, a piece per request. */
 function shellFileBytes(fs: ShellFiles, path: string): ByteOpener {
@@ -206,10 +259,30 @@ export async function openBackupFile(): Promise<BackupOpenResult> {
   }
 }
 
+// Bytes per part of a downloaded file: the page hands each part to the browser as it is made.
+const bytesPerBlobPart = 16 * 1024 * 1024;
+
+/** The backup's text as a Blob made of parts, never one string. */
+export async function backupBlob(backup: BuiltBackup): Promise<Blob> {
+  const parts: Blob[] = [];
+  let group: Uint8Array[] = [];
+  let size = 0;
+  await writeBackupText(backup, (piece) => {
+    group.push(piece);
+    size += piece.length;
+    if (size >= bytesPerBlobPart) {
+      parts.push(new Blob(group as BlobPart[]));
+      group = [];
+      size = 0;
+    }
+  });
+  parts.push(new Blob(group as BlobPart[]));
+  return new Blob(parts, { type: 'application/json' });
+}
+
 /** Hands the backup to the browser as a download (its export time as built). */
-export function downloadBackup(backup: BuiltBackup): void {
-  const blob = new Blob(backupTextPieces(backup) as BlobPart[], { type: 'application/json' });
-  const url = URL.createObjectURL(blob);
+export async function downloadBackup(backup: BuiltBackup): Promise<void> {
+  const url = URL.createObjectURL(await backupBlob(backup));
   const link = document.createElement('a');
   link.href = url;
   link.download = backupFileName(new Date());

@@ -6,6 +6,7 @@ import {
   recordsPerPiece,
   TablesTextWriter,
   type BuiltBackup,
+  type PieceSink,
 } from './backupFile';
 
 function answer<T>(request: IDBRequest<T>): Promise<T> {
@@ -16,41 +17,97 @@ function answer<T>(request: IDBRequest<T>): Promise<T> {
 }
 
 /**
- * Reads every store, in backup order and each in key order, inside one read-only transaction:
- * the file is a picture of one moment, so a sale recorded meanwhile is either wholly in it or
- * wholly absent. Records are read and written out a batch at a time, straight from IndexedDB
- * (a read through the database wrapper costs about twice as much for a whole shop).
+ * Waits for `work` without letting `tx` end: a transaction with no request left commits as soon
+ * as the page goes back to its event loop, so small reads keep it busy meanwhile. The promise
+ * settles inside a request's success event, where the transaction takes new requests again.
+ */
+function keepingAlive(tx: IDBTransaction, work: Promise<void>): Promise<void> {
+  return new Promise((resolve, reject) => {
+    let settled = false;
+    let failure: { reason: unknown } | null = null;
+    work.then(
+      () => (settled = true),
+      (reason: unknown) => {
+        settled = true;
+        failure = { reason };
+      },
+    );
+    const store = tx.objectStore(backupStores[0]);
+    const ping = () => {
+      const request = store.count(-Infinity);
+      request.onsuccess = () => {
+        if (!settled) ping();
+        else if (failure) reject(failure.reason);
+        else resolve();
+      };
+      request.onerror = () => reject(request.error);
+    };
+    ping();
+  });
+}
+
+/**
+ * Reads every store, in backup order and each in key order, inside one read-only transaction,
+ * and hands the text to `sink` a batch at a time: the file is a picture of one moment, so a sale
+ * recorded meanwhile is either wholly in it or wholly absent. Records come straight from
+ * IndexedDB (a read through the database wrapper costs about twice as much for a whole shop).
+ */
+async function writeStores(sink: PieceSink): Promise<void> {
+  await db.open();
+  const tx = db.backendDB().transaction([...backupStores], 'readonly');
+  let reading = true;
+  const writer = new TablesTextWriter((piece) => {
+    const waiting = sink(piece);
+    return waiting && reading ? keepingAlive(tx, waiting) : waiting;
+  });
+  let next: Promise<unknown[]> | null = null;
+  try {
+    await writer.begin();
+    for (const store of backupStores) {
+      await writer.beginStore(store);
+      const records = tx.objectStore(store);
+      next = answer(records.getAll(null, recordsPerPiece));
+      while (next !== null) {
+        const batch: unknown[] = await next;
+        // The next batch is asked for before this one is written out, so the database reads
+        // while the text is made and written. The key path is `id`: the last record carries
+        // the key to go on from.
+        next =
+          batch.length < recordsPerPiece
+            ? null
+            : answer(
+                records.getAll(
+                  IDBKeyRange.lowerBound((batch[batch.length - 1] as { id: IDBValidKey }).id, true),
+                  recordsPerPiece,
+                ),
+              );
+        await writer.addRecords(batch);
+      }
+      await writer.endStore();
+    }
+  } catch (error) {
+    next?.catch(() => undefined);
+    try {
+      tx.abort();
+    } catch {
+      // already ended
+    }
+    throw error;
+  }
+  reading = false;
+  await writer.finish();
+}
+
+/**
+ * The backup of the database as it will be when written: the stores are read while the text
+ * goes to its file, so nothing holds the whole of a large shop at once.
  */
 export async function buildBackup(): Promise<BuiltBackup> {
   await db.open();
-  const tx = db.backendDB().transaction([...backupStores], 'readonly');
-  const writer = new TablesTextWriter();
-  for (const store of backupStores) {
-    writer.beginStore(store);
-    const records = tx.objectStore(store);
-    let next: Promise<unknown[]> | null = answer(records.getAll(null, recordsPerPiece));
-    while (next !== null) {
-      const batch: unknown[] = await next;
-      // The next batch is asked for before this one is written out, so the database reads
-      // while the text is made. The key path is `id`: the last record carries the key to go
-      // on from.
-      next =
-        batch.length < recordsPerPiece
-          ? null
-          : answer(
-              records.getAll(
-                IDBKeyRange.lowerBound((batch[batch.length - 1] as { id: IDBValidKey }).id, true),
-                recordsPerPiece,
-              ),
-            );
-      writer.addRecords(batch);
-    }
-    writer.endStore();
-  }
   return {
     appCode: backupAppCode,
     backupVersion: backupFormatVersion,
     exportedAt: new Date().toISOString(),
-    tablesText: writer.finish(),
+    writeTables: writeStores,
   };
 }

@@ -18,7 +18,7 @@ async function allStores(): Promise<Record<string, unknown[]>> {
 }
 
 async function backupText(): Promise<string> {
-  return piecesText(backupTextPieces(await buildBackup()));
+  return piecesText(await backupTextPieces(await buildBackup()));
 }
 
 function backupWith(tables: Record<string, unknown>, extra: Record<string, unknown> = {}) {

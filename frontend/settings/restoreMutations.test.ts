@@ -108,7 +108,7 @@ beforeAll(async () => {
   await fillSmallShop();
   await db.contacts.bulkAdd([{ name: 'Rabe' }, { name: 'Soa' }] as never[]);
   await db.users.add({ username: 'caissier', password: 'clair', role: 'CASHIER' } as never);
-  originalText = piecesText(backupTextPieces(await buildBackup()));
+  originalText = piecesText(await backupTextPieces(await buildBackup()));
   original = JSON.parse(originalText);
 });
 

@@ -70,6 +70,28 @@ export async function open(path: string): Promise<number> {
   return rid;
 }
 
+/**
+ * Opens a file of the scope for writing it whole: the shell writes beside it and gives it its
+ * name when the handle is closed, replacing what was there. The answer is the handle's number.
+ */
+export async function create(path: string): Promise<number> {
+  const rid = await invoke<unknown>('plugin:fs|open', {
+    path,
+    options: { write: true, create: true, truncate: true },
+  });
+  if (typeof rid !== 'number') throw new Error('Réponse inattendue du shell pour l’ouverture.');
+  return rid;
+}
+
+/** Adds bytes at the end of a file opened by `create`; the answer is the number written. */
+export async function write(rid: number, data: Uint8Array): Promise<number> {
+  const written = await invoke<unknown>('plugin:fs|write', data, {
+    headers: { rid: String(rid) },
+  });
+  if (typeof written !== 'number') throw new Error('Réponse inattendue du shell pour l’écriture.');
+  return written;
+}
+
 /** The next bytes of an open file, at most `length`; none at its end. */
 export async function read(rid: number, length: number): Promise<Uint8Array> {
   const answer = await invoke<unknown>('plugin:fs|read', { rid, len: length });
@@ -81,7 +103,13 @@ export async function read(rid: number, length: number): Promise<Uint8Array> {
   throw new Error('Réponse inattendue du shell pour la lecture du fichier.');
 }
 
-/** Gives the handle back to the shell. */
-export async function close(rid: number): Promise<void> {
-  await invoke<unknown>('plugin:resources|close', { rid });
+/**
+ * Gives the handle back to the shell. A file opened by `create` then takes its name, or, with
+ * `discard`, is dropped and the name left as it was.
+ */
+export async function close(rid: number, options?: { discard?: boolean }): Promise<void> {
+  await invoke<unknown>(
+    'plugin:resources|close',
+    options?.discard ? { rid, discard: true } : { rid },
+  );
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "access/file_scope.hpp"
 #include "channel/worker_pool.hpp"
@@ -78,6 +79,62 @@ bool is_byte_array(const json& value) {
   return value.is_array() && std::ranges::all_of(value, [](const json& v) {
            return v.is_number_unsigned() && v.get<std::uint64_t>() <= 255;
          });
+}
+
+// Finds the top-level `callback` and `error` ids of a message without building any of it.
+class CallbackIdScan : public json::json_sax_t {
+ public:
+  std::optional<std::uint32_t> callback, error;
+
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t n) override {
+    if (depth_ == 1 && n <= 0xffffffffULL) {
+      if (key_ == "callback") callback = static_cast<std::uint32_t>(n);
+      if (key_ == "error") error = static_cast<std::uint32_t>(n);
+    }
+    return value();
+  }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override { return open(); }
+  bool key(string_t& name) override {
+    if (depth_ == 1) key_ = name;
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  bool value() {
+    if (depth_ == 1) key_.clear();
+    // Both found: nothing more is worth reading.
+    return !(callback && error);
+  }
+  bool open() {
+    if (depth_ == 1) key_.clear();
+    ++depth_;
+    return depth_ <= kMaxJsonDepth;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+  std::string key_;
+};
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> callback_ids_of(std::string_view text) {
+  CallbackIdScan scan;
+  json::sax_parse(text.begin(), text.end(), &scan);
+  if (!scan.callback || !scan.error) return std::nullopt;
+  return std::pair{*scan.callback, *scan.error};
 }
 
 // Hands an answer on once; later ones are dropped.
@@ -271,6 +328,15 @@ bool CommandChannel::handle(CommandRequest request, ReplyFn reply) {
 
 void CommandChannel::handle_message(std::string_view message_json, MessageSource source,
                                     FallbackReplyFn reply) {
+  if (message_json.size() > kMaxMessageBytes) {
+    // Refused unparsed: only the ids it is answered through are looked for.
+    const auto ids = callback_ids_of(message_json);
+    if (!ids) {
+      std::cerr << "velkaro: a command message without callback ids was ignored\n";
+      return;
+    }
+    return reply({ids->second, false, dump(json(std::string(kMessageTooLarge)))});
+  }
   bool too_deep = false;
   const auto message = parse_bounded(message_json, too_deep);
   const auto id = [&](const char* field) -> std::optional<std::uint32_t> {

@@ -64,6 +64,11 @@ inline constexpr std::string_view kMessageInvokeKeyField = "invokeKey";
 // larger is refused before it is read whole.
 inline constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 inline constexpr std::string_view kBodyTooLarge = "request body too large: the limit is 64 MiB";
+// The largest fallback message parsed. Bytes travel in it as JSON numbers, each made a value of
+// its own, so a message costs many times its length once parsed: a few MiB of file per message.
+inline constexpr std::size_t kMaxMessageBytes = 32 * 1024 * 1024;
+inline constexpr std::string_view kMessageTooLarge =
+    "command message too large: the limit is 32 MiB (a few MiB of file bytes)";
 
 // Reads a request's body, at most `limit` bytes: more than that, or a body that cannot be
 // read, gives the refusal's text.

@@ -107,10 +107,8 @@ FileWriteOptions parse_write_options(std::string_view json_text) {
   return options;
 }
 
-std::expected<void, std::string> write_file(const FileIn& target,
-                                            std::span<const std::uint8_t> data,
-                                            const FileWriteOptions& options) {
-  if (options.append) return append_to(target, data, options);
+std::expected<FileReplacement, std::string> FileReplacement::begin(
+    const FileIn& target, const FileWriteOptions& options) {
   const auto& path = target.path;
 
   // A link in the last part is replaced, never followed.
@@ -130,39 +128,111 @@ std::expected<void, std::string> write_file(const FileIn& target,
     return std::unexpected(os_error("impossible d'écrire", path, ENOENT));
   }
 
+  FileReplacement out;
+  out.folder_ = Fd(::fcntl(target.folder, F_DUPFD_CLOEXEC, 0));
+  if (!out.folder_) return std::unexpected(os_error("impossible d'écrire", path, errno));
+  out.name_ = target.name;
+  out.path_ = path;
+  out.create_new_ = options.create_new;
+  // A replaced file keeps its permissions unless a mode is asked for.
+  if (options.mode) {
+    out.final_mode_ = *options.mode;
+  } else if (exists) {
+    out.final_mode_ = existing.st_mode & 07777;
+  }
   // The new contents are written before the final mode is set: until then the
   // temporary file must be no more open than the file it replaces or the mode asked.
   mode_t temp_mode = 0666;
   if (exists) temp_mode &= existing.st_mode;
   if (options.mode) temp_mode &= *options.mode;
-  Fd fd(-1);
-  auto temp = create_temp_beside(target, temp_mode, fd);
+  auto temp =
+      create_temp_beside(FileIn{out.folder_.get(), target.name, path}, temp_mode, out.file_);
   if (!temp) return std::unexpected(temp.error());
-  const auto discard = [&](int err) {
-    ::unlinkat(target.folder, temp->c_str(), 0);
-    return std::unexpected(os_error("impossible d'écrire", path, err));
-  };
-  if (!write_all(fd.get(), data)) return discard(errno);
-  // A replaced file keeps its permissions unless a mode is asked for.
-  if (options.mode || exists) {
-    if (::fchmod(fd.get(), options.mode.value_or(existing.st_mode & 07777)) != 0)
-      return discard(errno);
+  out.temp_name_ = std::move(*temp);
+  out.open_ = true;
+  return out;
+}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : folder_(std::move(other.folder_)),
+      file_(std::move(other.file_)),
+      temp_name_(std::move(other.temp_name_)),
+      name_(std::move(other.name_)),
+      path_(std::move(other.path_)),
+      create_new_(other.create_new_),
+      final_mode_(other.final_mode_),
+      open_(std::exchange(other.open_, false)) {}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+  if (this != &other) {
+    discard();
+    folder_ = std::move(other.folder_);
+    file_ = std::move(other.file_);
+    temp_name_ = std::move(other.temp_name_);
+    name_ = std::move(other.name_);
+    path_ = std::move(other.path_);
+    create_new_ = other.create_new_;
+    final_mode_ = other.final_mode_;
+    open_ = std::exchange(other.open_, false);
   }
-  if (::fsync(fd.get()) != 0) return discard(errno);
-  if (::close(fd.release()) != 0) return discard(errno);
+  return *this;
+}
+
+FileReplacement::~FileReplacement() { discard(); }
+
+void FileReplacement::discard() {
+  if (!open_) return;
+  open_ = false;
+  file_.reset();
+  ::unlinkat(folder_.get(), temp_name_.c_str(), 0);
+}
+
+std::expected<void, std::string> FileReplacement::fail(int err) {
+  discard();
+  return std::unexpected(os_error("impossible d'écrire", path_, err));
+}
+
+std::expected<void, std::string> FileReplacement::write(std::span<const std::uint8_t> data) {
+  if (!open_) {
+    return std::unexpected("impossible d'écrire " + path_.string() +
+                           " : le fichier n'est plus ouvert en écriture");
+  }
+  if (!write_all(file_.get(), data)) return fail(errno);
+  return {};
+}
+
+std::expected<void, std::string> FileReplacement::commit() {
+  if (!open_) {
+    return std::unexpected("impossible d'écrire " + path_.string() +
+                           " : le fichier n'est plus ouvert en écriture");
+  }
+  if (final_mode_ && ::fchmod(file_.get(), *final_mode_) != 0) return fail(errno);
+  if (::fsync(file_.get()) != 0) return fail(errno);
+  if (::close(file_.release()) != 0) return fail(errno);
 
   // Both names are taken in the same folder handle: the file lands where it was checked.
-  if (options.create_new) {
+  if (create_new_) {
     // link() fails when the name appeared meanwhile: never replaces a file.
-    if (::linkat(target.folder, temp->c_str(), target.folder, target.name.c_str(), 0) != 0)
-      return discard(errno);
-    ::unlinkat(target.folder, temp->c_str(), 0);
-  } else if (::renameat(target.folder, temp->c_str(), target.folder, target.name.c_str()) != 0) {
-    return discard(errno);
+    if (::linkat(folder_.get(), temp_name_.c_str(), folder_.get(), name_.c_str(), 0) != 0)
+      return fail(errno);
+    ::unlinkat(folder_.get(), temp_name_.c_str(), 0);
+  } else if (::renameat(folder_.get(), temp_name_.c_str(), folder_.get(), name_.c_str()) != 0) {
+    return fail(errno);
   }
-  Fd dir(::openat(target.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  open_ = false;
+  Fd dir(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir) ::fsync(dir.get());
   return {};
+}
+
+std::expected<void, std::string> write_file(const FileIn& target,
+                                            std::span<const std::uint8_t> data,
+                                            const FileWriteOptions& options) {
+  if (options.append) return append_to(target, data, options);
+  auto file = FileReplacement::begin(target, options);
+  if (!file) return std::unexpected(file.error());
+  if (auto written = file->write(data); !written) return written;
+  return file->commit();
 }
 
 std::expected<Fd, std::string> open_for_reading(const FileIn& target) {

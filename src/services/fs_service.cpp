@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <optional>
 
 #include "access/file_scope.hpp"
 #include "assets/asset_table.hpp"
@@ -38,7 +40,7 @@ class FsService final : public Service {
   bool has_command(std::string_view c) const override {
     return c == "write_file" || c == "write_text_file" || c == "read_file" ||
            c == "read_text_file" || c == "exists" || c == "mkdir" || c == "read_dir" ||
-           c == "open" || c == "read";
+           c == "open" || c == "read" || c == "write";
   }
 
   void call(Call call, Done done) override {
@@ -54,6 +56,7 @@ class FsService final : public Service {
   Outcome run(const Call& call) const {
     const auto& c = call.command;
     if (c == "read") return read_piece(call.args);
+    if (c == "write") return write_piece(call);
     const auto raw = path_argument(call);
     if (!raw) return fail(args::argument_refusal(name(), c, raw.error()));
     auto target = scope_.resolve(*raw);
@@ -61,12 +64,12 @@ class FsService final : public Service {
     if (c == "write_file" || c == "write_text_file") return write(call, *target);
     if (c == "mkdir") return make_directory(*target, call.args);
     if (c == "exists") return ok(exists(*target));
+    if (c == "open") return open(*target, call.args);
     if (!target->folder) {
-      const bool reading = c == "read_file" || c == "read_text_file" || c == "open";
+      const bool reading = c == "read_file" || c == "read_text_file";
       return fail(os_error(reading ? "impossible de lire" : "impossible de lire le dossier",
                            target->path, target->folder_error));
     }
-    if (c == "open") return open(*target, call.args);
     if (c == "read_file" || c == "read_text_file") {
       auto bytes = read_file(in(*target));
       if (!bytes) return fail(bytes.error());
@@ -75,28 +78,92 @@ class FsService final : public Service {
     return read_dir(*target);
   }
 
-  // Opens a file of the scope for reading; the answer is the handle's number. Only reading is
-  // offered: nothing the program does writes through a handle.
+  // Opens a file of the scope; the answer is the handle's number. A file is opened either for
+  // reading, or for writing it whole (`write` with `truncate` or `createNew`): what the page
+  // writes goes beside the file and replaces it when the handle is closed. Reading and writing
+  // one handle, and adding to the end of a file in place, are not offered.
   Outcome open(const access::ScopedPath& target, const json& arguments) const {
+    const auto refused = [&](const std::string& what) {
+      return fail(args::argument_refusal(name(), "open", what));
+    };
     const json none = json::object();
     const json& options =
         arguments.is_object() && arguments.contains("options") ? arguments["options"] : none;
     auto given = args::object(options, "options", true);
-    if (!given) return fail(args::argument_refusal(name(), "open", given.error()));
-    for (const char* writing : {"write", "append", "truncate", "create", "createNew"}) {
-      auto wanted = args::flag(**given, writing, false);
-      if (!wanted) return fail(args::argument_refusal(name(), "open", "options." + wanted.error()));
-      if (*wanted) {
-        return fail(args::argument_refusal(
-            name(), "open",
-            std::string("options.") + writing + " is not offered: files are opened for reading"));
+    if (!given) return refused(given.error());
+    std::map<std::string, bool> wanted;
+    for (const char* key : {"read", "write", "append", "truncate", "create", "createNew"}) {
+      auto value = args::flag(**given, key, false);
+      if (!value) return refused("options." + value.error());
+      wanted[key] = *value;
+    }
+    std::optional<std::uint32_t> mode;
+    if ((*given)->contains("mode") && !(**given)["mode"].is_null()) {
+      auto value = args::whole_number(**given, "mode", 07777);
+      if (!value) return refused("options." + value.error());
+      mode = static_cast<std::uint32_t>(*value);
+    }
+    if (wanted["append"]) {
+      return refused("options.append is not offered: a file opened for writing is written whole");
+    }
+    if (!wanted["write"]) {
+      for (const char* writing : {"truncate", "create", "createNew"}) {
+        if (wanted[writing])
+          return refused(std::string("options.") + writing + " needs options.write");
       }
+      if (mode) return refused("options.mode needs options.write");
+      return open_reading(target);
+    }
+    if (wanted["read"]) return refused("options.read and options.write are not offered together");
+    if (!wanted["truncate"] && !wanted["createNew"]) {
+      return refused(
+          "options.write needs options.truncate or options.createNew: a file opened "
+          "for writing is written whole");
+    }
+    if (!target.folder) {
+      return fail(os_error("impossible d'écrire", target.path, target.folder_error));
+    }
+    FileWriteOptions writing;
+    writing.create = wanted["create"];
+    writing.create_new = wanted["createNew"];
+    writing.mode = mode;
+    auto file = FileReplacement::begin(in(target), writing);
+    if (!file) return fail(file.error());
+    auto id = handles_.add(std::move(*file));
+    if (!id) return fail("fs open : " + id.error());
+    return ok(*id);
+  }
+
+  Outcome open_reading(const access::ScopedPath& target) const {
+    if (!target.folder) {
+      return fail(os_error("impossible de lire", target.path, target.folder_error));
     }
     auto file = open_for_reading(in(target));
     if (!file) return fail(file.error());
     auto id = handles_.add(std::move(*file));
     if (!id) return fail("fs open : " + id.error());
     return ok(*id);
+  }
+
+  // The bytes of the body go at the end of the file of the handle named by the `rid` header
+  // (or argument, in a fallback message); the answer is their number.
+  Outcome write_piece(const Call& call) const {
+    const auto refused = [&](const std::string& what) {
+      return fail(args::argument_refusal(name(), "write", what));
+    };
+    json given = call.args.is_object() ? call.args : json::object();
+    if (call.has_header("rid")) {
+      const std::string text(call.header("rid"));
+      const bool digits = !text.empty() && text.size() <= 10 &&
+                          std::ranges::all_of(text, [](char ch) { return ch >= '0' && ch <= '9'; });
+      if (!digits) return refused("rid must be a whole number");
+      given["rid"] = std::stoull(text);
+    }
+    auto id = args::whole_number(given, "rid", UINT32_MAX);
+    if (!id) return refused(id.error());
+    auto written = handles_.write(static_cast<std::uint32_t>(*id), call.body);
+    if (!written) return fail("fs write : " + written.error());
+    return ok(call.body.size());
   }
 
   Outcome read_piece(const json& arguments) const {
@@ -235,9 +302,13 @@ class ResourcesService final : public Service {
     if (!given) return refused(given.error());
     auto id = args::whole_number(**given, "rid", UINT32_MAX);
     if (!id) return refused(id.error());
-    if (!handles_.close(static_cast<std::uint32_t>(*id))) {
-      return done(fail("unknown resource " + std::to_string(*id)));
-    }
+    // A file being written takes its name now, unless the page drops it.
+    auto discard = args::flag(**given, "discard", false);
+    if (!discard) return refused(discard.error());
+    const auto closed =
+        handles_.close(static_cast<std::uint32_t>(*id),
+                       *discard ? FileHandles::Closing::discard : FileHandles::Closing::keep);
+    if (!closed) return done(fail(closed.error()));
     done(ok());
   }
 

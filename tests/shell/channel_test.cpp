@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
 #include <future>
 #include <nlohmann/json.hpp>
@@ -265,6 +268,99 @@ TEST_F(ChannelTest, FilesAreReadInPiecesThroughHandlesThatAreGivenBack) {
   EXPECT_EQ(read(10, 3), "ok:012");
 }
 
+TEST_F(ChannelTest, ASavedPathIsWrittenThroughAHandleAndNamedOnlyWhenClosed) {
+  const auto folder = dir_ / "elsewhere";
+  const auto target = folder / "copie.json";
+  test::write_text(target, "ancien");
+  const auto create = [&](const std::filesystem::path& path) {
+    return call(request("plugin:fs|open",
+                        {{"path", path.string()},
+                         {"options", {{"write", true}, {"create", true}, {"truncate", true}}}}));
+  };
+  const auto write = [&](const std::string& rid, std::string_view bytes) {
+    auto r = request("plugin:fs|write");
+    r.headers[0].second = "application/octet-stream";
+    r.headers.emplace_back("rid", rid);
+    r.body.assign(bytes.begin(), bytes.end());
+    return call(std::move(r));
+  };
+  const auto close = [&](int id, bool discard = false) {
+    json args = {{"rid", id}};
+    if (discard) args["discard"] = true;
+    return call(request("plugin:resources|close", args));
+  };
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      out.push_back(e.path().filename().string());
+    std::ranges::sort(out);
+    return out;
+  };
+
+  // Outside the scope until the save dialog names it.
+  EXPECT_EQ(create(target), "error:forbidden path: " + target.string());
+  platform_.save_answer = std::optional(target);
+  ASSERT_EQ(call(request("plugin:dialog|save")), "ok:" + json(target.string()).dump());
+
+  // Written beside the target, which keeps its contents until the handle is closed.
+  ASSERT_EQ(create(target), "ok:1");
+  EXPECT_EQ(write("1", "{\"a\":"), "ok:5");
+  EXPECT_EQ(write("1", "1}"), "ok:2");
+  EXPECT_EQ(test::read_text(target), "ancien");
+  EXPECT_EQ(names().size(), 2u);
+  EXPECT_EQ(call(request("plugin:fs|read", {{"rid", 1}, {"len", 4}})),
+            "error:fs read : file handle 1 is not open for reading");
+  EXPECT_EQ(close(1), "ok:null");
+  EXPECT_EQ(test::read_text(target), "{\"a\":1}");
+  EXPECT_EQ(names(), std::vector<std::string>{"copie.json"});
+  EXPECT_EQ(write("1", "x"), "error:fs write : unknown file handle 1");
+
+  // Dropped by the page, or left open by a page that went away: the file stays as it was.
+  ASSERT_EQ(create(target), "ok:2");
+  EXPECT_EQ(write("2", "moitié"), "ok:7");
+  EXPECT_EQ(close(2, true), "ok:null");
+  ASSERT_EQ(create(target), "ok:3");
+  EXPECT_EQ(write("3", "moitié"), "ok:7");
+  channel_.page_gone();
+  EXPECT_EQ(test::read_text(target), "{\"a\":1}");
+  EXPECT_EQ(names(), std::vector<std::string>{"copie.json"});
+
+  // A name that can no longer be given (a folder put there meanwhile) fails the closing, and
+  // the written file goes with it.
+  ASSERT_EQ(create(target), "ok:4");
+  EXPECT_EQ(write("4", "x"), "ok:1");
+  std::filesystem::remove(target);
+  std::filesystem::create_directories(target / "dedans");
+  const auto refused = close(4);
+  EXPECT_TRUE(refused.starts_with("error:impossible d'écrire " + target.string())) << refused;
+  EXPECT_EQ(names(), std::vector<std::string>{"copie.json"});
+  EXPECT_TRUE(std::filesystem::is_directory(target / "dedans"));
+
+  // Links, folders, pipes and handles opened for reading are refused as by every file command.
+  const auto data = platform_.app_folders().data;
+  std::filesystem::create_directories(data);
+  // A link to a file outside is refused; a link leading nowhere yet is replaced, never followed.
+  test::write_text(folder / "hors.json", "hors");
+  std::filesystem::create_symlink(folder / "hors.json", data / "lien");
+  EXPECT_EQ(create(data / "lien"), "error:forbidden path: " + (data / "lien").string());
+  std::filesystem::create_symlink(folder / "nulle-part.json", data / "lien-vide");
+  ASSERT_EQ(create(data / "lien-vide"), "ok:5");
+  EXPECT_EQ(write("5", "x"), "ok:1");
+  EXPECT_EQ(close(5), "ok:null");
+  EXPECT_FALSE(std::filesystem::is_symlink(data / "lien-vide"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "nulle-part.json"));
+  EXPECT_EQ(test::read_text(folder / "hors.json"), "hors");
+  EXPECT_TRUE(create(data).starts_with("error:impossible d'écrire")) << create(data);
+  ASSERT_EQ(::mkfifo((data / "tube").c_str(), 0600), 0);
+  EXPECT_EQ(create(data / "tube"), "error:impossible d'écrire " + (data / "tube").string() +
+                                       " : ce n'est pas un fichier ordinaire");
+  EXPECT_EQ(create("/dev/null"), "error:forbidden path: /dev/null");
+  test::write_text(data / "lu.json", "{}");
+  ASSERT_EQ(call(request("plugin:fs|open", {{"path", (data / "lu.json").string()}})), "ok:6");
+  EXPECT_EQ(write("6", "x"), "error:fs write : file handle 6 is not open for writing");
+  EXPECT_EQ(test::read_text(data / "lu.json"), "{}");
+}
+
 TEST_F(ChannelTest, CallsAreAnsweredIndependently) {
   platform_.hold_dialogs = true;
   platform_.save_answer = std::optional(dir_ / "elsewhere" / "a.pdf");
@@ -342,6 +438,21 @@ TEST_F(ChannelTest, FallbackMessagesPassTheSameChecks) {
   read["cmd"] = "plugin:fs|read_file";
   read["payload"] = {{"path", file.string()}};
   EXPECT_EQ(post(read), "7 ok [104,105]");
+
+  // A message larger than the limit is refused through its error callback, never parsed.
+  write["payload"] = json::array();
+  write["options"]["headers"]["path"] = (file.parent_path() / "gros.txt").string();
+  auto text = write.dump();
+  text.insert(text.find("\"payload\":[") + 11, std::string(kMaxMessageBytes, ' '));
+  auto promise = std::make_shared<std::promise<FallbackReply>>();
+  auto future = promise->get_future();
+  channel_.handle_message(text, MessageSource{"velkaro://app"},
+                          [promise](FallbackReply r) { promise->set_value(std::move(r)); });
+  ASSERT_EQ(future.wait_for(5s), std::future_status::ready);
+  const auto reply = future.get();
+  EXPECT_EQ(reply.callback_id, 8u);
+  EXPECT_EQ(reply.json, json(std::string(kMessageTooLarge)).dump());
+  EXPECT_FALSE(std::filesystem::exists(file.parent_path() / "gros.txt"));
 }
 
 TEST_F(ChannelTest, DeeplyNestedJsonIsRefusedWithoutExhaustingTheStack) {

@@ -109,7 +109,26 @@ TEST_F(HostileInput, ArgumentsOfTheWrongShapeAreRefusedWithTheCommandAndTheFault
       {"fs|open", {{"path", data + "/x"}, {"options", 3}}, "options must be an object"},
       {"fs|open",
        {{"path", data + "/x"}, {"options", {{"write", true}}}},
-       "options.write is not offered: files are opened for reading"},
+       "options.write needs options.truncate or options.createNew: a file opened for writing is "
+       "written whole"},
+      {"fs|open",
+       {{"path", data + "/x"}, {"options", {{"write", true}, {"append", true}}}},
+       "options.append is not offered: a file opened for writing is written whole"},
+      {"fs|open",
+       {{"path", data + "/x"}, {"options", {{"truncate", true}, {"create", true}}}},
+       "options.truncate needs options.write"},
+      {"fs|open",
+       {{"path", data + "/x"}, {"options", {{"read", true}, {"write", true}, {"truncate", true}}}},
+       "options.read and options.write are not offered together"},
+      {"fs|open",
+       {{"path", data + "/x"}, {"options", {{"write", true}, {"truncate", true}, {"mode", "rw"}}}},
+       "options.mode must be a whole number"},
+      {"fs|open",
+       {{"path", data + "/x"}, {"options", {{"write", true}, {"truncate", true}, {"mode", 4096}}}},
+       "options.mode must be at most 4095"},
+      {"fs|write", json::object(), "rid is missing"},
+      {"fs|write", {{"rid", "1"}}, "rid must be a whole number"},
+      {"fs|write", {{"rid", -3}}, "rid must be a whole number"},
       {"fs|open",
        {{"path", data + "/x"}, {"options", {{"append", "yes"}}}},
        "options.append must be true or false"},
@@ -123,6 +142,7 @@ TEST_F(HostileInput, ArgumentsOfTheWrongShapeAreRefusedWithTheCommandAndTheFault
       {"fs|read", {{"rid", 1}, {"len", 1e300}}, "len must be a whole number"},
       {"resources|close", json::object(), "rid is missing"},
       {"resources|close", {{"rid", true}}, "rid must be a whole number"},
+      {"resources|close", {{"rid", 1}, {"discard", "yes"}}, "discard must be true or false"},
       {"fs|mkdir",
        {{"path", data + "/x"}, {"options", {{"recursive", "yes"}}}},
        "options.recursive must be true or false"},
@@ -138,6 +158,17 @@ TEST_F(HostileInput, ArgumentsOfTheWrongShapeAreRefusedWithTheCommandAndTheFault
   EXPECT_FALSE(platform_.last_save());
   EXPECT_FALSE(platform_.last_message());
   EXPECT_FALSE(std::filesystem::exists(data + "/x"));
+  EXPECT_TRUE(std::filesystem::is_empty(data));
+
+  // The handle of a write comes in a header too: only digits name one.
+  for (const auto* rid : {"", "1x", "-1", "99999999999", "0x1"}) {
+    auto r = request("plugin:fs|write", "abc", "application/octet-stream");
+    r.headers.emplace_back("rid", rid);
+    EXPECT_EQ(call(std::move(r)),
+              "error:invalid arguments for plugin:fs|write: rid must be a "
+              "whole number")
+        << rid;
+  }
 }
 
 TEST_F(HostileInput, BodiesAreReadOnlyAfterTheChecksAndNeverBeyondTheLimit) {

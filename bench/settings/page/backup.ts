@@ -1,11 +1,9 @@
 // Bench page: a backup of the whole shop and its restore, through the application's own code.
 import { db } from "../../../frontend/database/db";
-import {
-  backupStores,
-  backupTextPieces,
-} from "../../../frontend/settings/backupFile";
+import { backupStores } from "../../../frontend/settings/backupFile";
 import { blobBytes, readBackup } from "../../../frontend/settings/backupReader";
 import { buildBackup } from "../../../frontend/settings/buildBackup";
+import { backupBlob } from "../../../frontend/settings/backupTransport";
 import { restoreBackup } from "../../../frontend/settings/restore";
 
 // The backup as the browser holds a chosen file: a Blob, read a slice at a time.
@@ -17,25 +15,16 @@ async function countRecords(): Promise<number> {
   return total;
 }
 
-/** Builds the backup and keeps it as a Blob of its pieces (what the file input gives). */
+/**
+ * Makes the backup as a download does, a Blob of parts written while the stores are read, and
+ * keeps it (what the file input gives for the restore).
+ */
 async function timeBackup() {
   const records = await countRecords();
   const started = performance.now();
-  const built = await buildBackup();
+  file = await backupBlob(await buildBackup());
   const buildMs = performance.now() - started;
-  const pieces = backupTextPieces(built);
-  const bytes = pieces.reduce((sum, piece) => sum + piece.length, 0);
-  const blobStarted = performance.now();
-  file = new Blob(pieces as BlobPart[], { type: "application/json" });
-  const blobMs = performance.now() - blobStarted;
-  return {
-    records,
-    buildMs,
-    blobMs,
-    bytes,
-    blobBytes: file.size,
-    pieces: pieces.length,
-  };
+  return { records, buildMs, bytes: file.size };
 }
 
 /** Restores the file kept by timeBackup: read in slices twice, checked, then parsed and written. */
