@@ -36,6 +36,10 @@ test('a due day with an emptied time is due at 08:00 local time; a past day is a
     ok: false,
     message: '« Échéance » n’est pas une date valide (jj/mm/aaaa).',
   });
+  expect(readCreditForm({ ...filled, dueDay: '2026-12-16', dueTime: '8h6' }, contacts)).toEqual({
+    ok: false,
+    message: '« Heure limite » n’est pas une heure valide (hh:mm).',
+  });
 });
 
 test('opening a debt due at 01:30 local time and saving it unchanged keeps the due moment', () => {

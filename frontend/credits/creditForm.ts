@@ -5,6 +5,7 @@ import { refused, succeeded, type Outcome } from '../database/outcome';
 import { readDate, readNumber, readText } from '../database/readRecord';
 import { parseNumberText } from '../ui/numberText';
 import { readDayField } from '../ui/dayText';
+import { readTimeField } from '../ui/timeText';
 import type { CreditInput } from './credits';
 import { localDayOf, localMoment, localTimeOf } from './localDays';
 import type { Contact, Credit } from '../database/records';
@@ -73,7 +74,9 @@ export function readCreditForm(
   if (!dueDay.ok) return dueDay;
   let dueDate: Date | undefined;
   if (dueDay.value !== '') {
-    dueDate = localMoment(dueDay.value, fields.dueTime || defaultDueTime);
+    const dueTime = readTimeField(fields.dueTime, 'Heure limite');
+    if (!dueTime.ok) return dueTime;
+    dueDate = localMoment(dueDay.value, dueTime.value || defaultDueTime);
     if (!dueDate) return refused(invalidDueDay);
   }
   const input: CreditInput = {

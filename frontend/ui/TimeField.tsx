@@ -1,9 +1,12 @@
 import { useId, useState } from 'react';
 import { fieldInputClass, fieldInvalidClass, fieldLabelClass } from './fieldStyle';
 import { mergeClassNames } from './mergeClassNames';
-import { parseTimeText } from './timeText';
+import { parseTimeText, timeFieldValue } from './timeText';
 
-/** A time of day typed in 24-hour form (hh:mm); the value is 'HH:MM', or '' while the text is not a time. */
+/**
+ * A time of day typed in 24-hour form (hh:mm). The value is 'HH:MM', '' for an empty field, or
+ * the text as typed while it is not a time: the form reads it with `readTimeField` when it saves.
+ */
 export function TimeField({
   label,
   value,
@@ -29,7 +32,7 @@ export function TimeField({
   const [shownValue, setShownValue] = useState(value);
   if (value !== shownValue) {
     setShownValue(value);
-    if ((parseTimeText(text) ?? '') !== value) setText(value);
+    if (timeFieldValue(text) !== value) setText(value);
   }
   const invalid = text.trim() !== '' && parseTimeText(text) === undefined;
 
@@ -47,9 +50,9 @@ export function TimeField({
       onChange={(event) => {
         const next = event.target.value;
         setText(next);
-        const parsed = parseTimeText(next) ?? '';
-        setShownValue(parsed);
-        onChange(parsed);
+        const held = timeFieldValue(next);
+        setShownValue(held);
+        onChange(held);
       }}
       onBlur={() => {
         const parsed = parseTimeText(text);
