@@ -47,11 +47,6 @@ export function dayFieldText(value: string): string {
   return dayParts(value) ? dayTextOf(value) : value;
 }
 
-/** A date field's value holds a typed text that is not a day. */
-export function isUnreadableDay(value: string): boolean {
-  return value.trim() !== '' && dayParts(value) === undefined;
-}
-
 /**
  * Reads a date field's value for saving: the day as 'YYYY-MM-DD', or '' for an empty field
  * (each form says whether it may be empty); a text that is not a day is refused by name.
