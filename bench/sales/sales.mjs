@@ -1,13 +1,17 @@
 // Sales benchmarks on the generated three-year shop: time from pressing the validation to the
 // new sale shown, for a sale of 1 line right after opening the screen, back to back and on an
-// idle screen, and for a sale of 20 lines, each for this build and for the build before the
-// sales screen's reads and the sale's transaction were reworked (same shop, same run); then the
+// idle screen, and for a sale of 20 lines, and the click to the product grid painted, each for
+// this build and for an earlier build (same shop, same run); the grid's first data read through
+// a limited index range against the whole catalogue read and sorted; then the
 // time for the sales history and the shift page to show, for each invoice format, and the reads
 // behind those screens through their indexes against whole-store reads. Prints figures only.
 // Usage: node bench/sales/sales.mjs [scale]   (build the front end first)
-// BENCH_BASE=<commit> names the earlier build to compare with.
+// BENCH_BASE=<commit> names the earlier build to compare with; it must open the shop's database
+// version (a build older than the generated shop's schema cannot).
+// BENCH_BUILD_ONLY=1 builds that earlier front end and stops (run it before taking the lock);
+// BENCH_SALES_ONLY=1 stops after the sale and grid figures.
 import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { mkdir, rm, symlink } from "node:fs/promises";
 import { loadavg } from "node:os";
 import { resolve } from "node:path";
@@ -25,8 +29,10 @@ const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const runs = 5;
 const profileDir = await prepareBenchShop("sales", scale);
 const baseCommit =
-  process.env.BENCH_BASE ?? "8a39188f18fac4c85d2f7bb2fb46fd90455b91ca";
+  process.env.BENCH_BASE ?? "c823cd36257d318dfbd1d119db15e4df985d92d8";
 const baseDist = await buildAt(baseCommit);
+if (process.env.BENCH_BUILD_ONLY === "1") process.exit(0);
+const salesOnly = process.env.BENCH_SALES_ONLY === "1";
 
 const show = (label, values) => showFigures(label, values, 60);
 const load = () =>
@@ -50,10 +56,20 @@ async function buildAt(commit) {
     },
   );
   execFileSync("tar", ["-x", "-C", source], { input: archive });
-  await symlink(
-    resolve(root, "frontend/node_modules"),
-    resolve(source, "frontend/node_modules"),
-  );
+  // Its own packages when they differ from this tree's (a package since removed, say).
+  const lock = (dir) =>
+    readFileSync(resolve(dir, "frontend/package-lock.json"), "utf8");
+  if (lock(source) === lock(root)) {
+    await symlink(
+      resolve(root, "frontend/node_modules"),
+      resolve(source, "frontend/node_modules"),
+    );
+  } else {
+    execFileSync("npm", ["ci", "--prefer-offline", "--no-audit", "--no-fund"], {
+      cwd: resolve(source, "frontend"),
+      stdio: "inherit",
+    });
+  }
   execFileSync(
     "npx",
     ["vite", "build", "--logLevel", "warn", "--outDir", dist],
@@ -100,15 +116,66 @@ try {
     console.log(`  ${store.padEnd(22)} ${String(count).padStart(9)}`);
   }
 
+  // The grid's first data: its first 60 listed products through a limited range of the name
+  // index, against the naive way (every product read, sorted by name, filtered).
+  const firstData = await page.evaluate(
+    async ({ name, runs }) => {
+      const db = await new Promise((done, fail) => {
+        const request = indexedDB.open(name);
+        request.onsuccess = () => done(request.result);
+        request.onerror = () => fail(request.error);
+      });
+      const request = (r) =>
+        new Promise((done, fail) => {
+          r.onsuccess = () => done(r.result);
+          r.onerror = () => fail(r.error);
+        });
+      const products = () => db.transaction("products").objectStore("products");
+      const listed = (p) =>
+        !(typeof p.currentStock === "number" && p.currentStock <= 0);
+      const cases = {
+        "first 60 cards: limited name-index range": async () => {
+          for (let asked = 80; ; asked *= 4) {
+            const records = await request(
+              products().index("name").getAll(null, asked),
+            );
+            const cards = records.filter(listed);
+            if (cards.length >= 60 || records.length < asked)
+              return cards.slice(0, 60);
+          }
+        },
+        "first 60 cards: whole catalogue, sorted (naive)": async () =>
+          (await request(products().getAll()))
+            .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0))
+            .filter(listed)
+            .slice(0, 60),
+      };
+      const results = {};
+      for (const [label, read] of Object.entries(cases)) {
+        results[label] = [];
+        for (let run = 0; run < runs; run++) {
+          const started = performance.now();
+          await read();
+          results[label].push(performance.now() - started);
+        }
+      }
+      db.close();
+      return results;
+    },
+    { name: shopDatabaseName, runs },
+  );
+  console.log(`\nthe grid's first data, read in the page (${runs} runs):`);
+  for (const [label, values] of Object.entries(firstData)) show(label, values);
+
   const nav = (label) =>
     page.locator("[data-sidebar-nav] button", { hasText: label }).click();
   const overlay = page.locator('[data-tiraso-dialog="true"]');
   const heading = page.getByRole("heading", { name: /^Vente #\d+$/ });
 
   /**
-   * Opens a page from the sidebar and times, in the page, the click to `ready()` (frame
-   * animations and the page's code loading included) and the page's own share: from its
-   * element being mounted to `ready()`.
+   * Opens a page from the sidebar and times, in the page, the click to the first frame painted
+   * with `ready()` true (frame animations and the page's code loading included) and the page's
+   * own share: from its element being shown to that frame.
    */
   async function timeNav(label, pageId, ready) {
     return page.evaluate(
@@ -124,8 +191,13 @@ try {
               mounted = performance.now();
             if (mounted !== undefined && isReady()) {
               observer.disconnect();
-              const now = performance.now();
-              done({ total: now - clicked, own: now - mounted });
+              // The frame that shows it is painted before a task queued from its animation frame.
+              requestAnimationFrame(() =>
+                setTimeout(() => {
+                  const now = performance.now();
+                  done({ total: now - clicked, own: now - mounted });
+                }),
+              );
             }
           };
           const observer = new MutationObserver(check);
@@ -284,178 +356,183 @@ try {
   compare("1 line, back to back", "< 50 ms", "backToBack");
   compare("1 line, on an idle screen", "< 50 ms", "idle");
   compare("20 lines", "< 100 ms", "twenty");
-  compare("sales screen: click to product grid", "-", "pos");
+  compare("sales screen: click to product grid painted", "<= 230 ms", "pos");
+  if (!salesOnly) await otherFigures();
 
-  const times = {
-    pos: [],
-    posOwn: [],
-    shiftOwn: [],
-    close: [],
-    history: [],
-    shift: [],
-    A4: [],
-    T58: [],
-    T80: [],
-  };
-  for (let run = 0; run < runs; run++) {
-    await page.reload();
-    await page.locator('[data-frame="signed-in"]').waitFor();
-    // Open a shift with a fund, so that its closing below books the fund.
-    await openShiftWithFund();
-    const pos = await openSalesScreen();
-    times.pos.push(pos.total);
-    times.posOwn.push(pos.own);
+  /** The sales history, invoices, shift page and reads behind them. */
+  async function otherFigures() {
+    const times = {
+      pos: [],
+      posOwn: [],
+      shiftOwn: [],
+      close: [],
+      history: [],
+      shift: [],
+      A4: [],
+      T58: [],
+      T80: [],
+    };
+    for (let run = 0; run < runs; run++) {
+      await page.reload();
+      await page.locator('[data-frame="signed-in"]').waitFor();
+      // Open a shift with a fund, so that its closing below books the fund.
+      await openShiftWithFund();
+      const pos = await openSalesScreen();
+      times.pos.push(pos.total);
+      times.posOwn.push(pos.own);
 
-    let started = performance.now();
-    await page.getByRole("button", { name: "Afficher" }).click();
-    await page
-      .getByRole("region", { name: "Historique des ventes" })
-      .locator("tbody tr")
-      .nth(79)
-      .waitFor();
-    times.history.push(performance.now() - started);
-    await page.getByRole("button", { name: "Cacher" }).click();
+      let started = performance.now();
+      await page.getByRole("button", { name: "Afficher" }).click();
+      await page
+        .getByRole("region", { name: "Historique des ventes" })
+        .locator("tbody tr")
+        .nth(79)
+        .waitFor();
+      times.history.push(performance.now() - started);
+      await page.getByRole("button", { name: "Cacher" }).click();
 
-    await timeSale(20);
-    times.A4.push(await timeInvoice("Facture A4"));
-    times.T58.push(await timeInvoice("Thermique 58 mm"));
-    times.T80.push(await timeInvoice("Thermique 80 mm"));
+      await timeSale(20);
+      times.A4.push(await timeInvoice("Facture A4"));
+      times.T58.push(await timeInvoice("Thermique 58 mm"));
+      times.T80.push(await timeInvoice("Thermique 80 mm"));
 
-    await nav("Tableau");
-    await page.waitForTimeout(500);
-    const shift = await timeNav(
-      "Recette",
-      "shift",
-      () =>
-        document.querySelectorAll('[aria-label="Historique Récent"] li')
-          .length >= 10 && /OUVERT|FERMÉ/.test(document.body.textContent),
-    );
-    times.shift.push(shift.total);
-    times.shiftOwn.push(shift.own);
-
-    // Close the shift the sales went to: from the yes to the page showing it closed.
-    await page.getByRole("button", { name: "Fermer la Recette" }).click();
-    await overlay.waitFor();
-    started = performance.now();
-    await page.keyboard.press("Enter");
-    await page.getByRole("button", { name: "Ouvrir la Recette" }).waitFor();
-    times.close.push(performance.now() - started);
-  }
-
-  console.log(
-    `\nin the application (${runs} runs, from the click to the result on screen):`,
-  );
-  show(`sales screen: product grid (${counts.products} products)`, times.pos);
-  console.log(
-    "  (page changes include the frame's 0.2 s exit and entry animations)",
-  );
-  show("sales screen: its own share, from its mounting", times.posOwn);
-  show("sales history: 80 latest sales shown", times.history);
-  show("A4 invoice of the 20-line sale, until the download", times.A4);
-  show("58 mm ticket of the 20-line sale, until the download", times.T58);
-  show("80 mm ticket of the 20-line sale, until the download", times.T80);
-  show("shift page: status and 10 latest shifts", times.shift);
-  show("shift page: its own share, from its mounting", times.shiftOwn);
-  show(
-    "closing a shift opened with a fund: from the yes to the page showing it closed",
-    times.close,
-  );
-
-  // A whole-store read takes seconds at the full shop: fewer runs keep the benchmark short.
-  const readRuns = scale >= 1 ? 3 : runs;
-  // The reads behind those screens: through their indexes, and naively over whole stores.
-  const reads = await page.evaluate(
-    async ({ name, runs }) => {
-      const db = await new Promise((done, fail) => {
-        const request = indexedDB.open(name);
-        request.onsuccess = () => done(request.result);
-        request.onerror = () => fail(request.error);
-      });
-      const request = (r) =>
-        new Promise((done, fail) => {
-          r.onsuccess = () => done(r.result);
-          r.onerror = () => fail(r.error);
-        });
-      const store = (s) => db.transaction(s).objectStore(s);
-      const latest = (s, index, limit) =>
-        new Promise((done) => {
-          const out = [];
-          const cursor = (index ? store(s).index(index) : store(s)).openCursor(
-            null,
-            "prev",
-          );
-          cursor.onsuccess = () => {
-            const c = cursor.result;
-            if (!c || out.length === limit) return done(out);
-            out.push(c.value);
-            c.continue();
-          };
-        });
-      const openShift = await request(
-        store("shifts").index("status").getAll("OUVERT"),
+      await nav("Tableau");
+      await page.waitForTimeout(500);
+      const shift = await timeNav(
+        "Recette",
+        "shift",
+        () =>
+          document.querySelectorAll('[aria-label="Historique Récent"] li')
+            .length >= 10 && /OUVERT|FERMÉ/.test(document.body.textContent),
       );
-      const shiftId = openShift[0]?.id ?? 1;
-      const cases = {
-        "latest 80 sales by the date index": () => latest("sales", "date", 80),
-        "latest 80 sales from all sales, sorted": async () =>
-          (await request(store("sales").getAll()))
-            .sort((a, b) => b.date - a.date)
-            .slice(0, 80),
-        "journal entries of the open shift by the shiftId index": () =>
-          request(
-            store("financialTransactions").index("shiftId").getAll(shiftId),
-          ),
-        "journal entries of the open shift from the whole journal": async () =>
-          (await request(store("financialTransactions").getAll())).filter(
-            (e) => e.shiftId === shiftId,
-          ),
-        "opening-fund lookup among the shift's entries (shiftId index)": () =>
-          request(
-            store("financialTransactions").index("shiftId").getAll(shiftId),
-          ).then((entries) =>
-            entries.find(
-              (e) =>
-                e.referenceType === "SHIFT_OPENING_BALANCE" &&
-                e.referenceId === shiftId,
-            ),
-          ),
-        "opening-fund lookup scanning the whole journal": () =>
+      times.shift.push(shift.total);
+      times.shiftOwn.push(shift.own);
+
+      // Close the shift the sales went to: from the yes to the page showing it closed.
+      await page.getByRole("button", { name: "Fermer la Recette" }).click();
+      await overlay.waitFor();
+      started = performance.now();
+      await page.keyboard.press("Enter");
+      await page.getByRole("button", { name: "Ouvrir la Recette" }).waitFor();
+      times.close.push(performance.now() - started);
+    }
+
+    console.log(
+      `\nin the application (${runs} runs, from the click to the result on screen):`,
+    );
+    show(`sales screen: product grid (${counts.products} products)`, times.pos);
+    console.log(
+      "  (page changes include the frame's 0.2 s exit and entry animations)",
+    );
+    show("sales screen: its own share, from its mounting", times.posOwn);
+    show("sales history: 80 latest sales shown", times.history);
+    show("A4 invoice of the 20-line sale, until the download", times.A4);
+    show("58 mm ticket of the 20-line sale, until the download", times.T58);
+    show("80 mm ticket of the 20-line sale, until the download", times.T80);
+    show("shift page: status and 10 latest shifts", times.shift);
+    show("shift page: its own share, from its mounting", times.shiftOwn);
+    show(
+      "closing a shift opened with a fund: from the yes to the page showing it closed",
+      times.close,
+    );
+
+    // A whole-store read takes seconds at the full shop: fewer runs keep the benchmark short.
+    const readRuns = scale >= 1 ? 3 : runs;
+    // The reads behind those screens: through their indexes, and naively over whole stores.
+    const reads = await page.evaluate(
+      async ({ name, runs }) => {
+        const db = await new Promise((done, fail) => {
+          const request = indexedDB.open(name);
+          request.onsuccess = () => done(request.result);
+          request.onerror = () => fail(request.error);
+        });
+        const request = (r) =>
+          new Promise((done, fail) => {
+            r.onsuccess = () => done(r.result);
+            r.onerror = () => fail(r.error);
+          });
+        const store = (s) => db.transaction(s).objectStore(s);
+        const latest = (s, index, limit) =>
           new Promise((done) => {
-            const cursor = store("financialTransactions").openCursor();
+            const out = [];
+            const cursor = (
+              index ? store(s).index(index) : store(s)
+            ).openCursor(null, "prev");
             cursor.onsuccess = () => {
               const c = cursor.result;
-              if (!c) return done(undefined);
-              const e = c.value;
-              if (
-                e.referenceType === "SHIFT_OPENING_BALANCE" &&
-                e.referenceId === shiftId
-              )
-                return done(e);
+              if (!c || out.length === limit) return done(out);
+              out.push(c.value);
               c.continue();
             };
-          }),
-        "latest 10 shifts by key": () => latest("shifts", null, 10),
-        "latest 10 shifts from all shifts, sorted": async () =>
-          (await request(store("shifts").getAll()))
-            .sort((a, b) => b.id - a.id)
-            .slice(0, 10),
-      };
-      const results = {};
-      for (const [label, read] of Object.entries(cases)) {
-        results[label] = [];
-        for (let run = 0; run < runs; run++) {
-          const started = performance.now();
-          await read();
-          results[label].push(performance.now() - started);
+          });
+        const openShift = await request(
+          store("shifts").index("status").getAll("OUVERT"),
+        );
+        const shiftId = openShift[0]?.id ?? 1;
+        const cases = {
+          "latest 80 sales by the date index": () =>
+            latest("sales", "date", 80),
+          "latest 80 sales from all sales, sorted": async () =>
+            (await request(store("sales").getAll()))
+              .sort((a, b) => b.date - a.date)
+              .slice(0, 80),
+          "journal entries of the open shift by the shiftId index": () =>
+            request(
+              store("financialTransactions").index("shiftId").getAll(shiftId),
+            ),
+          "journal entries of the open shift from the whole journal":
+            async () =>
+              (await request(store("financialTransactions").getAll())).filter(
+                (e) => e.shiftId === shiftId,
+              ),
+          "opening-fund lookup among the shift's entries (shiftId index)": () =>
+            request(
+              store("financialTransactions").index("shiftId").getAll(shiftId),
+            ).then((entries) =>
+              entries.find(
+                (e) =>
+                  e.referenceType === "SHIFT_OPENING_BALANCE" &&
+                  e.referenceId === shiftId,
+              ),
+            ),
+          "opening-fund lookup scanning the whole journal": () =>
+            new Promise((done) => {
+              const cursor = store("financialTransactions").openCursor();
+              cursor.onsuccess = () => {
+                const c = cursor.result;
+                if (!c) return done(undefined);
+                const e = c.value;
+                if (
+                  e.referenceType === "SHIFT_OPENING_BALANCE" &&
+                  e.referenceId === shiftId
+                )
+                  return done(e);
+                c.continue();
+              };
+            }),
+          "latest 10 shifts by key": () => latest("shifts", null, 10),
+          "latest 10 shifts from all shifts, sorted": async () =>
+            (await request(store("shifts").getAll()))
+              .sort((a, b) => b.id - a.id)
+              .slice(0, 10),
+        };
+        const results = {};
+        for (const [label, read] of Object.entries(cases)) {
+          results[label] = [];
+          for (let run = 0; run < runs; run++) {
+            const started = performance.now();
+            await read();
+            results[label].push(performance.now() - started);
+          }
         }
-      }
-      db.close();
-      return results;
-    },
-    { name: shopDatabaseName, runs: readRuns },
-  );
-  console.log(`\nreads in the page (${readRuns} runs):`);
-  for (const [label, values] of Object.entries(reads)) show(label, values);
+        db.close();
+        return results;
+      },
+      { name: shopDatabaseName, runs: readRuns },
+    );
+    console.log(`\nreads in the page (${readRuns} runs):`);
+    for (const [label, values] of Object.entries(reads)) show(label, values);
+  }
 } finally {
   await context.close();
   await server.close();

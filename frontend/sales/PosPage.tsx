@@ -5,18 +5,20 @@ import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
+import type { Contact, User } from '../database/records';
 import { alertDialog } from '../ui/dialogs';
 import { useScrollAreaHeight } from '../ui/useScrollAreaHeight';
 import type { InvoiceFormat } from '../reports/pdf/invoiceFormat';
 import { basketTotal } from './basket';
 import { BasketPanel } from './BasketPanel';
 import { CustomerPaymentPanel, RecordSaleButton } from './CustomerPaymentPanel';
-import { ProductGrid } from './ProductGrid';
+import { cardBatch, ProductGrid } from './ProductGrid';
 import { SalesHistory, SelectedSale } from './SaleViews';
 import { byId, latestSales } from './salesHistory';
 import { useCheckout } from './useCheckout';
 import { gridIds } from './saleCatalogue';
-import { useSaleCatalogue } from './useSaleCatalogue';
+import { useFirstCards, useSaleCatalogue } from './useSaleCatalogue';
+import { useOnScreen } from './useOnScreen';
 import { useShownSale } from './useShownSale';
 
 export const invoiceFailedMessage =
@@ -35,9 +37,18 @@ export async function printSaleInvoice(saleId: number, format: InvoiceFormat): P
 
 const print = (saleId: number, format: InvoiceFormat) => void printSaleInvoice(saleId, format);
 
-function PosHeader({ total }: { total: number }) {
+function PosHeader({
+  total,
+  headerRef,
+}: {
+  total: number;
+  headerRef: (node: Element | null) => void;
+}) {
   return (
-    <header className="flex flex-wrap items-end justify-between gap-4 rounded-2xl bg-slate-900 p-6 text-white shadow">
+    <header
+      ref={headerRef}
+      className="flex flex-wrap items-end justify-between gap-4 rounded-2xl bg-slate-900 p-6 text-white shadow"
+    >
       <div>
         <p className="text-xs font-bold uppercase tracking-widest text-slate-400">Caisse</p>
         <h1 className="text-3xl font-black">Vente Flash</h1>
@@ -57,14 +68,25 @@ function PosHeader({ total }: { total: number }) {
 
 const noNames: ReadonlyMap<number, string> = new Map();
 
+/**
+ * The screen's first frame needs only its first cards, read at once with a limit. The frame
+ * mounts the screen hidden while the old page fades out: everything else (the whole catalogue
+ * and its names, the customers, the users, the latest sales) is read once the screen is on
+ * view, so that it neither delays those cards nor fills that frame with work.
+ */
 export function PosPage() {
-  const sales = useLiveQuery(() => latestSales(), []);
-  const catalogue = useSaleCatalogue();
-  const customers = useLiveQuery(
-    () => db.contacts.where('type').equals(ContactType.CUSTOMER).toArray(),
-    [],
+  const firstCards = useFirstCards(cardBatch);
+  const [onScreen, headerRef] = useOnScreen();
+  const sales = useLiveQuery(() => (onScreen ? latestSales() : undefined), [onScreen]);
+  const catalogue = useSaleCatalogue(onScreen);
+  const customers = useLiveQuery<Contact[] | undefined>(
+    () => (onScreen ? db.contacts.where('type').equals(ContactType.CUSTOMER).toArray() : undefined),
+    [onScreen],
   );
-  const users = useLiveQuery(() => db.users.toArray(), []);
+  const users = useLiveQuery<User[] | undefined>(
+    () => (onScreen ? db.users.toArray() : undefined),
+    [onScreen],
+  );
   const customersById = useMemo(() => byId(customers), [customers]);
   const usersById = useMemo(() => byId(users), [users]);
 
@@ -74,14 +96,23 @@ export function PosPage() {
   const shown = useShownSale(sales);
   const checkout = useCheckout(customers, shown.showRecorded);
 
-  const shownProducts = useMemo(() => gridIds(catalogue, search), [catalogue, search]);
+  const firstIds = useMemo(() => firstCards?.map((product) => product.id!) ?? [], [firstCards]);
+  const known = useMemo(
+    () => new Map(firstCards?.map((product) => [product.id!, product])),
+    [firstCards],
+  );
+  // Until the catalogue is read, the first cards stand for the grid (before any search).
+  const shownProducts = useMemo(
+    () => (catalogue || search !== '' ? gridIds(catalogue, search) : firstIds),
+    [catalogue, search, firstIds],
+  );
   const toggleHistory = useCallback(() => setHistoryShown((isShown) => !isShown), []);
 
   return (
     <div className="space-y-4">
       <div className="grid items-start gap-4 lg:grid-cols-[minmax(0,1fr)_22rem]">
         <div className="min-w-0 space-y-4">
-          <PosHeader total={basketTotal(checkout.basket)} />
+          <PosHeader total={basketTotal(checkout.basket)} headerRef={headerRef} />
 
           <p className="rounded-xl bg-blue-50 px-4 py-2 text-sm text-blue-900">
             <strong>Mode rapide :</strong> quantité entière puis + 1/2, + 1/4 ou + 1/8. La vente par
@@ -99,7 +130,12 @@ export function PosPage() {
                 className="w-full outline-none"
               />
             </label>
-            <ProductGrid key={search} products={shownProducts} onAdd={checkout.addProduct} />
+            <ProductGrid
+              key={search}
+              products={shownProducts}
+              known={known}
+              onAdd={checkout.addProduct}
+            />
           </section>
         </div>
 

@@ -50,24 +50,29 @@ const ProductCard = memo(function ProductCard({
 });
 
 /** Cards drawn at first; more follow as the grid is scrolled, so a large catalogue stays quick. */
-const cardBatch = 60;
+export const cardBatch = 60;
+
+const noProducts: ReadonlyMap<number, Product> = new Map();
 
 /** Drawn again only when the list of ids or the click handler changes, not after each sale. */
 export const ProductGrid = memo(function ProductGrid({
   products,
+  known = noProducts,
   onAdd,
 }: {
   products: readonly number[];
+  /** Records already read (the first cards), drawn until the grid's own live read answers. */
+  known?: ReadonlyMap<number, Product>;
   onAdd: (product: Product) => void;
 }) {
   // The page draws a new grid for each search, so the grid itself never starts again.
   const { count, endMarker } = useGrowingCount(products.length, '', cardBatch, cardBatch);
   const drawn = products.slice(0, count);
-  const records = useProducts(drawn);
+  const records = useProducts(drawn, known);
   return (
     <div className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3">
       {drawn.map((id) => (
-        <ProductCard key={id} product={records.get(id)} onAdd={onAdd} />
+        <ProductCard key={id} product={records.get(id) ?? known.get(id)} onAdd={onAdd} />
       ))}
       {count < products.length && (
         <div ref={endMarker} className="h-1 md:col-span-2 lg:col-span-3" />

@@ -5,6 +5,10 @@ import {
   followSaleCatalogue,
   gridIds,
   keepUnchanged,
+  readFirstCards,
+  readNameOrder,
+  readNames,
+  readOutOfStock,
   type Following,
   type SaleCatalogue,
 } from './saleCatalogue';
@@ -40,7 +44,8 @@ test('the grid keeps the name order, leaves out products without stock and searc
 test('sales change no name and read none again; a stock at 0 and a rename are followed', async () => {
   const rice = await addProduct({ name: 'Riz', currentStock: 10 });
   const oil = await addProduct({ name: 'Huile', currentStock: 1 });
-  const namesRead = vi.spyOn(db.products, 'toArray');
+  // Each reading of the names starts with its first slice of the whole store.
+  const namesRead = vi.spyOn(db.products, 'toCollection');
   const states: SaleCatalogue[] = [];
   following = followSaleCatalogue((state) => states.push(state));
   const latest = () => states[states.length - 1];
@@ -67,6 +72,31 @@ test('sales change no name and read none again; a stock at 0 and a rename are fo
   await db.products.update(rice.id!, { name: 'Arachide' });
   await vi.waitFor(() => expect(latest().names?.get(rice.id!)).toBe('Arachide'));
   expect(latest().ids).toEqual([rice.id, oil.id]);
+});
+
+test('the first cards are the first listed products by name, read further past a run without stock', async () => {
+  // Names sort as their text: the first 30 are out of stock, then come odd stocks.
+  const label = (n: number) => `P${String(n).padStart(3, '0')}`;
+  for (let n = 0; n < 30; n++) await addProduct({ name: label(n), currentStock: n % 2 ? 0 : -1 });
+  await db.products.add({ ...productFields({ name: label(30) }), currentStock: 'x' as never });
+  for (let n = 31; n < 40; n++) await addProduct({ name: label(n), currentStock: 0.5 });
+  await addProduct({ name: 'A sans stock', currentStock: 0 });
+
+  const first = await readFirstCards(5);
+  expect(first.map((product) => product.name)).toEqual(['P030', 'P031', 'P032', 'P033', 'P034']);
+  // The same products, in the same order, as the grid lists once the whole catalogue is read.
+  const catalogue = {
+    ids: await readNameOrder(),
+    outOfStock: await readOutOfStock(),
+  };
+  expect(gridIds(catalogue, '').slice(0, 5)).toEqual(first.map((product) => product.id));
+  // Fewer listed products than asked: all of them.
+  expect(await readFirstCards(50)).toHaveLength(10);
+
+  // The names, read in slices smaller than the store.
+  const names = await readNames(7);
+  expect(names.size).toBe(41);
+  expect(names.get(first[0].id!)).toBe('P030');
 });
 
 test('a card record keeps its object while its fields stay the same', () => {

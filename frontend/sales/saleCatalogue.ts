@@ -26,10 +26,53 @@ export const readNameOrder = (): Promise<number[]> => db.products.orderBy('name'
 export const readOutOfStock = async (): Promise<Set<number>> =>
   new Set(await db.products.where('currentStock').belowOrEqual(0).primaryKeys());
 
-/** Every name in one request (the name index's own keys could only be read one at a time). */
-export async function readNames(): Promise<Map<number, string>> {
-  const products = await db.products.toArray();
-  return new Map(products.map((product) => [Number(product.id), readText(product.name)]));
+/** Products read per request when the names are read. */
+export const nameSlice = 500;
+
+/**
+ * Every name, read in slices of records by key (the name index's own keys could only be read
+ * one at a time). Each slice is a short transaction of its own, and the page gets a turn in
+ * between: a sale asked for meanwhile waits for one slice, not for the whole catalogue.
+ */
+export async function readNames(slice = nameSlice): Promise<Map<number, string>> {
+  const names = new Map<number, string>();
+  let after: number | undefined;
+  for (;;) {
+    const from =
+      after === undefined ? db.products.toCollection() : db.products.where(':id').above(after);
+    const products = await from.limit(slice).toArray();
+    for (const product of products) names.set(Number(product.id), readText(product.name));
+    if (products.length < slice) return names;
+    after = products[products.length - 1].id;
+    await new Promise((resume) => setTimeout(resume, 0));
+  }
+}
+
+/**
+ * Whether the grid lists a product: all but those the stock index holds at or below 0, the
+ * same rule as `readOutOfStock` (a stock that is no number is listed, and its card draws
+ * nothing).
+ */
+export function isListed(record: { currentStock?: unknown }): boolean {
+  const stock = record.currentStock;
+  return !(typeof stock === 'number' && stock <= 0);
+}
+
+/**
+ * The first `count` listed products in name order, read through the name index with a limit:
+ * what the grid's first cards need, without the catalogue's other 5,000 names or ids. Reads
+ * further only when many of the first products are out of stock.
+ */
+export async function readFirstCards(count: number): Promise<Product[]> {
+  let asked = count + 20;
+  for (;;) {
+    const records = await db.products.orderBy('name').limit(asked).toArray();
+    const listed = records.filter(isListed);
+    if (listed.length >= count || records.length < asked) {
+      return listed.slice(0, count).map(readProduct);
+    }
+    asked *= 4;
+  }
 }
 
 /** The stored records of the given ids, in that order; undefined for a product gone. */
