@@ -67,6 +67,25 @@ describe('saving', () => {
     expect(downloads).toEqual([]);
   });
 
+  it('a second document asked for while the dialog is open opens no second dialog', async () => {
+    global.__VELKARO_INTERNALS__ = {};
+    let choose: (path: string | null) => void = () => {};
+    shell.save.mockImplementation(() => new Promise((done) => (choose = done)));
+    const first = savePdf(doc, 'facture');
+    const second = savePdf(doc, 'facture');
+    await second;
+    await vi.waitFor(() => expect(shell.save).toHaveBeenCalledTimes(1));
+    choose('/home/gerant/facture.pdf');
+    await first;
+    expect(shell.writeFile).toHaveBeenCalledTimes(1);
+    expect(downloads).toEqual([]);
+
+    // Once that dialog has closed, the next document gets its own.
+    shell.save.mockResolvedValue(null);
+    await savePdf(doc, 'ticket');
+    expect(shell.save).toHaveBeenCalledTimes(2);
+  });
+
   it('a refused write ends in a download under the same name, with one console line', async () => {
     global.__VELKARO_INTERNALS__ = {};
     shell.save.mockResolvedValue('/etc/facture.pdf');

@@ -14,9 +14,15 @@ function runsInShell(): boolean {
   return global.__VELKARO_INTERNALS__ !== undefined || global.__VELKARO__ !== undefined;
 }
 
+// One save dialog at a time: a document asked for while the dialog of another is still open
+// (a double click on a print button) is dropped rather than opening a second dialog.
+let shellSaveOpen = false;
+
 export async function savePdf(doc: SavableDocument, name: string): Promise<void> {
   const fileName = pdfFileName(name);
   if (runsInShell()) {
+    if (shellSaveOpen) return;
+    shellSaveOpen = true;
     try {
       const [dialog, fs] = await Promise.all([
         import('../../shell/dialog'),
@@ -34,6 +40,8 @@ export async function savePdf(doc: SavableDocument, name: string): Promise<void>
         "L'enregistrement du PDF par l'application a échoué ; téléchargement par le navigateur.",
         error,
       );
+    } finally {
+      shellSaveOpen = false;
     }
   }
   downloadPdf(doc, fileName);
