@@ -1,6 +1,6 @@
 // Backup, restore and reset inside the real executable: the file goes where the save dialog
 // said, comes back through the open dialog, and a reset leaves the first sign-in.
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
@@ -128,6 +128,8 @@ test('a backup saved through the save dialog is restored through the open dialog
     return status('Sauvegarde enregistrée avec succès');`);
   expect(saved).toBe(`Sauvegarde enregistrée avec succès : ${file}.`);
   expect(existsSync(file)).toBe(true);
+  // Written beside its name and moved there once whole: nothing else is left in the folder.
+  expect(readdirSync(folder)).toEqual(['copie de la boutique.rqbackup.json']);
   const text = readFileSync(file, 'utf8');
   const backup = JSON.parse(text);
   expect(Object.keys(backup)).toEqual(['appCode', 'backupVersion', 'exportedAt', 'tables']);
