@@ -29,17 +29,20 @@ function productSearchText(product: Product): string {
 
 /**
  * A search over one list of products, by name, sale unit or purchase unit (the search text
- * lower-cased, not trimmed): their texts are worked out once, so that a keystroke
+ * lower-cased, not trimmed): their texts are worked out once, with the list, so that a keystroke
  * only compares texts. The products keep their list order; an empty search gives the list.
  */
 export function productSearch(
   products: readonly Product[],
 ): (search: string) => readonly Product[] {
-  let texts: string[] | undefined;
+  const texts = products.map(productSearchText);
   return (search) => {
     if (search === '') return products;
-    texts ??= products.map(productSearchText);
     const needle = search.toLowerCase();
-    return products.filter((_, index) => texts![index].includes(needle));
+    const found: Product[] = [];
+    for (let index = 0; index < texts.length; index++) {
+      if (texts[index].includes(needle)) found.push(products[index]);
+    }
+    return found;
   };
 }

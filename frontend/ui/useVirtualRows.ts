@@ -1,4 +1,5 @@
 import { useCallback, useLayoutEffect, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 
 /** The rows of a long list to draw, and the room left for the rows above and below them. */
 export interface VirtualRows {
@@ -78,15 +79,20 @@ export function useVirtualRows(count: number, rowHeight: number, overscan = 8): 
   useLayoutEffect(() => {
     if (!body) return;
     clips.current = clippingAncestors(body);
+    // Scroll and resize reports come inside the frame that is about to be drawn (a field typed
+    // into out of sight is scrolled to at the next frame): the rows they bring in are drawn
+    // before it, not in a task after it.
+    const measureNow = () => flushSync(measure);
     // Scroll events do not bubble: caught on their way down, they come from any box.
-    document.addEventListener('scroll', measure, { capture: true, passive: true });
-    window.addEventListener('resize', measure);
+    document.addEventListener('scroll', measureNow, { capture: true, passive: true });
+    window.addEventListener('resize', measureNow);
     // A box that clips the list changes its size when the page is shown or laid out again.
-    const resized = typeof ResizeObserver === 'undefined' ? undefined : new ResizeObserver(measure);
+    const resized =
+      typeof ResizeObserver === 'undefined' ? undefined : new ResizeObserver(measureNow);
     for (const clip of clips.current) resized?.observe(clip);
     return () => {
-      document.removeEventListener('scroll', measure, { capture: true });
-      window.removeEventListener('resize', measure);
+      document.removeEventListener('scroll', measureNow, { capture: true });
+      window.removeEventListener('resize', measureNow);
       resized?.disconnect();
     };
   }, [body, measure]);
