@@ -1,6 +1,7 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
+import { TransactionType } from '../database/enums';
 import { emptyShop } from '../sales/testing/fixtures';
 import { AccountingPage } from './AccountingPage';
 
@@ -115,4 +116,45 @@ test('an opening fund counts only in the view that includes it; a reversed expor
   fireEvent.click(within(reports).getByRole('button', { name: 'Exporter la période' }));
   expect(await dialog()).toContain('« Date de fin » n’est pas une date valide (jj/mm/aaaa).');
   await answer(true);
+});
+
+test('each period shows its own rows and totals, the week and month read a slice at a time', async () => {
+  const now = Date.now();
+  // Moments a few milliseconds ago: in this month and week whenever the test runs.
+  const justBefore = (ms: number) => new Date(now - ms);
+  const entry = (date: Date, type: TransactionType, amount: number, category: string) => ({
+    date,
+    type,
+    amount,
+    category,
+    description: category,
+    shiftId: 1,
+  });
+  await db.financialTransactions.bulkAdd([
+    entry(justBefore(1), TransactionType.INCOME, 5000, 'Récent'),
+    entry(justBefore(2), TransactionType.EXPENSE, 1500, 'Loyer'),
+    entry(justBefore(3), TransactionType.INCOME, 20000, 'FOND_CAISSE_INITIAL'),
+    entry(new Date(new Date(now).getFullYear() - 1, 0, 15), TransactionType.INCOME, 700, 'Ancien'),
+  ]);
+  render(<AccountingPage />);
+  const journal = screen.getByRole('region', { name: 'Journal des Opérations' });
+  const income = screen.getByRole('region', { name: 'Recettes Totales' });
+  const balance = screen.getByRole('region', { name: 'Solde Net (Bénéfice)' });
+  for (const [button, incomeText, balanceText, old] of [
+    ['Semaine', '5 000 Ar', '3 500 Ar', false],
+    ['Mois', '5 000 Ar', '3 500 Ar', false],
+    ['Tout', '5 700 Ar', '4 200 Ar', true],
+  ] as const) {
+    fireEvent.click(screen.getByRole('button', { name: button }));
+    // The previous period's figures stay, marked as loading, until the new ones are read.
+    await waitFor(() => {
+      expect(journal.querySelector('table')).toHaveAttribute('data-journal', 'ready');
+      expect(income.querySelector('[data-figure]')).toHaveAttribute('data-figure', 'ready');
+      expect(journal).toHaveTextContent('Récent');
+      expect(journal.textContent?.includes('Ancien')).toBe(old);
+      expect(income).toHaveTextContent(`(hors fond)${incomeText}`);
+      expect(balance).toHaveTextContent(balanceText);
+    }, slow);
+    expect(journal).not.toHaveTextContent('FOND_CAISSE_INITIAL');
+  }
 });

@@ -1,11 +1,19 @@
 // The accounting page's live journal: the totals over every entry shown, and the rows, read
-// newest first through the `date` index. The whole journal comes as a first slice at once and
-// grows as the user scrolls, so a journal of years shows without reading it all first.
+// newest first through the `date` index. A period longer than a day, and the whole journal, come
+// as a first slice at once that grows as the user scrolls; their totals are read once that first
+// slice is drawn, so a journal of years shows without reading it all first.
 import { useLiveQuery } from 'dexie-react-hooks';
 import { useCallback, useEffect, useState } from 'react';
+import { afterNextPaint } from '../ui/afterNextPaint';
 import { journalNewestFirst } from './journal';
 import { prepareWholeJournalTotals } from './wholeJournalTotals';
-import { AccountingPeriod, journalFilter, periodMoments, periodView } from './journalView';
+import {
+  AccountingPeriod,
+  journalFilter,
+  periodMoments,
+  periodView,
+  type JournalView,
+} from './journalView';
 
 /** The text once it has stayed the same for `delay` ms (at once when `delay` is 0). */
 function useSettledText(text: string, delay: number): string {
@@ -31,14 +39,10 @@ export function useJournalView(period: AccountingPeriod, typed: string, withFund
   // Searching the whole journal reads all of it: wait for the typing to pause.
   const search = useSettledText(typed, period === AccountingPeriod.ALL ? 250 : 0);
   const key = `${period}|${withFund}|${search}`;
-  const view = useLiveQuery(
-    async () => ({ key, ...(await periodView(period, withFund, search)) }),
-    [key],
-  );
-  const current = view?.key === key ? view : undefined;
-  // A period or a search is read whole; the whole journal without a search is read a slice at
-  // a time through the index, the next slice once the rows drawn come near the end of the last.
-  const sliced = period === AccountingPeriod.ALL && search.trim() === '';
+  // The day, and any search, are read whole with their totals. Longer periods and the whole
+  // journal without a search are read a slice at a time through the index, the next slice once
+  // the rows drawn come near the end of the last.
+  const sliced = period !== AccountingPeriod.DAILY && search.trim() === '';
   const [asked, setAsked] = useState({ key, limit: firstSlice });
   const limit = asked.key === key ? asked.limit : firstSlice;
   const slice = useLiveQuery(async () => {
@@ -65,13 +69,40 @@ export function useJournalView(period: AccountingPeriod, typed: string, withFund
     [more, key, limit],
   );
 
+  // A sliced view's totals read its whole period: they wait until its first rows are drawn,
+  // so that their reading never holds those rows back.
+  const firstRowsRead = sliced && slice?.key === key;
+  const [totalsAllowed, setTotalsAllowed] = useState<string>();
+  useEffect(() => {
+    if (!firstRowsRead) return;
+    let live = true;
+    void afterNextPaint().then(() => {
+      if (live) setTotalsAllowed(key);
+    });
+    return () => {
+      live = false;
+    };
+  }, [firstRowsRead, key]);
+  const totalsKey = !sliced || totalsAllowed === key ? key : undefined;
+  const read = useLiveQuery(
+    async (): Promise<(JournalView & { key: string }) | undefined> =>
+      totalsKey === undefined
+        ? undefined
+        : { key: totalsKey, ...(await periodView(period, withFund, search)) },
+    [totalsKey],
+  );
+  // Until the new period or search is read, what was shown stays, marked as loading.
+  const [view, setView] = useState(read);
+  if (read !== undefined && read !== view) setView(read);
+  const shown = read ?? view;
+  const current = shown?.key === key ? shown : undefined;
+
   const figuresReady = current !== undefined;
   const rowsReady = sliced ? slice?.key === key : current?.entries !== undefined;
-  // Until the new period or search is read, what was shown stays, marked as loading.
-  const rows = sliced ? slice?.rows : (current?.entries ?? view?.entries);
+  const rows = sliced ? slice?.rows : (current?.entries ?? shown?.entries);
   return {
-    totals: view?.totals,
-    shownCount: view?.count,
+    totals: shown?.totals,
+    shownCount: shown?.count,
     rows,
     figuresReady,
     rowsReady,
