@@ -2,10 +2,10 @@
 // 300,000 journal entries at scale 1), in headless Chromium, each figure on the page's own clock
 // (from the user's event to the first frame painted with the result): the products page from
 // the click to its first rows and to its totals, scrolling to the end of the product list, one
-// search keystroke with the list scrolled to its end, the debts and the journal from the click
-// to their first rows. Next to each: its target, and the naive way (every record read before the
-// first row) measured in the same run. Then the automatic inventory sheet. Prints figures;
-// asserts nothing.
+// search keystroke with the list scrolled to its end, the debts and each period of the journal
+// from the click to their first rows. Next to each: its target, and the naive way (every record
+// read before the first row) measured in the same run. Then the automatic inventory sheet.
+// Prints figures; asserts nothing.
 // Usage: BENCH_REUSE=1 node bench/catalogue/catalogue.mjs [scale]
 import { resolve } from "node:path";
 import { launchProfile, openAsShopOwner } from "../shop/browser.mjs";
@@ -32,6 +32,10 @@ function figure(label, values, target, naive) {
 // time from it to the first frame painted after `test` holds on the page on screen.
 function installWatch() {
   const onScreen = (page) => `[data-frame-page="${page}"]`;
+  const periodShown = (label) =>
+    document.querySelector(
+      `${onScreen("accounting")} [aria-label="Période"] button[aria-pressed="true"]`,
+    )?.textContent === label && tests.journalRows();
   const tests = {
     productRows: () =>
       document.querySelector(`${onScreen("products")} tr[data-product]`),
@@ -58,14 +62,15 @@ function installWatch() {
     },
     creditRows: () =>
       document.querySelector(`${onScreen("credits")} tr[data-credit-id]`),
+    // The journal's table holds the chosen period's first slice, drawn where it is in sight
+    // and stood in for by blank room below the fold, or the line saying the period is empty.
     journalRows: () =>
       document.querySelector(
-        `${onScreen("accounting")} table[data-journal="ready"] tbody tr:not([data-virtual-room])`,
+        `${onScreen("accounting")} table[data-journal="ready"] tbody tr`,
       ),
-    journalAllRows: () =>
-      document.querySelector(
-        `${onScreen("accounting")} [aria-label="Période"] button[aria-pressed="true"]`,
-      )?.textContent === "Tout" && tests.journalRows(),
+    journalWeekRows: () => periodShown("Semaine"),
+    journalMonthRows: () => periodShown("Mois"),
+    journalAllRows: () => periodShown("Tout"),
     inventoryRows: () =>
       document.querySelector(
         `${onScreen("inventory")} table[data-table="automatic"] tr[aria-rowindex="2"]`,
@@ -158,6 +163,34 @@ try {
           const contacts = db.transaction("contacts").objectStore("contacts");
           await Promise.all(ids.map((id) => ask(contacts.get(id))));
         }, runs),
+        // The week and the month read whole through the date index, before their first row.
+        journalWeek: await time(() => {
+          const from = new Date();
+          from.setDate(from.getDate() - 7);
+          return ask(
+            index("financialTransactions", "date").getAll(
+              IDBKeyRange.lowerBound(from),
+            ),
+          );
+        }, runs),
+        journalMonth: await time(() => {
+          const now = new Date();
+          const from = new Date(now.getFullYear(), now.getMonth(), 1);
+          const to = new Date(
+            now.getFullYear(),
+            now.getMonth() + 1,
+            0,
+            23,
+            59,
+            59,
+            999,
+          );
+          return ask(
+            index("financialTransactions", "date").getAll(
+              IDBKeyRange.bound(from, to),
+            ),
+          );
+        }, runs),
         // The whole journal is long to read: once is enough to compare.
         journal: await time(async () => {
           const today = new Date();
@@ -215,6 +248,8 @@ try {
     keystroke: [],
     credits: [],
     journal: [],
+    journalWeek: [],
+    journalMonth: [],
     journalAll: [],
     sheet: [],
   };
@@ -262,14 +297,21 @@ try {
     await arm("click", "journalRows", "__journal");
     await nav("Comptabilité").click();
     times.journal.push(await result("__journal"));
-    await page.waitForTimeout(300);
-    await arm("click", "journalAllRows", "__all");
-    await page
-      .locator('[data-frame-page="accounting"] [aria-label="Période"] button', {
-        hasText: "Tout",
-      })
-      .click();
-    times.journalAll.push(await result("__all"));
+    for (const [label, test, slot] of [
+      ["Semaine", "journalWeekRows", "journalWeek"],
+      ["Mois", "journalMonthRows", "journalMonth"],
+      ["Tout", "journalAllRows", "journalAll"],
+    ]) {
+      await page.waitForTimeout(300);
+      await arm("click", test, `__${slot}`);
+      await page
+        .locator(
+          '[data-frame-page="accounting"] [aria-label="Période"] button',
+          { hasText: label },
+        )
+        .click();
+      times[slot].push(await result(`__${slot}`));
+    }
 
     await rest();
     await nav("Inventaire").click();
@@ -325,9 +367,21 @@ try {
     reads.journal,
   );
   figure(
+    "journal: Semaine, click to first rows painted",
+    times.journalWeek,
+    "≤ 230 ms",
+    reads.journalWeek,
+  );
+  figure(
+    "journal: Mois, click to first rows painted",
+    times.journalMonth,
+    "≤ 230 ms",
+    reads.journalMonth,
+  );
+  figure(
     "journal: Tout, click to first rows painted",
     times.journalAll,
-    "fast",
+    "≤ 230 ms",
     reads.journal,
   );
   figure("automatic inventory sheet, click to download", times.sheet, "-");
