@@ -1,8 +1,8 @@
 import { AlertCircle } from 'lucide-react';
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import { CreditType } from '../database/enums';
 import { formatMoney } from '../database/format';
-import { useGrowingCount } from '../ui/useGrowingCount';
+import { useVirtualRows } from '../ui/useVirtualRows';
 import { bannerAlerts, type DueCreditAlert } from './dueAlerts';
 import { debtLabel, DueDebtSettlementDialog } from './DueDebtSettlementDialog';
 import { useDueCreditAlerts } from './useDueCreditAlerts';
@@ -11,16 +11,19 @@ import { useDueCreditAlerts } from './useDueCreditAlerts';
 // across sign-out, until the page is loaded again.
 let rememberedAccounting = true;
 
+// A banner on one line; measured again on the first banners drawn.
+const bannerHeight = 45;
+
 /**
  * One red banner per due debt, above the header of every page, and the dialog that settles the
- * chosen one. The banners stand in a box of bounded height that scrolls, and draw their first
- * slice at once, so that a shop with many overdue debts keeps its page in view.
+ * chosen one. The banners stand in a box of bounded height that scrolls and draws only the
+ * banners in sight, so that a shop with thousands of overdue debts keeps its page in view.
  */
 export function DueDebtAlerts() {
   const alerts = bannerAlerts(useDueCreditAlerts());
   const [settling, setSettling] = useState<DueCreditAlert | undefined>(undefined);
   const [withAccounting, setWithAccounting] = useState(rememberedAccounting);
-  const { count, endMarker } = useGrowingCount(alerts.length, '', 20, 60);
+  const drawn = useVirtualRows(alerts.length, bannerHeight);
 
   const chooseAccounting = (value: boolean) => {
     rememberedAccounting = value;
@@ -35,10 +38,13 @@ export function DueDebtAlerts() {
           role="region"
           className="max-h-[40vh] shrink-0 overflow-y-auto"
         >
-          {alerts.slice(0, count).map((alert) => (
-            <DueDebtBanner key={alert.id} alert={alert} onSettle={() => setSettling(alert)} />
-          ))}
-          <div ref={endMarker} aria-hidden="true" />
+          <div ref={drawn.bodyRef}>
+            {drawn.before > 0 && <div aria-hidden="true" style={{ height: drawn.before }} />}
+            {alerts.slice(drawn.start, drawn.end).map((alert) => (
+              <DueDebtBanner key={alert.id} alert={alert} onSettle={setSettling} />
+            ))}
+            {drawn.after > 0 && <div aria-hidden="true" style={{ height: drawn.after }} />}
+          </div>
         </div>
       )}
       {settling && (
@@ -53,7 +59,14 @@ export function DueDebtAlerts() {
   );
 }
 
-function DueDebtBanner({ alert, onSettle }: { alert: DueCreditAlert; onSettle: () => void }) {
+// Banners come and go as the box scrolls: memoised so that those staying in sight are left alone.
+const DueDebtBanner = memo(function DueDebtBanner({
+  alert,
+  onSettle,
+}: {
+  alert: DueCreditAlert;
+  onSettle: (alert: DueCreditAlert) => void;
+}) {
   return (
     <div
       data-due-alert={alert.id}
@@ -71,11 +84,11 @@ function DueDebtBanner({ alert, onSettle }: { alert: DueCreditAlert; onSettle: (
       </span>
       <button
         type="button"
-        onClick={onSettle}
+        onClick={() => onSettle(alert)}
         className="rounded-lg bg-white px-3 py-1 text-xs font-black normal-case text-red-700 shadow hover:bg-red-50"
       >
         Régler cette dette
       </button>
     </div>
   );
-}
+});

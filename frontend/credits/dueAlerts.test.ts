@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop } from '../sales/testing/fixtures';
-import { bannerAlerts, dueCreditAlerts } from './dueAlerts';
+import { bannerAlerts, datedOpenCredits, dueCreditAlerts } from './dueAlerts';
 import type { Credit } from '../database/records';
 import { useDueCreditAlerts } from './useDueCreditAlerts';
 
@@ -101,5 +101,27 @@ test('a debt falling due appears at the next minute without any store change', a
   // A settlement in full takes it away at once.
   await db.credits.update(1, { status: 'PAID', remainingAmount: 0, amount: 0 });
   await eventually(() => expect(result.current).toEqual([]));
+  unmount();
+});
+
+test('the first banners come from the first open debts read; then every due debt shows', async () => {
+  await db.contacts.add({ id: 1, name: 'Rabe', type: 'CLIENT', balance: 0 });
+  // 150 open debts, every third one partly paid, every fifth one paid off.
+  await db.credits.bulkAdd(
+    Array.from({ length: 150 }, (_, i) =>
+      credit({
+        id: i + 1,
+        status: i % 5 === 4 ? 'PAID' : i % 3 === 0 ? 'PARTIAL' : 'PENDING',
+      }),
+    ),
+  );
+  const partial = (id: number) => (id - 1) % 3 === 0 && (id - 1) % 5 !== 4;
+  const open = Array.from({ length: 150 }, (_, i) => i + 1).filter((id) => (id - 1) % 5 !== 4);
+  const expected = [...open.filter(partial), ...open.filter((id) => !partial(id))];
+  expect((await datedOpenCredits(45)).map((c) => c.id)).toEqual(expected.slice(0, 45));
+  expect((await datedOpenCredits(5)).map((c) => c.id)).toEqual(expected.slice(0, 5));
+
+  const { result, unmount } = renderHook(() => useDueCreditAlerts());
+  await eventually(() => expect(result.current.map((a) => a.id)).toEqual(expected));
   unmount();
 });

@@ -17,17 +17,29 @@ export interface DatedOpenCredit extends DueCreditAlert {
 
 export const unknownContactName = 'Inconnu';
 
+/** The open debts of one status by ascending id, at most `limit`: one `getAll` on the index. */
+function openCreditsOf(status: CreditStatus, limit: number): Promise<Credit[]> {
+  const found = db.credits.where('status').equals(status);
+  return (Number.isFinite(limit) ? found.limit(limit) : found).toArray();
+}
+
 /**
  * The open debts that have a due moment, "PARTIAL" before "PENDING", each group by ascending
- * id (the order of the `status` index). Reads only the open debts, through that index, and
- * their contacts in one bulk read. Any failure gives an empty list until the next reading.
+ * id (the order of the `status` index). Reads only the open debts, through that index, one
+ * status at a time (a walk of the index over both statuses costs a step per debt), and their
+ * contacts in one bulk read; `limit` bounds the open debts read, taken in that order, for the
+ * first banners. Any failure gives an empty list until the next reading.
  */
-export async function datedOpenCredits(): Promise<DatedOpenCredit[]> {
+export async function datedOpenCredits(limit = Infinity): Promise<DatedOpenCredit[]> {
   try {
-    const open = await db.credits
-      .where('status')
-      .anyOf(CreditStatus.PARTIAL, CreditStatus.PENDING)
-      .toArray();
+    const partial = openCreditsOf(CreditStatus.PARTIAL, limit);
+    // Read side by side when both are read whole; the pending debts fill what a limit leaves.
+    const pending = Number.isFinite(limit)
+      ? partial.then((found) =>
+          found.length < limit ? openCreditsOf(CreditStatus.PENDING, limit - found.length) : [],
+        )
+      : openCreditsOf(CreditStatus.PENDING, limit);
+    const open = (await partial).concat(await pending);
     const dated = open.flatMap((credit) => {
       const dueDate = readDate(credit.dueDate);
       return dueDate ? [{ credit, dueTime: dueDate.getTime() }] : [];

@@ -2,8 +2,7 @@
 // filter, and the deletion of selected entries.
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Trash2 } from 'lucide-react';
-import { useMemo, useState } from 'react';
-import { useGrowingCount } from '../ui/useGrowingCount';
+import { memo, useCallback, useMemo, useState } from 'react';
 import { db } from '../database/db';
 import { deleteActivityLogs } from '../database/activityLog';
 import { formatDateTime } from '../database/format';
@@ -14,6 +13,9 @@ import { SearchField } from '../ui/SearchField';
 import { byId } from '../sales/salesHistory';
 import { fieldInputClass } from '../ui/fieldStyle';
 import { useSaveOnce } from '../ui/useSaveOnce';
+import { useVirtualRows } from '../ui/useVirtualRows';
+import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
+import type { ActivityLog } from '../database/records';
 import {
   activityPageSize,
   allShownSelected,
@@ -44,8 +46,12 @@ export function ActivityPage() {
     () => filterActivity(entries ?? [], module, search, usersById),
     [entries, module, search, usersById],
   );
-  const { count, endMarker } = useGrowingCount(shown.length, `${module}|${search}`, 60, 200);
+  const rows = useVirtualRows(shown.length, activityRowHeight);
   const headerTicked = allShownSelected(shown, selected);
+  const toggle = useCallback(
+    (id: number, tick: boolean) => setSelected((now) => toggled(now, id, tick)),
+    [],
+  );
 
   const deleteSelectedLogs = () =>
     deleting
@@ -103,9 +109,10 @@ export function ActivityPage() {
           <table
             className="w-full text-sm"
             data-activity={entries === undefined ? 'loading' : 'ready'}
+            aria-rowcount={tableRowIndex(shown.length) - 1}
           >
             <thead>
-              <tr className="border-b text-left text-xs text-slate-500 uppercase">
+              <tr className="border-b text-left text-xs text-slate-500 uppercase" aria-rowindex={1}>
                 <th className="w-8 py-2">
                   <input
                     type="checkbox"
@@ -123,44 +130,78 @@ export function ActivityPage() {
                 <th className="py-2">Description</th>
               </tr>
             </thead>
-            <tbody>
-              {shown.slice(0, count).map((entry, index) => {
-                const author = authorOf(entry, usersById);
+            <VirtualTableBody
+              rows={rows}
+              columns={6}
+              renderRow={(index) => {
+                const entry = shown[index];
                 const id = entry.id;
+                const author = authorOf(entry, usersById);
                 return (
-                  <tr key={id ?? `row-${index}`} className="border-b border-slate-100 align-top">
-                    <td className="py-2">
-                      <input
-                        type="checkbox"
-                        aria-label="Sélectionner"
-                        checked={id !== undefined && selected.has(id)}
-                        disabled={id === undefined}
-                        onChange={(event) => {
-                          if (id !== undefined)
-                            setSelected((now) => toggled(now, id, event.target.checked));
-                        }}
-                      />
-                    </td>
-                    <td className="py-2 whitespace-nowrap">{formatDateTime(entry.createdAt)}</td>
-                    <td className="py-2">
-                      <p className="font-bold text-slate-800">{authorName(author)}</p>
-                      <p className="text-xs text-slate-400">{authorRole(author)}</p>
-                    </td>
-                    <td className="py-2 font-bold">{readText(entry.module)}</td>
-                    <td className="py-2">
-                      <span className="rounded-full bg-slate-100 px-2 py-0.5 text-xs font-bold text-slate-700">
-                        {readText(entry.action)}
-                      </span>
-                    </td>
-                    <td className="py-2">{readText(entry.description)}</td>
-                  </tr>
+                  <ActivityRow
+                    key={id ?? `row-${index}`}
+                    entry={entry}
+                    rowIndex={tableRowIndex(index)}
+                    name={authorName(author)}
+                    role={authorRole(author)}
+                    ticked={id !== undefined && selected.has(id)}
+                    onToggle={toggle}
+                  />
                 );
-              })}
-            </tbody>
+              }}
+            />
           </table>
-          <div ref={endMarker} aria-hidden />
         </div>
       </section>
     </div>
   );
 }
+
+// Height of a row with its two lines of user and role; measured again on the first rows drawn.
+const activityRowHeight = 53;
+
+// Rows come and go as the list scrolls: memoised so that the rows staying in sight are left alone.
+const ActivityRow = memo(function ActivityRow({
+  entry,
+  rowIndex,
+  name,
+  role,
+  ticked,
+  onToggle,
+}: {
+  entry: ActivityLog;
+  rowIndex: number;
+  name: string;
+  role: string;
+  ticked: boolean;
+  onToggle: (id: number, tick: boolean) => void;
+}) {
+  const id = entry.id;
+  return (
+    <tr className="border-b border-slate-100 align-top" aria-rowindex={rowIndex}>
+      <td className="py-2">
+        <input
+          type="checkbox"
+          aria-label="Sélectionner"
+          checked={ticked}
+          disabled={id === undefined}
+          onChange={(event) => {
+            if (id !== undefined) onToggle(id, event.target.checked);
+          }}
+        />
+      </td>
+      <td className="py-2 whitespace-nowrap">{formatDateTime(entry.createdAt)}</td>
+      <td className="py-2">
+        <p className="font-bold text-slate-800">{name}</p>
+        <p className="text-xs text-slate-400">{role}</p>
+      </td>
+      <td className="py-2 font-bold">{readText(entry.module)}</td>
+      <td className="py-2">
+        <span className="rounded-full bg-slate-100 px-2 py-0.5 text-xs font-bold text-slate-700">
+          {readText(entry.action)}
+        </span>
+      </td>
+      <td className="py-2">{readText(entry.description)}</td>
+    </tr>
+  );
+});
