@@ -66,8 +66,6 @@ function PosHeader({
   );
 }
 
-const noNames: ReadonlyMap<number, string> = new Map();
-
 /**
  * The screen's first frame needs only its first cards, read at once with a limit. The frame
  * mounts the screen hidden while the old page fades out: everything else (the whole catalogue
@@ -99,6 +97,11 @@ export function PosPage() {
   const firstIds = useMemo(() => firstCards?.map((product) => product.id!) ?? [], [firstCards]);
   const known = useMemo(
     () => new Map(firstCards?.map((product) => [product.id!, product])),
+    [firstCards],
+  );
+  // Until the names are read, those of the first cards name the lines of a sale just made.
+  const firstNames = useMemo(
+    () => new Map(firstCards?.map((product) => [product.id!, product.name])),
     [firstCards],
   );
   // Until the catalogue is read, the first cards stand for the grid (before any search).
@@ -162,7 +165,7 @@ export function PosPage() {
           sale={shown.sale}
           justRecorded={shown.justRecorded}
           items={shown.items ?? []}
-          productNames={catalogue?.names ?? noNames}
+          productNames={catalogue?.names ?? firstNames}
           onPrint={print}
         />
       )}

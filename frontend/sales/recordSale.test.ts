@@ -4,7 +4,7 @@ import { db } from '../database/db';
 import { saveSessionUser } from '../accounts/session';
 import type { Basket } from './basket';
 import { recordSale, saleFailedMessage } from './recordSale';
-import { currentOpenShift } from './shifts';
+import { currentOpenShift, openShiftForSale } from './shifts';
 import { addProduct, emptyShop, saleForm, snapshot } from './testing/fixtures';
 
 // The first opening seeds the accounts with slow password hashes: allow for a busy machine.
@@ -136,6 +136,29 @@ describe('a cash or mobile-money sale', () => {
       [10, 8],
       [8, 5],
     ]);
+  });
+
+  test('reads each product of the basket from the database once, for the checks and the stock', async () => {
+    await openShiftForSale();
+    const rice = await addProduct({ name: 'Riz', currentStock: 10 });
+    const oil = await addProduct({ name: 'Huile', currentStock: 4, retailNote: 'bidon' });
+    const read = vi.spyOn(IDBObjectStore.prototype, 'get');
+    await recorded(
+      saleForm([
+        { product: oil, qty: 1 },
+        { product: rice, qty: 2 },
+      ]),
+    );
+    const productReads = read.mock.contexts.filter(
+      (store) => (store as IDBObjectStore).name === 'products',
+    );
+    read.mockRestore();
+    expect(productReads).toHaveLength(2);
+    // Updated from that one read: only the stock and its date changed.
+    const stored = (await db.products.get(oil.id!))!;
+    expect(stored.currentStock).toBe(3);
+    expect(stored.lastUpdated).not.toEqual(oil.lastUpdated);
+    expect({ ...stored, currentStock: 4, lastUpdated: oil.lastUpdated }).toEqual(oil);
   });
 
   test('a sale goes to the newest of several open shifts', async () => {

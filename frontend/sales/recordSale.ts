@@ -2,7 +2,7 @@
 // the shift the sale belongs to, and writes the sale, its lines, the stock decrease and either
 // the customer's debt or the takings. Checking inside the write lets a sale start at once,
 // reads the products once, and stops a second press from passing the stock check too.
-import type { Transaction } from 'dexie';
+import type { DBCoreTransaction, Transaction } from 'dexie';
 import { getCurrentUser } from '../accounts/session';
 import { applyStockChanges, type StockChangeAuthor } from '../catalogue/stockChanges';
 import { findOrAddCustomer } from '../credits/contacts';
@@ -194,6 +194,19 @@ export interface RecordedSale {
 }
 
 /**
+ * The products of the given ids as the transaction reads them, kept by the transaction (the
+ * database layer's cache of one read), so that the stock update later in the same transaction
+ * takes them from there instead of asking the database a second time.
+ */
+function readForUpdate(tx: Transaction, ids: number[]): Promise<(Product | undefined)[]> {
+  return db.products.core.getMany({
+    trans: tx.idbtrans as unknown as DBCoreTransaction,
+    keys: ids,
+    cache: 'clone',
+  }) as Promise<(Product | undefined)[]>;
+}
+
+/**
  * The one transaction of a sale; returns what it stored, or undefined when no shift is open
  * (then nothing is written). A stock refusal is thrown as a `Refusal`.
  */
@@ -206,7 +219,10 @@ function writeSale(form: SaleForm): Promise<RecordedSale | undefined> {
     async (tx) => {
       // One read of the basket's products, in basket order, for the checks and the lines.
       const [stored, shift] = await Promise.all([
-        db.products.bulkGet(form.basket.map((line) => line.product.id ?? -1)),
+        readForUpdate(
+          tx,
+          form.basket.map((line) => line.product.id ?? -1),
+        ),
         newestOpenShift(),
       ]);
       const refusal = stockRefusal(form.basket, stored);
