@@ -296,6 +296,13 @@ try {
     await nav("Recette");
     const open = page.getByRole("button", { name: "Ouvrir la Recette" });
     const close = page.getByRole("button", { name: "Fermer la Recette" });
+    // Once the page has read its shifts: an earlier build showed the opening form while
+    // reading whether a shift was open.
+    await page
+      .locator('[data-frame-page="shift"] [aria-label="Historique Récent"] li')
+      .first()
+      .waitFor();
+    await page.waitForTimeout(300);
     await open.or(close).waitFor();
     if (await open.isVisible()) {
       await page.getByLabel("Fond de caisse initial (Ar)").fill("50000");

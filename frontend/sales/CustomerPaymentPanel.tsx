@@ -22,6 +22,33 @@ const CustomerOptions = memo(function CustomerOptions({
   ));
 });
 
+/**
+ * The registered customer's choice list, drawn again only when the choice or the customers
+ * change: each drawing of a select with a value sets the selection of every one of its options
+ * (thousands in a large shop), which would otherwise hold up each basket change and each sale.
+ */
+const CustomerSelect = memo(function CustomerSelect({
+  customers,
+  choice,
+  setDetail,
+}: {
+  customers: readonly Contact[] | undefined;
+  choice: string;
+  setDetail: SetSaleDetail;
+}) {
+  return (
+    <select
+      aria-label="Client"
+      value={choice}
+      onChange={(event) => setDetail('customerChoice', event.target.value)}
+      className={fieldClass}
+    >
+      <option value="">Client de passage</option>
+      <CustomerOptions customers={customers} />
+    </select>
+  );
+});
+
 export function CustomerPaymentPanel({
   customers,
   details,
@@ -41,15 +68,7 @@ export function CustomerPaymentPanel({
       className="shrink-0 space-y-2 rounded-2xl bg-white/95 p-4 shadow-sm"
       aria-label="Client et paiement"
     >
-      <select
-        aria-label="Client"
-        value={details.customerChoice}
-        onChange={(event) => setDetail('customerChoice', event.target.value)}
-        className={fieldClass}
-      >
-        <option value="">Client de passage</option>
-        <CustomerOptions customers={customers} />
-      </select>
+      <CustomerSelect customers={customers} choice={details.customerChoice} setDetail={setDetail} />
       <TextField placeholder="Nom client de passage" {...textOf('walkInName')} />
       {/* Two fields a row: the column stays short enough for the basket above it. */}
       <div className="grid grid-cols-2 gap-2">

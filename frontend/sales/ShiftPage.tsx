@@ -34,7 +34,10 @@ export function closingQuestion(closing: {
 }
 
 export function ShiftPage() {
-  const openShiftRecord = useLiveQuery(() => currentOpenShift(), []);
+  // Wrapped, so that "no shift open" is told apart from "not read yet": the opening form must
+  // not show, even briefly, while a shift is open.
+  const openShiftState = useLiveQuery(async () => ({ record: await currentOpenShift() }), []);
+  const openShiftRecord = openShiftState?.record;
   const history = useLiveQuery(() => latestShifts(10), []);
   const [fundText, setFundText] = useState('0');
   const saving = useSaveOnce();
@@ -80,58 +83,65 @@ export function ShiftPage() {
 
       <div className="grid gap-6 md:grid-cols-2">
         <section className="rounded-2xl bg-white/90 p-6 shadow-sm" aria-label="Statut">
-          <h2 className="mb-4 flex items-center gap-2 text-lg font-bold text-slate-800">
-            {openShiftRecord ? (
-              <CircleStop className="h-5 w-5 text-red-600" aria-hidden />
-            ) : (
-              <Play className="h-5 w-5 text-green-600" aria-hidden />
-            )}
-            <span>Statut Actuel: </span>
-            {openShiftRecord ? (
-              <span className="text-green-600">OUVERT</span>
-            ) : (
-              <span className="text-red-600">FERMÉ</span>
-            )}
-          </h2>
-          {openShiftRecord ? (
-            <div className="space-y-4">
-              <div className="rounded-xl border border-green-200 bg-green-50 p-4 text-sm text-green-900">
-                <p>
-                  Ouvert depuis: <strong>{formatDateTime(openShiftRecord.openDate)}</strong>
-                </p>
-                <p>
-                  Fond de caisse initial:{' '}
-                  <strong>{formatMoney(openShiftRecord.openBalance ?? 0)}</strong>
-                </p>
-              </div>
-              <WideButton
-                icon={CircleStop}
-                colour="bg-red-600 hover:bg-red-700"
-                onClick={onClose}
-                disabled={saving.busy}
-                label="Fermer la Recette"
-              />
-            </div>
-          ) : (
-            <div className="space-y-4">
-              <label className="block text-sm font-semibold text-slate-700" htmlFor="shift-fund">
-                Fond de caisse initial (Ar)
-              </label>
-              <NumberField
-                id="shift-fund"
-                value={fundText}
-                placeholder="0 Ar"
-                onChange={setFundText}
-                className="px-4 py-3 text-lg"
-              />
-              <WideButton
-                icon={Play}
-                colour="bg-green-600 hover:bg-green-700"
-                onClick={onOpen}
-                disabled={saving.busy}
-                label="Ouvrir la Recette"
-              />
-            </div>
+          {openShiftState && (
+            <>
+              <h2 className="mb-4 flex items-center gap-2 text-lg font-bold text-slate-800">
+                {openShiftRecord ? (
+                  <CircleStop className="h-5 w-5 text-red-600" aria-hidden />
+                ) : (
+                  <Play className="h-5 w-5 text-green-600" aria-hidden />
+                )}
+                <span>Statut Actuel: </span>
+                {openShiftRecord ? (
+                  <span className="text-green-600">OUVERT</span>
+                ) : (
+                  <span className="text-red-600">FERMÉ</span>
+                )}
+              </h2>
+              {openShiftRecord ? (
+                <div className="space-y-4">
+                  <div className="rounded-xl border border-green-200 bg-green-50 p-4 text-sm text-green-900">
+                    <p>
+                      Ouvert depuis: <strong>{formatDateTime(openShiftRecord.openDate)}</strong>
+                    </p>
+                    <p>
+                      Fond de caisse initial:{' '}
+                      <strong>{formatMoney(openShiftRecord.openBalance ?? 0)}</strong>
+                    </p>
+                  </div>
+                  <WideButton
+                    icon={CircleStop}
+                    colour="bg-red-600 hover:bg-red-700"
+                    onClick={onClose}
+                    disabled={saving.busy}
+                    label="Fermer la Recette"
+                  />
+                </div>
+              ) : (
+                <div className="space-y-4">
+                  <label
+                    className="block text-sm font-semibold text-slate-700"
+                    htmlFor="shift-fund"
+                  >
+                    Fond de caisse initial (Ar)
+                  </label>
+                  <NumberField
+                    id="shift-fund"
+                    value={fundText}
+                    placeholder="0 Ar"
+                    onChange={setFundText}
+                    className="px-4 py-3 text-lg"
+                  />
+                  <WideButton
+                    icon={Play}
+                    colour="bg-green-600 hover:bg-green-700"
+                    onClick={onOpen}
+                    disabled={saving.busy}
+                    label="Ouvrir la Recette"
+                  />
+                </div>
+              )}
+            </>
           )}
         </section>
 
