@@ -3,6 +3,7 @@ import type { Product } from '../database/records';
 import { formatNumber } from '../database/format';
 import { lowStockProducts } from './dashboardFigures';
 import { createDocument, drawTable, drawText, type PdfDocument } from './pdf/document';
+import { oneAtATime } from './pdf/oneAtATime';
 import { savePdf } from './pdf/savePdf';
 
 export async function layoutLowStockList(products: readonly Product[]): Promise<PdfDocument> {
@@ -19,7 +20,7 @@ export async function layoutLowStockList(products: readonly Product[]): Promise<
   return doc;
 }
 
-export async function exportLowStockList(): Promise<void> {
+export const exportLowStockList = oneAtATime(async (): Promise<void> => {
   const doc = await layoutLowStockList(await lowStockProducts());
   await savePdf(doc, 'stocks-bas.pdf');
-}
+});

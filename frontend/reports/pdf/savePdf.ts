@@ -1,5 +1,6 @@
 // Hands a finished document to the shell's save dialog and file write; outside the shell, or
 // when the shell cannot write, the web view downloads it instead. No message box on any path.
+import { oneAtATime } from './oneAtATime';
 
 export interface SavableDocument {
   output(type: 'arraybuffer'): ArrayBuffer;
@@ -14,15 +15,11 @@ function runsInShell(): boolean {
   return global.__VELKARO_INTERNALS__ !== undefined || global.__VELKARO__ !== undefined;
 }
 
-// One save dialog at a time: a document asked for while the dialog of another is still open
-// (a double click on a print button) is dropped rather than opening a second dialog.
-let shellSaveOpen = false;
-
-export async function savePdf(doc: SavableDocument, name: string): Promise<void> {
+// One save at a time: a document asked for while the save dialog of another is still open (a
+// double click on a print button) is dropped rather than opening a second dialog.
+export const savePdf = oneAtATime(async (doc: SavableDocument, name: string): Promise<void> => {
   const fileName = pdfFileName(name);
   if (runsInShell()) {
-    if (shellSaveOpen) return;
-    shellSaveOpen = true;
     try {
       const [dialog, fs] = await Promise.all([
         import('../../shell/dialog'),
@@ -40,12 +37,10 @@ export async function savePdf(doc: SavableDocument, name: string): Promise<void>
         "L'enregistrement du PDF par l'application a échoué ; téléchargement par le navigateur.",
         error,
       );
-    } finally {
-      shellSaveOpen = false;
     }
   }
   downloadPdf(doc, fileName);
-}
+});
 
 function downloadPdf(doc: SavableDocument, fileName: string): void {
   const blob = new Blob([doc.output('arraybuffer')], { type: 'application/pdf' });
