@@ -4,10 +4,17 @@
 // behind them through their indexes against whole-store reads, in the same run. Prints
 // figures; asserts nothing.
 // Usage: node bench/credits/credits.mjs [scale]   (build the front end first)
+import { loadavg } from "node:os";
 import { launchProfile, openAsShopOwner } from "../shop/browser.mjs";
 import { prepareBenchShop, showFigures } from "../shop/figures.mjs";
 import { shopDatabaseName } from "../shop/generate.mjs";
 import { serveBench } from "../shop/server.mjs";
+
+// The machine may be shared: each set of figures says how loaded it was.
+const load = () =>
+  loadavg()
+    .map((value) => value.toFixed(2))
+    .join(", ");
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const runs = 5;
@@ -73,6 +80,7 @@ try {
     pageOwn: [],
   };
   let banners = 0;
+  const loadBefore = load();
   for (let run = 0; run < runs; run++) {
     await page.reload();
     await page.locator("[data-due-alert]").first().waitFor();
@@ -148,6 +156,9 @@ try {
       .click();
   }
 
+  console.log(
+    `load average (1, 5, 15 min): ${loadBefore} before the runs, ${load()} after`,
+  );
   console.log(
     `\nin the application (${runs} runs; ${banners} banners drawn of the due debts):`,
   );

@@ -20,8 +20,9 @@ interface RunningSums {
   fundCount: number;
 }
 
-// Small slices, so that the page's other readings slip in between them.
-const sliceSize = 4_000;
+// Small slices, so that the page's other readings (the first rows of a period chosen while this
+// reading runs) wait for one slice at most: about 30 ms.
+const sliceSize = 1_000;
 let running: RunningSums | undefined;
 let reading: Promise<RunningSums> | undefined;
 
