@@ -1,5 +1,5 @@
 // The customer, payment and credit choices of the sale, and the button that records it.
-import { memo } from 'react';
+import { memo, useDeferredValue } from 'react';
 import type { Contact } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { readText } from '../database/readRecord';
@@ -63,12 +63,19 @@ export function CustomerPaymentPanel({
     onChange: (value: string) => setDetail(field, value),
     className: 'rounded-lg',
   });
+  // Thousands of entries are drawn in a drawing of their own that gives way to the cashier's
+  // clicks, not in the one that shows the screen.
+  const shownCustomers = useDeferredValue(customers);
   return (
     <section
       className="shrink-0 space-y-2 rounded-2xl bg-white/95 p-4 shadow-sm"
       aria-label="Client et paiement"
     >
-      <CustomerSelect customers={customers} choice={details.customerChoice} setDetail={setDetail} />
+      <CustomerSelect
+        customers={shownCustomers}
+        choice={details.customerChoice}
+        setDetail={setDetail}
+      />
       <TextField placeholder="Nom client de passage" {...textOf('walkInName')} />
       {/* Two fields a row: the column stays short enough for the basket above it. */}
       <div className="grid grid-cols-2 gap-2">
