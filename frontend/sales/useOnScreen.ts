@@ -15,9 +15,14 @@ export function useOnScreen(): [boolean, (node: Element | null) => void] {
   const [seen, setSeen] = useState(() => typeof IntersectionObserver === 'undefined');
   useEffect(() => {
     if (seen || !element) return;
-    const observer = new IntersectionObserver((entries) => {
-      if (entries.some((entry) => entry.intersectionRatio > 0)) setSeen(true);
-    });
+    // A threshold above 0: clipped to nothing, the element may count as touching the view (a
+    // ratio of 0), and a change from there to shown would cross no threshold of 0.
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((entry) => entry.intersectionRatio > 0)) setSeen(true);
+      },
+      { threshold: 0.01 },
+    );
     observer.observe(element);
     const timer = setTimeout(() => setSeen(true), latestStart);
     return () => {
