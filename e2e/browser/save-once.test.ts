@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchBrowser, openApp } from '../support/browser';
-import { dialogOverlay, enterAs, openPage } from '../support/app';
+import { dialogOverlay, enterAs, openPage, signedInFrame } from '../support/app';
 import { readStore, seedStores } from '../support/store';
 
 let browser: Browser;
@@ -130,3 +130,65 @@ test('a double click on each writing button stores one record', async () => {
   expect(soap?.currentStock).toBe(30);
   await context.close();
 }, 180_000);
+
+test('a double click on a print button saves its document once', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  const now = new Date().toISOString();
+  const { products } = await seedStores(page, {
+    products: [
+      {
+        name: 'Bougie',
+        unit: 'autre',
+        otherUnit: 'PIÈCE',
+        buyPrice: 100,
+        sellPrice: 200,
+        currentStock: 2,
+        allowFractionSale: false,
+        entryDate: now,
+        lastUpdated: now,
+      },
+    ],
+  });
+  const { sales } = await seedStores(page, {
+    sales: [
+      {
+        date: new Date(),
+        totalAmount: 400,
+        totalProfit: 200,
+        paymentMethod: 'ESPECE',
+        paymentDate: new Date(),
+        isCredit: false,
+        isSpecialCustomerProfit: false,
+        shiftId: 1,
+      },
+    ],
+  });
+  await seedStores(page, {
+    saleItems: [
+      { saleId: sales[0], productId: products[0], quantity: 2, priceAtSale: 200, costAtSale: 100 },
+    ],
+  });
+  // The pages read the seeded records afresh.
+  await page.reload();
+  await page.locator(signedInFrame).waitFor();
+  const saved: string[] = [];
+  page.on('download', (download) => saved.push(download.suggestedFilename()));
+  const doubleClick = async (button: ReturnType<Page['getByRole']>) => {
+    const before = saved.length;
+    await button.dblclick();
+    await expect.poll(() => saved.length, { timeout: 15_000 }).toBe(before + 1);
+    // Time enough for a second document to be made and downloaded, had the click made one.
+    await page.waitForTimeout(1500);
+  };
+
+  const invoice = `Facture_FAC-${String(sales[0]).padStart(6, '0')}`;
+  await openPage(page, 'Vente Flash');
+  await page.getByRole('button', { name: 'Afficher', exact: true }).click();
+  await doubleClick(page.getByRole('button', { name: 'A4', exact: true }));
+  await openPage(page, 'Tableau de Bord');
+  await doubleClick(page.getByRole('button', { name: 'Rééditer la facture' }).first());
+  await doubleClick(page.getByRole('button', { name: 'Générer PDF Stocks Bas' }));
+  expect(saved).toEqual([`${invoice}_A4.pdf`, `${invoice}_A4.pdf`, 'stocks-bas.pdf']);
+  await context.close();
+}, 120_000);
