@@ -1,5 +1,6 @@
 // The basket and the customer and payment details of the sale being made, and its recording.
 import { useCallback, useMemo, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import type { Contact, Product } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { alertDialog } from '../ui/dialogs';
@@ -109,10 +110,14 @@ export function useCheckout(
     setRecording(true);
     try {
       const showSale = (stored: RecordedSale) => {
-        onRecorded(stored);
-        // Cleared as soon as the sale is stored: a failed log entry must not leave the basket
-        // ready to be sold a second time, and the cashier need not wait for the log.
-        clearForm();
+        // Drawn at once, in the task that learns the sale is stored: not after the screen's
+        // live reads, which the same storing sets off, have each had their turn.
+        flushSync(() => {
+          onRecorded(stored);
+          // Cleared as soon as the sale is stored: a failed log entry must not leave the basket
+          // ready to be sold a second time, and the cashier need not wait for the log.
+          clearForm();
+        });
       };
       const { customerChoice, ...typed } = details;
       const outcome = await recordSale(
