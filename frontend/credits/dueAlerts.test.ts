@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop } from '../sales/testing/fixtures';
-import { bannerAlerts, datedOpenCredits, dueCreditAlerts } from './dueAlerts';
+import { bannerAlerts, dueCreditAlerts, freshFirst, readOpenCredits } from './dueAlerts';
 import type { Credit } from '../database/records';
 import { useDueCreditAlerts } from './useDueCreditAlerts';
 
@@ -118,10 +118,34 @@ test('the first banners come from the first open debts read; then every due debt
   const partial = (id: number) => (id - 1) % 3 === 0 && (id - 1) % 5 !== 4;
   const open = Array.from({ length: 150 }, (_, i) => i + 1).filter((id) => (id - 1) % 5 !== 4);
   const expected = [...open.filter(partial), ...open.filter((id) => !partial(id))];
-  expect((await datedOpenCredits(45)).map((c) => c.id)).toEqual(expected.slice(0, 45));
-  expect((await datedOpenCredits(5)).map((c) => c.id)).toEqual(expected.slice(0, 5));
+  const ids = (credits: readonly Credit[]) => credits.map((c) => c.id);
+  // Across the two statuses, and within the first one.
+  for (const limit of [45, 5]) {
+    const first = await readOpenCredits(limit);
+    expect(ids(first.credits)).toEqual(expected.slice(0, limit));
+    expect(first.through?.id).toBe(expected[limit - 1]);
+  }
+  expect((await readOpenCredits(500)).through).toBeUndefined();
+
+  // A fresh first reading stands in front of the older whole one: the first banners change,
+  // the others stay as last read until their own reading.
+  const older = await readOpenCredits();
+  await db.credits.bulkPut([
+    credit({ id: 1, status: 'PAID', remainingAmount: 0, amount: 0 }),
+    credit({ id: 150, status: 'PENDING', remainingAmount: 10 }),
+  ]);
+  await db.contacts.update(1, { name: 'Rabe Nouveau' });
+  const first = await readOpenCredits(45);
+  const merged = freshFirst(first, older.credits);
+  expect(ids(merged)).toEqual(expected.filter((id) => id !== 1));
+  expect(merged[0].contactName).toBe('Rabe Nouveau');
+  // Paid off, and the pending debt with the highest id: the end of the list.
+  const now = [...expected.filter((id) => id !== 1), 150];
+  const whole = await readOpenCredits();
+  expect(ids(freshFirst(whole, older.credits))).toEqual(now);
+  expect(whole.credits[0].contactName).toBe('Rabe Nouveau');
 
   const { result, unmount } = renderHook(() => useDueCreditAlerts());
-  await eventually(() => expect(result.current.map((a) => a.id)).toEqual(expected));
+  await eventually(() => expect(result.current.map((a) => a.id)).toEqual(now));
   unmount();
 });

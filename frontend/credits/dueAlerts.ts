@@ -23,47 +23,90 @@ function openCreditsOf(status: CreditStatus, limit: number): Promise<Credit[]> {
   return (Number.isFinite(limit) ? found.limit(limit) : found).toArray();
 }
 
+/** What one reading of the open debts found. */
+export interface OpenCreditReading {
+  /** The open debts read that have a due moment, in the order of the `status` index. */
+  credits: DatedOpenCredit[];
+  /** When a limit stopped the reading: the last open debt read, dated or not. */
+  through?: Credit;
+}
+
 /**
  * The open debts that have a due moment, "PARTIAL" before "PENDING", each group by ascending
  * id (the order of the `status` index). Reads only the open debts, through that index, one
- * status at a time (a walk of the index over both statuses costs a step per debt), and their
- * contacts in one bulk read; `limit` bounds the open debts read, taken in that order, for the
- * first banners. Any failure gives an empty list until the next reading.
+ * request per status (a walk of the index over both statuses costs a step per debt), and their
+ * contacts in one bulk read. `limit` bounds the open debts read, taken in that order, for the
+ * first banners; such a short reading runs while a long one may be under way, so it sends all
+ * its requests at once, the contacts read whole beside the debts (a few thousand small records)
+ * rather than after them, behind the long reading's requests. Any failure gives an empty list
+ * until the next reading.
  */
-export async function datedOpenCredits(limit = Infinity): Promise<DatedOpenCredit[]> {
+export async function readOpenCredits(limit = Infinity): Promise<OpenCreditReading> {
   try {
-    const partial = openCreditsOf(CreditStatus.PARTIAL, limit);
-    // Read side by side when both are read whole; the pending debts fill what a limit leaves.
-    const pending = Number.isFinite(limit)
-      ? partial.then((found) =>
-          found.length < limit ? openCreditsOf(CreditStatus.PENDING, limit - found.length) : [],
-        )
-      : openCreditsOf(CreditStatus.PENDING, limit);
-    const open = (await partial).concat(await pending);
+    const limited = Number.isFinite(limit);
+    const [partial, pending, everyContact] = await Promise.all([
+      openCreditsOf(CreditStatus.PARTIAL, limit),
+      openCreditsOf(CreditStatus.PENDING, limit),
+      // Keys are positive: a range of its own, not the whole store that other pages read.
+      limited ? db.contacts.where(':id').above(0).toArray() : undefined,
+    ]);
+    const open = partial.concat(pending).slice(0, limit);
     const dated = open.flatMap((credit) => {
       const dueDate = readDate(credit.dueDate);
       return dueDate ? [{ credit, dueTime: dueDate.getTime() }] : [];
     });
-    const contactIds = [
-      ...new Set(
-        dated.map(({ credit }) => credit.contactId).filter((id) => typeof id === 'number'),
-      ),
-    ];
-    const contacts = await db.contacts.bulkGet(contactIds);
     const byId = new Map<number, Contact>();
-    contacts.forEach((contact, index) => {
-      if (contact) byId.set(contactIds[index], contact);
-    });
-    return dated.map(({ credit, dueTime }) => ({
+    if (everyContact) {
+      for (const contact of everyContact)
+        if (contact.id !== undefined) byId.set(contact.id, contact);
+    } else {
+      const ids = [
+        ...new Set(
+          dated.map(({ credit }) => credit.contactId).filter((id) => typeof id === 'number'),
+        ),
+      ];
+      const contacts = await db.contacts.bulkGet(ids);
+      contacts.forEach((contact, index) => {
+        if (contact) byId.set(ids[index], contact);
+      });
+    }
+    const credits = dated.map(({ credit, dueTime }) => ({
       ...credit,
       contactName: readText(byId.get(credit.contactId)?.name) || unknownContactName,
       remaining: creditRemaining(credit),
       dueTime,
     }));
+    return { credits, through: open.length === limit ? open.at(-1) : undefined };
   } catch (error) {
     console.error(error);
-    return [];
+    return { credits: [] };
   }
+}
+
+/** The dated open debts, read whole (see `readOpenCredits`). */
+export async function datedOpenCredits(): Promise<DatedOpenCredit[]> {
+  return (await readOpenCredits()).credits;
+}
+
+/** Whether an open debt comes after another in the order of the `status` index. */
+function comesAfter(credit: Credit, other: Credit): boolean {
+  const status = String(credit.status);
+  const otherStatus = String(other.status);
+  if (status !== otherStatus) return status > otherStatus;
+  return (credit.id ?? 0) > (other.id ?? 0);
+}
+
+/**
+ * A fresh reading of the first open debts in front of an older reading of them all: the
+ * debts the fresh one went through are taken from it, the rest from the older one.
+ */
+export function freshFirst(
+  first: OpenCreditReading,
+  older: readonly DatedOpenCredit[],
+): DatedOpenCredit[] {
+  const through = first.through;
+  if (!through) return first.credits;
+  return first.credits.concat(older.filter((credit) => comesAfter(credit, through)));
 }
 
 /** The alerts at `now`: the dated open debts whose due moment is not later, in their order. */

@@ -1,29 +1,42 @@
 import { useLiveQuery } from 'dexie-react-hooks';
 import { useEffect, useMemo, useState } from 'react';
 import { afterNextPaint } from '../ui/afterNextPaint';
-import { datedOpenCredits, dueAt, type DatedOpenCredit, type DueCreditAlert } from './dueAlerts';
+import {
+  dueAt,
+  freshFirst,
+  readOpenCredits,
+  type DueCreditAlert,
+  type OpenCreditReading,
+} from './dueAlerts';
 
 export const alertTickMs = 60_000;
 
 // Enough open debts for the banners of a first screen, about half of them being due.
 const firstOpenCredits = 60;
 
-interface Reading {
-  credits: DatedOpenCredit[];
+interface Reading extends OpenCreditReading {
+  /** Readings are numbered as they start: the higher number saw the later stores. */
+  order: number;
   readAt: number;
 }
 
-async function readDatedOpenCredits(limit?: number): Promise<Reading> {
-  const credits = await datedOpenCredits(limit);
-  return { credits, readAt: Date.now() };
+let readingsStarted = 0;
+
+async function reading(limit?: number): Promise<Reading> {
+  const order = ++readingsStarted;
+  const read = await readOpenCredits(limit);
+  return { ...read, order, readAt: Date.now() };
 }
 
 /**
  * The due-debt alerts: the open debts with a due moment are read again on every change of the
  * credits or contacts, and the ones already due are taken again every minute, so that a debt
- * falling due shows without any change in the stores (and without reading them again). The
- * first banners come from a short read of the first open debts; all of them are read once those
- * are drawn, and from then on.
+ * falling due shows without any change in the stores (and without reading them again).
+ *
+ * Each change is read twice: the first open debts, at once, and all of them, which takes longer
+ * with thousands; the first banners (those that a settlement from the top of the list changes)
+ * follow the short reading, the others the long one. At start the long reading waits until the
+ * first banners are drawn.
  */
 export function useDueCreditAlerts(): DueCreditAlert[] {
   const [tickAt, setTickAt] = useState(() => Date.now());
@@ -31,15 +44,9 @@ export function useDueCreditAlerts(): DueCreditAlert[] {
     const timer = setInterval(() => setTickAt(Date.now()), alertTickMs);
     return () => clearInterval(timer);
   }, []);
+  const first = useLiveQuery(() => reading(firstOpenCredits), []);
   const [wholeWanted, setWholeWanted] = useState(false);
-  const first = useLiveQuery(
-    () => (wholeWanted ? undefined : readDatedOpenCredits(firstOpenCredits)),
-    [wholeWanted],
-  );
-  const whole = useLiveQuery(
-    () => (wholeWanted ? readDatedOpenCredits() : undefined),
-    [wholeWanted],
-  );
+  const whole = useLiveQuery(() => (wholeWanted ? reading() : undefined), [wholeWanted]);
   useEffect(() => {
     if (first === undefined || wholeWanted) return;
     let live = true;
@@ -50,13 +57,13 @@ export function useDueCreditAlerts(): DueCreditAlert[] {
       live = false;
     };
   }, [first, wholeWanted]);
-  // The first banners stay while the whole list is read.
-  const [read, setRead] = useState<Reading>();
-  const latest = whole ?? (wholeWanted ? undefined : first);
-  if (latest !== undefined && latest !== read) setRead(latest);
-  const reading = latest ?? read;
+  const current = useMemo(() => {
+    if (!first) return undefined;
+    if (whole && whole.order > first.order) return whole;
+    return { credits: freshFirst(first, whole?.credits ?? []), readAt: first.readAt };
+  }, [first, whole]);
   return useMemo(
-    () => (reading ? dueAt(reading.credits, new Date(Math.max(tickAt, reading.readAt))) : []),
-    [reading, tickAt],
+    () => (current ? dueAt(current.credits, new Date(Math.max(tickAt, current.readAt))) : []),
+    [current, tickAt],
   );
 }
