@@ -156,7 +156,15 @@ test('a backup saved through the save dialog is restored through the open dialog
     await click('Réinitialiser toutes les données');
     await answer('ATTENTION TOTALE');
     await answer('Dernière confirmation');
-    await answer('Réinitialisation complète effectuée');`);
+    // Closing this last message reloads the page: press it only after this script has
+    // answered, or the answer can be lost with the page.
+    const done = await until(
+      () => [...document.querySelectorAll('[data-tiraso-dialog="true"]')]
+        .find((o) => o.textContent.includes('Réinitialisation complète effectuée')),
+      'reset done',
+    );
+    const buttons = done.querySelectorAll('button');
+    setTimeout(() => buttons[buttons.length - 1].click(), 0);`);
   await waitForReload('reset');
   const after = await inPage<{ signedOut: boolean; session: string | null }>(`
     const form = await until(() => document.querySelector('[data-frame="signed-out"]'), 'sign-in');

@@ -30,11 +30,11 @@ afterEach(() => {
 });
 
 describe.each([
-  ['resetDatabase', () => resetDatabase()],
+  ['resetDatabase', (waitMs?: number) => resetDatabase(waitMs)],
   [
     'resetAppData',
-    async () => {
-      const result = await resetAppData();
+    async (waitMs?: number) => {
+      const result = await resetAppData(waitMs);
       if (!result.ok) throw new Error(result.message);
     },
   ],
@@ -50,8 +50,18 @@ describe.each([
     // A connection of another window that does not give way.
     other = await openRaw(databaseName);
     other.onversionchange = () => {};
-    await expect(reset()).rejects.toThrow(deletionBlockedMessage);
+    await expect(reset(200)).rejects.toThrow(deletionBlockedMessage);
     expect(localStorage.getItem('grossiste-current-user')).toBe('{"id":1}');
     expect(sessionStorage.getItem('x')).toBe('1');
+  });
+
+  it('waits for a connection that closes a moment after being asked to', async () => {
+    // A page that has just left closes its connection late: the deletion goes through.
+    other = await openRaw(databaseName);
+    const late = other;
+    late.onversionchange = () => setTimeout(() => late.close(), 100);
+    await reset(5_000);
+    expect(await databaseNames()).not.toContain(databaseName);
+    expect(localStorage.length + sessionStorage.length).toBe(0);
   });
 });

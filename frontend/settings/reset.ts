@@ -6,12 +6,26 @@ export const deletionFailedMessage = 'Impossible de supprimer la base locale.';
 export const deletionBlockedMessage =
   'La base locale est encore utilisée. Fermez puis rouvrez l’application et relancez la réinitialisation.';
 
-function deleteDatabase(name: string): Promise<void> {
+/**
+ * How long a deletion may stay blocked before the user is told. "Blocked" only says another
+ * connection has not closed yet: the deletion stays queued and goes through once it closes
+ * (a page that has just left can take a moment), so it is not yet a failure.
+ */
+export const blockedWaitMs = 10_000;
+
+function deleteDatabase(name: string, waitMs: number): Promise<void> {
   return new Promise((resolve, reject) => {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const settle = (done: () => void) => {
+      clearTimeout(timer);
+      done();
+    };
     const request = indexedDB.deleteDatabase(name);
-    request.onsuccess = () => resolve();
-    request.onerror = () => reject(request.error ?? new Error(deletionFailedMessage));
-    request.onblocked = () => reject(new Error(deletionBlockedMessage));
+    request.onsuccess = () => settle(resolve);
+    request.onerror = () => settle(() => reject(request.error ?? new Error(deletionFailedMessage)));
+    request.onblocked = () => {
+      timer ??= setTimeout(() => reject(new Error(deletionBlockedMessage)), waitMs);
+    };
   });
 }
 
@@ -25,13 +39,13 @@ function clearStorage(): void {
  * empties local and session storage. A refused or blocked deletion fails before the storage is
  * touched.
  */
-export async function resetDatabase(): Promise<void> {
+export async function resetDatabase(waitMs = blockedWaitMs): Promise<void> {
   try {
     db.close();
   } catch {
     // A connection that cannot close is met by the deletion's blocked answer.
   }
-  await deleteDatabase(databaseName);
+  await deleteDatabase(databaseName, waitMs);
   clearStorage();
 }
 
@@ -40,11 +54,11 @@ export async function resetDatabase(): Promise<void> {
  * closed first: its own open connection would otherwise block the deletion of the shop's data.
  * Each deletion must succeed; a refused or blocked one fails with its French message.
  */
-export async function deleteAllDatabases(): Promise<void> {
+export async function deleteAllDatabases(waitMs = blockedWaitMs): Promise<void> {
   db.close();
   const listed = typeof indexedDB.databases === 'function' ? await indexedDB.databases() : [];
   const names = listed.map((info) => info.name).filter((name): name is string => Boolean(name));
-  const outcomes = await Promise.allSettled(names.map(deleteDatabase));
+  const outcomes = await Promise.allSettled(names.map((name) => deleteDatabase(name, waitMs)));
   outcomes.forEach((outcome, index) => {
     if (outcome.status === 'fulfilled') return;
     const reason: unknown = outcome.reason;
@@ -61,9 +75,9 @@ export interface ResetResult {
 }
 
 /** The bridge's reset: never fails itself, and never reports a failure as a success. */
-export async function resetAppData(): Promise<ResetResult> {
+export async function resetAppData(waitMs = blockedWaitMs): Promise<ResetResult> {
   try {
-    await deleteAllDatabases();
+    await deleteAllDatabases(waitMs);
     return { ok: true };
   } catch (error) {
     const message = error instanceof Error && error.message ? error.message : 'Erreur reset';
