@@ -58,8 +58,9 @@ function PartButtons(props: {
 /**
  * The quantity of a line as the cashier types it: the line follows every text that reads as
  * a number (bounded and rounded in the basket), while the field keeps the text being typed,
- * so that "0.75" is not cut to "0" at its first key. Leaving the field or pressing Enter shows
- * the line's quantity; an emptied field that is left takes the minimum.
+ * so that "0.75" is not cut to "0" at its first key; a quantity over the stock shows the stock
+ * at once. Leaving the field or pressing Enter shows the line's quantity; an emptied field that
+ * is left takes the minimum.
  */
 function QuantityField({ line, actions }: { line: BasketLine; actions: BasketActions }) {
   const [typed, setTyped] = useState<string | null>(null);
@@ -69,8 +70,10 @@ function QuantityField({ line, actions }: { line: BasketLine; actions: BasketAct
       aria-label="Quantité"
       value={typed ?? numberFieldText(line.qty)}
       onChange={(text) => {
-        setTyped(text);
         const value = parseNumberText(text);
+        // More than the stock: the field shows at once the quantity the line is held to.
+        const overStock = value !== undefined && value > Number(line.product.currentStock);
+        setTyped(overStock ? null : text);
         if (value !== undefined) actions.setQuantity(productId, value);
       }}
       onBlur={() => {

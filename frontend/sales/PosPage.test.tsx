@@ -36,6 +36,17 @@ test('a double press of the validation records the basket once', async () => {
   expect(screen.getByRole('button', { name: /Riz/ })).toHaveTextContent('9 KG');
 });
 
+test.each([
+  ['1 000', '10', '20 000 Ar'],
+  ['0,75', '0,75', '1 500 Ar'],
+])('a quantity typed as %s shows %s in its field', async (typed, shown, total) => {
+  await basketWithRice();
+  const field = screen.getByRole('textbox', { name: 'Quantité' });
+  fireEvent.change(field, { target: { value: typed } });
+  await waitFor(() => expect(screen.getByTestId('basket-total')).toHaveTextContent(total));
+  expect(field).toHaveValue(shown);
+});
+
 test('the product grid follows products added, changed and removed elsewhere', async () => {
   await basketWithRice();
   const oil = await addProduct({ name: 'Huile', otherUnit: 'LITRE' });
