@@ -12,6 +12,7 @@ import {
 } from '../reports/pdf/document';
 import { type AutomaticInventoryRow, numberOrZero, todayIsoDate } from './inventory';
 import type { ManualInventory } from '../database/records';
+import { oneAtATime } from '../reports/pdf/oneAtATime';
 
 const headStyles = { fillColor: darkHeaderFill, textColor: white, fontStyle: 'bold' } as const;
 
@@ -44,12 +45,13 @@ export async function automaticInventorySheet(
   return doc;
 }
 
-export async function saveAutomaticInventoryPdf(
-  rows: readonly AutomaticInventoryRow[],
-): Promise<void> {
-  const doc = await automaticInventorySheet(rows);
-  await savePdf(doc, `Inventaire_Automatique_${todayIsoDate()}.pdf`);
-}
+// A double click on a sheet's button makes the sheet once.
+export const saveAutomaticInventoryPdf = oneAtATime(
+  async (rows: readonly AutomaticInventoryRow[]): Promise<void> => {
+    const doc = await automaticInventorySheet(rows);
+    await savePdf(doc, `Inventaire_Automatique_${todayIsoDate()}.pdf`);
+  },
+);
 
 type SheetInventory = Pick<
   ManualInventory,
@@ -99,7 +101,9 @@ export async function manualInventorySheet(inventory: SheetInventory): Promise<P
   return doc;
 }
 
-export async function saveManualInventoryPdf(inventory: SheetInventory): Promise<void> {
-  const doc = await manualInventorySheet(inventory);
-  await savePdf(doc, `Inventaire_Manuel_${inventory.date.toISOString().slice(0, 10)}.pdf`);
-}
+export const saveManualInventoryPdf = oneAtATime(
+  async (inventory: SheetInventory): Promise<void> => {
+    const doc = await manualInventorySheet(inventory);
+    await savePdf(doc, `Inventaire_Manuel_${inventory.date.toISOString().slice(0, 10)}.pdf`);
+  },
+);
