@@ -10,7 +10,9 @@
 // runs one side only; BENCH_PAGE_CSS="rule" adds a style rule to the signed-in page in both
 // engines (to weigh what a rule costs, e.g. "[data-tiraso-dialog]{backdrop-filter:none
 // !important}"); BENCH_SMAPS_DIR=folder keeps the web process's memory map at each memory
-// checkpoint. Every start times the first dialog, sales and page changes; the last one also
+// checkpoint; BENCH_STATIC_COPIES=N then puts a copy of the dashboard's markup in the page and
+// takes it out again N times, without the page's script, to tell the engine's own growth from
+// the front end's. Every start times the first dialog, sales and page changes; the last one also
 // runs the memory day.
 import { execFileSync, spawn } from 'node:child_process';
 import {
@@ -521,6 +523,34 @@ async function shopDay(evaluate, memory, log) {
   return { checkpoints, idle, sales };
 }
 
+/**
+ * The dashboard's markup put in the page and taken out again, `copies` times, with no script
+ * object holding any of it: memory before and after.
+ */
+async function staticCopies(evaluate, memory, log, copies) {
+  await evaluate(changePage('dashboard', 'Tableau de Bord'));
+  await sleep(2000);
+  const before = await memory();
+  await evaluate(`
+    const page = document.querySelector('[data-frame-page]');
+    const markup = page.innerHTML;
+    const box = document.createElement('div');
+    page.parentElement.append(box);
+    for (let i = 0; i < ${copies}; i++) {
+      box.innerHTML = markup;
+      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+      box.innerHTML = '';
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    box.remove();
+    return true;`);
+  await sleep(2000);
+  const after = await memory();
+  log(`  dashboard markup put in and taken out ${copies} times without script:`);
+  log(`    before ${memoryText(before)}`);
+  log(`    after  ${memoryText(after)}`);
+}
+
 // ---------------------------------------------------------------- headless Chromium
 const markSignIn = `
   (() => {
@@ -646,6 +676,13 @@ try {
         atSignIn,
         ...(await shopDay(again.control.evaluate, memory, log)),
       };
+    if (last && process.env.BENCH_STATIC_COPIES)
+      await staticCopies(
+        again.control.evaluate,
+        memory,
+        log,
+        Number(process.env.BENCH_STATIC_COPIES),
+      );
     await again.close();
     rmSync(folders.base, { recursive: true, force: true });
   }
@@ -671,6 +708,8 @@ try {
         atSignIn,
         ...(await shopDay(warm.evaluate, warm.memory, log)),
       };
+    if (last && process.env.BENCH_STATIC_COPIES)
+      await staticCopies(warm.evaluate, warm.memory, log, Number(process.env.BENCH_STATIC_COPIES));
     await warm.context.close();
     rmSync(profile, { recursive: true, force: true });
   }
