@@ -236,15 +236,7 @@ try {
             .sort((a, b) => b.date - a.date)
             .slice(0, 40),
       };
-      const result = {};
-      for (const [label, work] of Object.entries(cases)) {
-        result[label] = [];
-        for (let i = 0; i < runs; i++) {
-          const started = performance.now();
-          await work();
-          result[label].push(performance.now() - started);
-        }
-      }
+      const result = await globalThis.__timeCases(cases, runs);
       db.close();
       return result;
     },

@@ -375,15 +375,7 @@ try {
             .sort((a, b) => b.createdAt - a.createdAt)
             .slice(0, 1000),
       };
-      const results = {};
-      for (const [label, read] of Object.entries(cases)) {
-        results[label] = [];
-        for (let run = 0; run < runs; run++) {
-          const started = performance.now();
-          await read();
-          results[label].push(performance.now() - started);
-        }
-      }
+      const results = await globalThis.__timeCases(cases, runs);
       db.close();
       return results;
     },

@@ -150,15 +150,7 @@ try {
             .filter(listed)
             .slice(0, 60),
       };
-      const results = {};
-      for (const [label, read] of Object.entries(cases)) {
-        results[label] = [];
-        for (let run = 0; run < runs; run++) {
-          const started = performance.now();
-          await read();
-          results[label].push(performance.now() - started);
-        }
-      }
+      const results = await globalThis.__timeCases(cases, runs);
       db.close();
       return results;
     },
@@ -523,15 +515,7 @@ try {
               .sort((a, b) => b.id - a.id)
               .slice(0, 10),
         };
-        const results = {};
-        for (const [label, read] of Object.entries(cases)) {
-          results[label] = [];
-          for (let run = 0; run < runs; run++) {
-            const started = performance.now();
-            await read();
-            results[label].push(performance.now() - started);
-          }
-        }
+        const results = await globalThis.__timeCases(cases, runs);
         db.close();
         return results;
       },

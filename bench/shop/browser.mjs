@@ -6,8 +6,25 @@ const require = createRequire(
 );
 const { chromium } = require("playwright-core");
 
-export function launchProfile(profileDir) {
-  return chromium.launchPersistentContext(profileDir, {
+// Times each read of a table of cases `runs` times inside the page; the benchmarks' page
+// scripts cannot import a module, so every page of the profile is given it.
+function installCaseTimer() {
+  globalThis.__timeCases = async (cases, runs) => {
+    const results = {};
+    for (const [label, read] of Object.entries(cases)) {
+      results[label] = [];
+      for (let run = 0; run < runs; run++) {
+        const started = performance.now();
+        await read();
+        results[label].push(performance.now() - started);
+      }
+    }
+    return results;
+  };
+}
+
+export async function launchProfile(profileDir) {
+  const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
     headless: true,
     viewport: { width: 1280, height: 820 },
@@ -20,6 +37,8 @@ export function launchProfile(profileDir) {
       "--disable-sync",
     ],
   });
+  await context.addInitScript(installCaseTimer);
+  return context;
 }
 
 /**
