@@ -122,16 +122,8 @@ try {
   // The naive way, in the same run: every record of the list read before its first row.
   const reads = await page.evaluate(
     async ({ name, runs }) => {
-      const db = await new Promise((done, fail) => {
-        const request = indexedDB.open(name);
-        request.onsuccess = () => done(request.result);
-        request.onerror = () => fail(request.error);
-      });
-      const ask = (r) =>
-        new Promise((done, fail) => {
-          r.onsuccess = () => done(r.result);
-          r.onerror = () => fail(r.error);
-        });
+      const db = await globalThis.__openDatabase(name);
+      const ask = globalThis.__request;
       const index = (store, name) =>
         db.transaction(store).objectStore(store).index(name);
       const time = async (work, count) => {

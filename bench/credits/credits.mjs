@@ -53,11 +53,7 @@ try {
   await page.addInitScript(watchStart);
 
   const counts = await page.evaluate(async (name) => {
-    const db = await new Promise((done, fail) => {
-      const request = indexedDB.open(name);
-      request.onsuccess = () => done(request.result);
-      request.onerror = () => fail(request.error);
-    });
+    const db = await globalThis.__openDatabase(name);
     const ask = (r) =>
       new Promise((done) => (r.onsuccess = () => done(r.result)));
     const credits = db.transaction("credits").objectStore("credits");
@@ -180,16 +176,8 @@ try {
   // The reads behind those screens, against whole-store reads, in the page.
   const reads = await page.evaluate(
     async ({ name, runs }) => {
-      const db = await new Promise((done, fail) => {
-        const request = indexedDB.open(name);
-        request.onsuccess = () => done(request.result);
-        request.onerror = () => fail(request.error);
-      });
-      const ask = (r) =>
-        new Promise((done, fail) => {
-          r.onsuccess = () => done(r.result);
-          r.onerror = () => fail(r.error);
-        });
+      const db = await globalThis.__openDatabase(name);
+      const ask = globalThis.__request;
       const store = (s) => db.transaction(s).objectStore(s);
       const now = new Date();
       const isDue = (c) => c.dueDate instanceof Date && c.dueDate <= now;

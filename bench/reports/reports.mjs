@@ -312,11 +312,7 @@ try {
   // The same figures computed naively: every record of the stores read and tested.
   const naive = await page.evaluate(
     async ({ name, runs }) => {
-      const db = await new Promise((done, fail) => {
-        const request = indexedDB.open(name);
-        request.onsuccess = () => done(request.result);
-        request.onerror = () => fail(request.error);
-      });
+      const db = await globalThis.__openDatabase(name);
       const all = (store) =>
         new Promise((done, fail) => {
           const request = db.transaction(store).objectStore(store).getAll();

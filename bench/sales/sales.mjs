@@ -89,11 +89,7 @@ try {
   await enterAsShopOwner(page, server.origin, shopDatabaseName);
 
   const counts = await page.evaluate(async (name) => {
-    const db = await new Promise((done, fail) => {
-      const request = indexedDB.open(name);
-      request.onsuccess = () => done(request.result);
-      request.onerror = () => fail(request.error);
-    });
+    const db = await globalThis.__openDatabase(name);
     const stores = [
       "products",
       "sales",
@@ -120,16 +116,8 @@ try {
   // index, against the naive way (every product read, sorted by name, filtered).
   const firstData = await page.evaluate(
     async ({ name, runs }) => {
-      const db = await new Promise((done, fail) => {
-        const request = indexedDB.open(name);
-        request.onsuccess = () => done(request.result);
-        request.onerror = () => fail(request.error);
-      });
-      const request = (r) =>
-        new Promise((done, fail) => {
-          r.onsuccess = () => done(r.result);
-          r.onerror = () => fail(r.error);
-        });
+      const db = await globalThis.__openDatabase(name);
+      const request = globalThis.__request;
       const products = () => db.transaction("products").objectStore("products");
       const listed = (p) =>
         !(typeof p.currentStock === "number" && p.currentStock <= 0);
@@ -440,16 +428,8 @@ try {
     // The reads behind those screens: through their indexes, and naively over whole stores.
     const reads = await page.evaluate(
       async ({ name, runs }) => {
-        const db = await new Promise((done, fail) => {
-          const request = indexedDB.open(name);
-          request.onsuccess = () => done(request.result);
-          request.onerror = () => fail(request.error);
-        });
-        const request = (r) =>
-          new Promise((done, fail) => {
-            r.onsuccess = () => done(r.result);
-            r.onerror = () => fail(r.error);
-          });
+        const db = await globalThis.__openDatabase(name);
+        const request = globalThis.__request;
         const store = (s) => db.transaction(s).objectStore(s);
         const latest = (s, index, limit) =>
           new Promise((done) => {

@@ -6,9 +6,21 @@ const require = createRequire(
 );
 const { chromium } = require("playwright-core");
 
-// Times each read of a table of cases `runs` times inside the page; the benchmarks' page
-// scripts cannot import a module, so every page of the profile is given it.
+// What the benchmarks' page scripts share (they cannot import a module), given to every page
+// of the profile: the database opened plainly, a request as a promise, and a timer that runs
+// each read of a table of cases `runs` times.
 function installCaseTimer() {
+  globalThis.__openDatabase = (name) =>
+    new Promise((done, fail) => {
+      const request = indexedDB.open(name);
+      request.onsuccess = () => done(request.result);
+      request.onerror = () => fail(request.error);
+    });
+  globalThis.__request = (r) =>
+    new Promise((done, fail) => {
+      r.onsuccess = () => done(r.result);
+      r.onerror = () => fail(r.error);
+    });
   globalThis.__timeCases = async (cases, runs) => {
     const results = {};
     for (const [label, read] of Object.entries(cases)) {
