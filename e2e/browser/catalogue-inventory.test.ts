@@ -185,9 +185,10 @@ test('long lists draw only the rows in sight, and every row can be scrolled to',
   await expect
     .poll(() => page.locator('[data-figure="Références"]').textContent())
     .toBe(String(count));
-  await expect(
-    page.locator('table[data-table="products"]').getAttribute('aria-rowcount'),
-  ).resolves.toBe(String(count + 2));
+  // The count comes from an index before the whole list is read: the table follows it.
+  await expect
+    .poll(() => page.locator('table[data-table="products"]').getAttribute('aria-rowcount'))
+    .toBe(String(count + 2));
   expect(await rows.count()).toBeLessThan(60);
   await scrollToEnd('products');
   await expect.poll(async () => (await drawnPlaces('products')).at(-1)).toBe(count + 1);
