@@ -94,16 +94,15 @@ export function PosPage() {
   const shown = useShownSale(sales);
   const checkout = useCheckout(customers, shown.showRecorded);
 
-  const firstIds = useMemo(() => firstCards?.map((product) => product.id!) ?? [], [firstCards]);
-  const known = useMemo(
-    () => new Map(firstCards?.map((product) => [product.id!, product])),
-    [firstCards],
-  );
   // Until the names are read, those of the first cards name the lines of a sale just made.
-  const firstNames = useMemo(
-    () => new Map(firstCards?.map((product) => [product.id!, product.name])),
-    [firstCards],
-  );
+  const { firstIds, known, firstNames } = useMemo(() => {
+    const cards = firstCards ?? [];
+    return {
+      firstIds: cards.map((product) => product.id!),
+      known: new Map(cards.map((product) => [product.id!, product])),
+      firstNames: new Map(cards.map((product) => [product.id!, product.name])),
+    };
+  }, [firstCards]);
   // Until the catalogue is read, the first cards stand for the grid (before any search).
   const shownProducts = useMemo(
     () => (catalogue || search !== '' ? gridIds(catalogue, search) : firstIds),
