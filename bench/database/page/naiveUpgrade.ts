@@ -6,6 +6,7 @@ import {
   upgradeSteps,
   type UpgradeStep,
 } from "../../../frontend/database/ShopDatabase";
+import { timedSteps } from "../../shop/page/timedSteps";
 import {
   completeCredit,
   completeManualInventory,
@@ -44,15 +45,7 @@ const naiveSteps: Record<number, UpgradeStep> = {
 };
 
 async function openTimed(chosen: Record<number, UpgradeStep>) {
-  const stepMs: Record<number, number> = {};
-  const steps: Record<number, UpgradeStep> = {};
-  for (const [version, step] of Object.entries(chosen)) {
-    steps[Number(version)] = async (tx, seeds, report) => {
-      const started = performance.now();
-      await step(tx, seeds, report);
-      stepMs[Number(version)] = performance.now() - started;
-    };
-  }
+  const { steps, stepMs } = timedSteps(chosen);
   const started = performance.now();
   const db = new ShopDatabase({ seeding: accountSeeding, steps });
   await db.open();

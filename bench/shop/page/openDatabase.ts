@@ -8,8 +8,8 @@ import { accountSeeding } from "../../../frontend/accounts/seededAccounts";
 import {
   ShopDatabase,
   upgradeSteps,
-  type UpgradeStep,
 } from "../../../frontend/database/ShopDatabase";
+import { timedSteps } from "./timedSteps";
 
 async function openShopDatabase() {
   const started = performance.now();
@@ -38,15 +38,7 @@ Object.assign(window, { openShopDatabase, timePasswordCheck });
 
 /** Opens with every upgrade step timed (ms per schema version); the rest of the time is layout work. */
 async function openShopDatabaseTimingSteps() {
-  const stepMs: Record<number, number> = {};
-  const steps: Record<number, UpgradeStep> = {};
-  for (const [version, step] of Object.entries(upgradeSteps)) {
-    steps[Number(version)] = async (tx, seeds, report) => {
-      const started = performance.now();
-      await step(tx, seeds, report);
-      stepMs[Number(version)] = performance.now() - started;
-    };
-  }
+  const { steps, stepMs } = timedSteps(upgradeSteps);
   const started = performance.now();
   const db = new ShopDatabase({ seeding: accountSeeding, steps });
   await db.open();
