@@ -34,8 +34,8 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
   const saving = useSaveOnce();
 
   const save = submitHandler(() =>
+    // The last refusal stays on view until another replaces it.
     saving.run(async () => {
-      setError('');
       const outcome = await saveAccount(existing, form, ownerCount, (question) =>
         confirmDialog(question),
       );

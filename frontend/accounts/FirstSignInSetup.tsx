@@ -29,8 +29,8 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
   const saving = useSaveOnce();
 
   const save = submitHandler(() =>
+    // The last refusal stays on view until another replaces it.
     saving.run(async () => {
-      setError('');
       const outcome = await saveFirstSignIn(pendingUser, form, (question) =>
         confirmDialog(question),
       );
