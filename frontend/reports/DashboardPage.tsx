@@ -10,6 +10,7 @@ import type { Sale } from '../database/records';
 import { paymentModeLabel } from '../sales/salesHistory';
 import { DateField } from '../ui/DateField';
 import { dayParts } from '../ui/dayText';
+import type { LowStockEntry } from './dashboardFigures';
 import { localToday } from './dayBounds';
 import { printInvoice } from './invoice/printInvoice';
 import { exportLowStockList } from './lowStockList';
@@ -245,11 +246,7 @@ function RecentSales({ sales, onHistory }: { sales: Sale[] | undefined; onHistor
   );
 }
 
-function LowStockPanel({
-  products,
-}: {
-  products: { id?: number; name: string; currentStock: number }[] | undefined;
-}) {
+function LowStockPanel({ products }: { products: LowStockEntry[] | undefined }) {
   const low = products ?? [];
   return (
     <section aria-label="Alertes Stock Bas" className="rounded-2xl bg-white/90 p-5 shadow-sm">
@@ -259,10 +256,8 @@ function LowStockPanel({
           <ul className="divide-y divide-slate-100">
             {low.map((product) => (
               <li key={product.id} className="flex justify-between py-2 text-sm">
-                <span className="font-semibold text-slate-800">{readText(product.name)}</span>
-                <span className="font-bold text-red-600">
-                  QTE: {formatNumber(product.currentStock)}
-                </span>
+                <span className="font-semibold text-slate-800">{product.name}</span>
+                <span className="font-bold text-red-600">QTE: {formatNumber(product.stock)}</span>
               </li>
             ))}
           </ul>

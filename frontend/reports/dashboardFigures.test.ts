@@ -4,9 +4,9 @@ import { db } from '../database/db';
 import { emptyShop, productFields } from '../sales/testing/fixtures';
 import {
   customerDebt,
-  lowStockProducts,
   recentSales,
   salesSums,
+  stockFigures,
   stockValue,
   stockValueAt,
 } from './dashboardFigures';
@@ -115,15 +115,33 @@ describe('stock value at the end of a day', () => {
   });
 });
 
-test('low stock is 5 units or fewer, in store order', async () => {
+test('low stock is 5 units or fewer, in store order, read as the stock value reads it', async () => {
+  const stored = (currentStock: unknown) => currentStock as number;
   await db.products.bulkAdd([
     productFields({ name: 'B', currentStock: 5 }),
     productFields({ name: 'A', currentStock: 5.01 }),
     productFields({ name: 'C', currentStock: -1 }),
     productFields({ name: 'D', currentStock: 0 }),
+    productFields({ name: 'text 3', currentStock: stored('3'), buyPrice: 100 }),
+    productFields({ name: 'text 12', currentStock: stored('12'), buyPrice: 100 }),
+    productFields({ name: 'none', currentStock: stored(null), buyPrice: 100 }),
   ]);
-  expect((await lowStockProducts()).map((p) => p.name)).toEqual(['B', 'C', 'D']);
+  const figures = await stockFigures();
+  expect(figures.lowStock.map((p) => [p.name, p.stock])).toEqual([
+    ['B', 5],
+    ['C', -1],
+    ['D', 0],
+    ['text 3', 3],
+    ['none', 0],
+  ]);
+  expect(figures.value).toBe(stockValue(await db.products.toArray()));
+  expect(figures.value - (await stockValueWithout(['text 3', 'text 12', 'none']))).toBe(1500);
 });
+
+async function stockValueWithout(names: string[]): Promise<number> {
+  const products = await db.products.toArray();
+  return stockValue(products.filter((p) => !names.includes(p.name)));
+}
 
 // A small shop over two months with odd records among them: every indexed figure must equal
 // the plain computation over every record.
@@ -144,6 +162,7 @@ describe('indexed figures against the whole stores', () => {
       }),
     );
     delete (products[3] as Partial<Product>).currentStock;
+    (products[5] as unknown as { currentStock: string }).currentStock = '2';
     (products[4] as unknown as { buyPrice: string }).buyPrice = 'cher';
     const sales: Sale[] = Array.from({ length: 600 }, (_, i) => ({
       id: i + 1,
@@ -207,13 +226,13 @@ describe('indexed figures against the whole stores', () => {
         todaySales: daySums.amount,
         todayProfit: daySums.profit,
         customerCredits: await customerDebt(day, day, true),
-        totalStockValue: stockValue(await db.products.toArray()),
+        totalStockValue: (await stockFigures()).value,
         rangeSales: rangeSums.amount,
         rangeProfit: rangeSums.profit,
         rangeStockValue: await stockValueAt(end),
         rangeDebt: await customerDebt(start, end, false),
         recentSales: (await recentSales()).map((sale) => sale.id),
-        lowStock: (await lowStockProducts()).map((p) => p.id),
+        lowStock: (await stockFigures()).lowStock.map((p) => p.id),
       };
       expect(actual, `${day} ${start} ${end}`).toEqual(expected);
       if (day === '2026-02-14') {

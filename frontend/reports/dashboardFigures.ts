@@ -1,10 +1,12 @@
 // The dashboard's figures, each read through the index that gives exactly the records it
 // sums: sales and credits by `date` range, the latest sales by `date` descending, the stock
-// movements after a day by `date`, low stock by `currentStock`. A stored value that is missing
-// or not a number counts 0, so an odd record never stops the page.
+// movements after a day by `date`. The stock value and the low-stock list come from one read of
+// every product, with one reading of its stock, so a product counted in the value is listed
+// when low. A stored value that is missing or not a number counts 0, so an odd record never
+// stops the page.
 import type { Credit, Product, Sale, StockMovement } from '../database/records';
 import { db } from '../database/db';
-import { readNumber as storedNumber } from '../database/readRecord';
+import { readNumber as storedNumber, readText } from '../database/readRecord';
 import { CreditType } from '../database/enums';
 import { parseDayBound, rangeMoments } from './dayBounds';
 
@@ -60,12 +62,37 @@ export async function customerDebt(
   return total;
 }
 
+/** A product's stock as every figure reads it: numeric text gives its number, no number 0. */
+export function stockOf(product: Product): number {
+  return storedNumber(product.currentStock);
+}
+
 /** Every product's stock at its current purchase price. */
 export function stockValue(products: readonly Product[]): number {
   let total = 0;
-  for (const product of products)
-    total += storedNumber(product.currentStock) * storedNumber(product.buyPrice);
+  for (const product of products) total += stockOf(product) * storedNumber(product.buyPrice);
   return total;
+}
+
+/** One line of the low-stock list: the product's name and its stock as read. */
+export interface LowStockEntry {
+  id?: number;
+  name: string;
+  stock: number;
+}
+
+/** The products at or below the low-stock limit, in store order. */
+export function lowStockOf(products: readonly Product[]): LowStockEntry[] {
+  return products
+    .filter((product) => stockOf(product) <= lowStockLimit)
+    .sort((a, b) => (a.id ?? 0) - (b.id ?? 0))
+    .map((product) => ({ id: product.id, name: readText(product.name), stock: stockOf(product) }));
+}
+
+/** The stock value and the low-stock list, from one read of every product. */
+export async function stockFigures(): Promise<{ value: number; lowStock: LowStockEntry[] }> {
+  const products = await db.products.toArray();
+  return { value: stockValue(products), lowStock: lowStockOf(products) };
 }
 
 /**
@@ -80,7 +107,7 @@ export function stockValueFrom(
   const prices = new Map<number, number>();
   for (const product of products) {
     if (product.id === undefined) continue;
-    stocks.set(product.id, storedNumber(product.currentStock));
+    stocks.set(product.id, stockOf(product));
     prices.set(product.id, storedNumber(product.buyPrice));
   }
   const newestFirst = [...laterMovements].sort(
@@ -115,10 +142,4 @@ export async function stockValueAt(day: string): Promise<number> {
 /** The latest sales by date, newest first. */
 export function recentSales(limit = 10): Promise<Sale[]> {
   return db.sales.orderBy('date').reverse().limit(limit).toArray();
-}
-
-/** The products at or below the low-stock limit, in store order. */
-export async function lowStockProducts(): Promise<Product[]> {
-  const low = await db.products.where('currentStock').belowOrEqual(lowStockLimit).toArray();
-  return low.sort((a, b) => (a.id ?? 0) - (b.id ?? 0));
 }

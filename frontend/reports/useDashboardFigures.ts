@@ -1,13 +1,11 @@
 // Live dashboard figures: one live query per figure, so a change of one range card or one
 // store recomputes only the figures that read it. Each figure is undefined until first read.
 import { useLiveQuery } from 'dexie-react-hooks';
-import { db } from '../database/db';
 import {
   customerDebt,
-  lowStockProducts,
   recentSales,
   salesSums,
-  stockValue,
+  stockFigures,
   stockValueAt,
 } from './dashboardFigures';
 
@@ -22,7 +20,7 @@ export interface DashboardDays {
 export function useDashboardFigures(days: DashboardDays) {
   const daySales = useLiveQuery(() => salesSums(days.day, days.day), [days.day]);
   const dayDebt = useLiveQuery(() => customerDebt(days.day, days.day, true), [days.day]);
-  const totalStockValue = useLiveQuery(async () => stockValue(await db.products.toArray()), []);
+  const stock = useLiveQuery(stockFigures, []);
   const [salesStart, salesEnd] = days.salesRange;
   const rangeSales = useLiveQuery(() => salesSums(salesStart, salesEnd), [salesStart, salesEnd]);
   const [profitStart, profitEnd] = days.profitRange;
@@ -38,18 +36,17 @@ export function useDashboardFigures(days: DashboardDays) {
     [debtStart, debtEnd],
   );
   const latest = useLiveQuery(() => recentSales(10), []);
-  const lowStock = useLiveQuery(() => lowStockProducts(), []);
 
   return {
     todaySales: daySales?.amount,
     todayProfit: daySales?.profit,
     customerCredits: dayDebt,
-    totalStockValue,
+    totalStockValue: stock?.value,
     rangeSales: rangeSales?.amount,
     rangeProfit: rangeProfit?.profit,
     rangeStockValue,
     rangeDebt,
     latest,
-    lowStock,
+    lowStock: stock?.lowStock,
   };
 }

@@ -44,9 +44,7 @@ export function fullStoreFigures(store: FullStore, day: string, start: string, e
       .sort((a, b) => b.date.getTime() - a.date.getTime() || (b.id ?? 0) - (a.id ?? 0))
       .slice(0, 10)
       .map((sale) => sale.id),
-    lowStock: store.products
-      .filter((p) => typeof p.currentStock === 'number' && p.currentStock <= 5)
-      .map((p) => p.id),
+    lowStock: store.products.filter((p) => num(p.currentStock) <= 5).map((p) => p.id),
   };
 }
 
