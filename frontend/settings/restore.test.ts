@@ -6,7 +6,12 @@ import { backupStores, backupTextPieces, piecesText } from './backupFile';
 import { memoryBytes, readBackup, readBackupBytes, type ByteOpener } from './backupReader';
 import { readBackupFile } from './backupTransport';
 import { buildBackup } from './buildBackup';
-import { restoreBackup, restoreDefaultCredential, validateBackup } from './restore';
+import {
+  restoreBackup,
+  restoreDefaultCredential,
+  restoreFailureMessage,
+  validateBackup,
+} from './restore';
 import { fillSmallShop, smallShop } from './testing';
 
 const encoder = new TextEncoder();
@@ -99,6 +104,16 @@ describe('restoring a backup', () => {
       message,
     );
     expect(await allStores()).toEqual(before);
+  });
+
+  it.each([
+    ['Quota exceeded', 'Quota exceeded.'],
+    ['Transaction aborted.  ', 'Transaction aborted.'],
+    ['', 'erreur inconnue de la base locale.'],
+  ])('tells the engine failure %j as a sentence before saying nothing changed', (text, told) => {
+    expect(restoreFailureMessage(new Error(text))).toBe(
+      `La restauration a échoué : ${told} Aucune donnée n’a été modifiée.`,
+    );
   });
 
   it('stores clear credentials of an older build as hashes that still match', async () => {

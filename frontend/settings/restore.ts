@@ -164,13 +164,20 @@ function checkKeys(store: StoreName, records: readonly Fields[]): void {
   }
 }
 
+/** The engine's text as a sentence: a full stop is added when it ends without one. */
 function failureText(error: unknown): string {
-  const text = error instanceof Error ? error.message : String(error);
+  const text = (error instanceof Error ? error.message : String(error)).trim();
   // Chromium refuses a single record above about 127 MiB (a huge logo, say).
   if (/too large/i.test(text)) {
     return `un enregistrement est trop volumineux pour la base locale (${text}).`;
   }
-  return text;
+  if (text === '') return 'erreur inconnue de la base locale.';
+  return /[.!?…]$/.test(text) ? text : `${text}.`;
+}
+
+/** What the user is told when the transaction fails: nothing was changed. */
+export function restoreFailureMessage(error: unknown): string {
+  return `La restauration a échoué : ${failureText(error)} Aucune donnée n’a été modifiée.`;
 }
 
 function requestDone(request: IDBRequest): Promise<unknown> {
@@ -283,9 +290,7 @@ export async function restoreBackup(value: unknown): Promise<void> {
           'La restauration est annulée : aucune donnée n’a été modifiée.',
       );
     }
-    throw new Refusal(
-      `La restauration a échoué : ${failureText(error)} Aucune donnée n’a été modifiée.`,
-    );
+    throw new Refusal(restoreFailureMessage(error));
   }
   endSessionOfAnotherAccount(users);
 }

@@ -26,9 +26,9 @@ describe('restored records', () => {
       ],
     ],
     [
-      'non-records are dropped; a negative stock and a price given as text are mended',
+      'non-records, lists among them, are dropped; a negative stock and a price given as text are mended',
       'products',
-      [null, 3, 'x', { id: 1, currentStock: -3, buyPrice: '150', sellPrice: 'abc' }],
+      [null, 3, 'x', [1], [], { id: 1, currentStock: -3, buyPrice: '150', sellPrice: 'abc' }],
       [{ id: 1, currentStock: 0, buyPrice: 150, sellPrice: 0 }],
     ],
     [
@@ -67,7 +67,11 @@ describe('restored records', () => {
           remainingAmount: 4,
           status: 'PARTIAL',
           date: '2026-06-01T08:00:00.000Z',
-          paymentHistory: [{ amount: 6, reason: null, paymentDate: '2026-06-02T08:00:00.000Z' }, 7],
+          paymentHistory: [
+            { amount: 6, reason: null, paymentDate: '2026-06-02T08:00:00.000Z' },
+            7,
+            ['2026-06-03'],
+          ],
         },
       ],
       [
@@ -78,7 +82,11 @@ describe('restored records', () => {
           remainingAmount: 4,
           status: 'PARTIAL',
           date: new Date('2026-06-01T08:00:00.000Z'),
-          paymentHistory: [{ amount: 6, paymentDate: new Date('2026-06-02T08:00:00.000Z') }, 7],
+          paymentHistory: [
+            { amount: 6, paymentDate: new Date('2026-06-02T08:00:00.000Z') },
+            7,
+            ['2026-06-03'],
+          ],
         },
       ],
     ],
@@ -118,7 +126,7 @@ describe('restored records', () => {
     [
       'an inventory line of blanks with a negative count',
       'manualInventories',
-      [{ id: 1, items: [{ productName: '   ', countedQuantity: -2, observation: 5 }, 'x'] }],
+      [{ id: 1, items: [{ productName: '   ', countedQuantity: -2, observation: 5 }, 'x', [2]] }],
       [
         {
           id: 1,

@@ -23,8 +23,9 @@ export const backupDateFields: Readonly<Record<StoreName, readonly string[]>> = 
 
 const paymentDateFields = ['paymentDate', 'nextDueDate'];
 
+/** An object with fields; a list is not a record. */
 function isRecord(value: unknown): value is Fields {
-  return typeof value === 'object' && value !== null;
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 /** A text or a number that reads as a valid time becomes a date; anything else stays as it is. */
