@@ -53,6 +53,21 @@ describe.each([
     await expect(reset(200)).rejects.toThrow(deletionBlockedMessage);
     expect(localStorage.getItem('grossiste-current-user')).toBe('{"id":1}');
     expect(sessionStorage.getItem('x')).toBe('1');
+
+    // Told it failed, the user keeps the data even once that connection closes.
+    other.close();
+    other = undefined;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(await databaseNames()).toContain(databaseName);
+    const reopened = await openRaw(databaseName);
+    const count = await new Promise<number>((resolve) => {
+      const request = reopened.transaction('contacts').objectStore('contacts').count();
+      request.onsuccess = () => resolve(request.result);
+    });
+    reopened.close();
+    expect(count).toBe(1);
+    expect(reopened.version).toBe(db.verno * 10);
+    expect(localStorage.getItem('grossiste-current-user')).toBe('{"id":1}');
   });
 
   it('waits for a connection that closes a moment after being asked to', async () => {

@@ -7,26 +7,83 @@ export const deletionBlockedMessage =
   'La base locale est encore utilisée. Fermez puis rouvrez l’application et relancez la réinitialisation.';
 
 /**
- * How long a deletion may stay blocked before the user is told. "Blocked" only says another
- * connection has not closed yet: the deletion stays queued and goes through once it closes
- * (a page that has just left can take a moment), so it is not yet a failure.
+ * How long a reset waits for another connection to close before telling the user it failed.
+ * "Blocked" only says another connection has not closed yet (a page that has just left can
+ * take a moment), so it is not yet a failure.
  */
 export const blockedWaitMs = 10_000;
 
-function deleteDatabase(name: string, waitMs: number): Promise<void> {
+/** The stored version of a database, or 0 when there is none (nothing is created). */
+function storedVersion(name: string): Promise<number> {
   return new Promise((resolve, reject) => {
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const settle = (done: () => void) => {
-      clearTimeout(timer);
-      done();
+    const request = indexedDB.open(name);
+    request.onupgradeneeded = () => request.transaction?.abort();
+    request.onsuccess = () => {
+      const version = request.result.version;
+      request.result.close();
+      resolve(version);
     };
-    const request = indexedDB.deleteDatabase(name);
-    request.onsuccess = () => settle(resolve);
-    request.onerror = () => settle(() => reject(request.error ?? new Error(deletionFailedMessage)));
-    request.onblocked = () => {
-      timer ??= setTimeout(() => reject(new Error(deletionBlockedMessage)), waitMs);
+    request.onerror = (event) => {
+      // The abort of the creation above: the database does not exist.
+      if (request.error?.name === 'AbortError') {
+        event.preventDefault();
+        resolve(0);
+      } else reject(request.error ?? new Error(deletionFailedMessage));
     };
   });
+}
+
+function deleteNow(name: string): Promise<void> {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.deleteDatabase(name);
+    request.onsuccess = () => resolve();
+    request.onerror = () => reject(request.error ?? new Error(deletionFailedMessage));
+  });
+}
+
+/**
+ * Deletes a database once no other connection holds it, or fails after `waitMs` with nothing
+ * changed. A deletion request cannot be withdrawn: one left waiting behind another connection
+ * would delete the data whenever that connection closes, long after the user was told the reset
+ * failed. So the wait is made with a version-change request, which this page aborts when it
+ * comes through (and which never commits without this page), and the deletion is asked for only
+ * once that request has shown that nobody else holds the database.
+ */
+function deleteDatabase(name: string, waitMs: number): Promise<void> {
+  return storedVersion(name).then(
+    (version) =>
+      new Promise<void>((resolve, reject) => {
+        if (version === 0) {
+          resolve();
+          return;
+        }
+        let timer: ReturnType<typeof setTimeout> | undefined;
+        let givenUp = false;
+        const probe = indexedDB.open(name, version + 1);
+        probe.onblocked = () => {
+          timer ??= setTimeout(() => {
+            givenUp = true;
+            reject(new Error(deletionBlockedMessage));
+          }, waitMs);
+        };
+        probe.onupgradeneeded = () => probe.transaction?.abort();
+        probe.onsuccess = () => {
+          // Only when the abort did not take: never leave a connection open behind.
+          probe.result.close();
+          if (!givenUp) reject(new Error(deletionFailedMessage));
+        };
+        probe.onerror = (event) => {
+          clearTimeout(timer);
+          event.preventDefault();
+          if (givenUp) return;
+          if (probe.error?.name !== 'AbortError') {
+            reject(probe.error ?? new Error(deletionFailedMessage));
+            return;
+          }
+          deleteNow(name).then(resolve, reject);
+        };
+      }),
+  );
 }
 
 function clearStorage(): void {
