@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { artifactsDir, launchBrowser, openApp, screenshot } from '../support/browser';
 import {
+  databaseName,
   dialogOverlay,
   enterAs,
   openPage,
@@ -195,5 +196,46 @@ test('the owner resets everything and is back at the first sign-in', async () =>
     'caissier',
     'stock',
   ]);
+  await context.close();
+});
+
+test('a reset refused while another window holds the database deletes nothing later', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  await seedStores(page, { contacts: [{ name: 'Rabe', type: 'CLIENT', balance: 0 }] });
+  // Another window of the same profile whose connection does not give way.
+  const other = await context.newPage();
+  await other.goto(page.url());
+  await other.evaluate(
+    (name) =>
+      new Promise<void>((resolve, reject) => {
+        const request = indexedDB.open(name);
+        request.onsuccess = () => {
+          request.result.onversionchange = () => {};
+          (window as unknown as { held: IDBDatabase }).held = request.result;
+          resolve();
+        };
+        request.onerror = () => reject(request.error);
+      }),
+    databaseName,
+  );
+  await openPage(page, 'Configuration');
+  await page.getByRole('button', { name: 'Réinitialiser toutes les données' }).click();
+  await answer(page, 'ATTENTION TOTALE');
+  await answer(page, 'Dernière confirmation');
+  const refusal = page.locator(dialogOverlay, { hasText: 'Erreur lors de la réinitialisation' });
+  await refusal.waitFor({ timeout: 20_000 });
+  expect(squeeze((await refusal.textContent()) ?? '')).toContain(
+    'Error: La base locale est encore utilisée.',
+  );
+  await answer(page, 'Erreur lors de la réinitialisation');
+  await page.getByRole('button', { name: 'Réinitialiser toutes les données' }).waitFor();
+
+  // The other window closes: what the user was told stays true.
+  await other.close();
+  await page.waitForTimeout(1_000);
+  expect((await readStore(page, 'contacts')).map((c) => c.name)).toEqual(['Rabe']);
+  expect(await page.evaluate(() => localStorage.getItem('grossiste-current-user'))).not.toBeNull();
+  expect(page.url()).not.toMatch(/reset=/);
   await context.close();
 });
