@@ -7,7 +7,8 @@ import { getCurrentUser, saveSessionUser, toSessionUser, type SessionUser } from
 import { minPasswordLength } from './signIn';
 import { accountGoneMessage } from './users';
 import { type Sex, type User } from '../database/records';
-import { readText } from '../database/readRecord';
+import { readDate, readText } from '../database/readRecord';
+import { utcDayOf, utcMidnight } from '../database/days';
 import { readDayField } from '../ui/dayText';
 
 export const profileMessages = {
@@ -39,16 +40,15 @@ export interface ProfileForm {
 
 /** A stored date as the UTC calendar day "yyyy-mm-dd" that a date field shows. */
 export function utcDay(value: DateValue): string {
-  if (value === undefined || value === null || value === '') return '';
-  const date = new Date(value);
-  return Number.isNaN(date.getTime()) ? '' : date.toISOString().slice(0, 10);
+  return utcDayOf(readDate(value));
 }
 
 /** A chosen day as midnight UTC; the original instant when the field was left as it was. */
 function dayToDate(day: string, original: DateValue): Date | undefined {
   if (!day) return undefined;
-  if (original !== undefined && utcDay(original) === day) return new Date(original);
-  return new Date(`${day}T00:00:00.000Z`);
+  const kept = readDate(original);
+  if (kept && utcDayOf(kept) === day) return new Date(kept.getTime());
+  return utcMidnight(day);
 }
 
 export function initialProfileForm(user: SessionUser): ProfileForm {

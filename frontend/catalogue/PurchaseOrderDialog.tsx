@@ -6,7 +6,7 @@ import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { ModalFrame } from '../ui/ModalFrame';
-import { localIsoDay } from './fields';
+import { localToday } from '../database/days';
 import {
   changeLineNumber,
   changeLineProduct,
@@ -44,7 +44,7 @@ export function PurchaseOrderDialog({
   onClose: () => void;
 }) {
   const [supplierId, setSupplierId] = useState('');
-  const [orderDate, setOrderDate] = useState(() => localIsoDay(new Date()));
+  const [orderDate, setOrderDate] = useState(() => localToday());
   const [notes, setNotes] = useState('');
   const [rows, setRows] = useState<Row[]>(() =>
     products.length > 0 ? [rowOf(lineForProduct(products[0]))] : [],

@@ -5,12 +5,12 @@ import { refused, succeeded, type Outcome } from '../database/outcome';
 import { formatDateTime } from '../database/format';
 import { parseNumberText, readNumberField } from '../ui/numberText';
 import { readDayField } from '../ui/dayText';
-import { localIsoDay, utcMidnight } from './fields';
+import { localToday, utcMidnight } from '../database/days';
 import type { ManualInventory, ManualInventoryItem, Product } from '../database/records';
 import { roundStock } from './rounding';
 import { displayUnit } from './units';
 
-export const todayIsoDate = (): string => localIsoDay(new Date());
+export const todayIsoDate = (): string => localToday();
 
 export function numberOrZero(value: unknown): number {
   const number = Number(value);

@@ -1,10 +1,10 @@
 // State and rules of the product form: both buying modes, the derived prices and the record
 // that a save writes. The dialog component only shows this state and calls these functions.
 import { ProductUnit } from '../database/enums';
-import { readNumber, readText } from '../database/readRecord';
+import { readDate, readNumber, readText } from '../database/readRecord';
 import { numberFieldText, parseNumberText, readNumberField } from '../ui/numberText';
 import { readDayField } from '../ui/dayText';
-import { localIsoDay, localMidnight } from './fields';
+import { localMidnight, localToday } from '../database/days';
 import type { Product } from '../database/records';
 import { roundPrice, roundStock } from './rounding';
 import { displayUnit, hasContent, isPieceUnit, pieceUnitLabel, purchaseUnits } from './units';
@@ -43,7 +43,7 @@ export function initialProductFormState(product?: Product, now = new Date()): Pr
     bulk,
     purchaseUnitChoice: choice,
     typedPurchaseUnit: purchaseUnits.includes(choice) ? '' : choice,
-    entryDate: localIsoDay(product?.entryDate ? new Date(product.entryDate) : now),
+    entryDate: localToday(readDate(product?.entryDate) ?? now),
     name: readText(product?.name),
     saleUnit:
       product && bulk && !piece ? displayUnit(product.unit, product.otherUnit) : pieceUnitLabel,

@@ -12,7 +12,7 @@ import {
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { numberFieldText, parseNumberText, readNumberField } from '../ui/numberText';
 import { readDayField } from '../ui/dayText';
-import { utcMidnight } from './fields';
+import { utcMidnight } from '../database/days';
 import { productDisplayUnit } from './units';
 
 export function lineForProduct(product: Product, quantity = 1): PurchaseOrderItem {

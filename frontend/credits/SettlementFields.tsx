@@ -1,7 +1,7 @@
 import { NumberField } from '../ui/NumberField';
 import { DateField } from '../ui/DateField';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
-import { localDayOf } from './localDays';
+import { localToday } from '../database/days';
 
 export interface SettlementFieldValues {
   amountText: string;
@@ -56,7 +56,7 @@ export function SettlementFields({
         <DateField
           label={texts.nextDay}
           value={values.nextPaymentDay}
-          min={localDayOf(new Date())}
+          min={localToday()}
           onChange={set('nextPaymentDay')}
         />
       )}

@@ -7,7 +7,7 @@ import { parseNumberText } from '../ui/numberText';
 import { readDayField } from '../ui/dayText';
 import { readTimeField } from '../ui/timeText';
 import type { CreditInput } from './credits';
-import { localDayOf, localMoment, localTimeOf } from './localDays';
+import { localMoment, localTimeOf, localToday } from '../database/days';
 import type { Contact, Credit } from '../database/records';
 
 export interface CreditFormFields {
@@ -52,7 +52,7 @@ export function formFromCredit(credit: Partial<Credit>): CreditFormFields {
         : CreditType.CUSTOMER_CREDIT,
     amountText: String(shownOriginalAmount(credit)),
     description: readText(credit.description),
-    dueDay: due ? localDayOf(due) : '',
+    dueDay: due ? localToday(due) : '',
     dueTime: due ? localTimeOf(due) : defaultDueTime,
   };
 }

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop } from '../sales/testing/fixtures';
 import { createCredit } from './credits';
-import { endOfLocalDay } from './localDays';
+import { endOfLocalDay } from '../database/days';
 import type { CreditType } from '../database/enums';
 import {
   alertSettlementChecks,
@@ -141,6 +141,13 @@ describe('refusals write nothing', () => {
       alert.noOpenShift,
     ],
     ['a past next payment day', page, { nextPaymentDay: '2026-12-16' }, true, pastNextPaymentDay],
+    [
+      'an impossible next payment day',
+      page,
+      { nextPaymentDay: '2026-02-30' },
+      true,
+      '« Date du prochain règlement » n’est pas une date valide (jj/mm/aaaa).',
+    ],
   ])('%s', async (_name, checks, fields, shiftOpen, message) => {
     const { creditId } = await debt();
     if (shiftOpen) await openShift();

@@ -10,7 +10,7 @@ import { currentOpenShift } from '../sales/shifts';
 import { readDayField } from '../ui/dayText';
 import { parseNumberText } from '../ui/numberText';
 import { balanceEffect, creditRemaining, moveContactBalance } from './credits';
-import { endOfLocalDay, localDayOf } from './localDays';
+import { endOfLocalDay, localToday } from '../database/days';
 import { CreditStatus, type Credit, type CreditPayment } from '../database/records';
 
 export interface SettlementChecks {
@@ -106,7 +106,7 @@ export function recordSettlement(
         if (!nextDay.ok) throw new Refusal(nextDay.message);
         let nextDue: Date | undefined;
         if (nextDay.value !== '') {
-          if (nextDay.value < localDayOf(now)) throw new Refusal(pastNextPaymentDay);
+          if (nextDay.value < localToday(now)) throw new Refusal(pastNextPaymentDay);
           nextDue = endOfLocalDay(nextDay.value);
         }
 

@@ -110,6 +110,8 @@ describe('formatDateTime', () => {
     ['pas une date'],
     ['05/07/2026'],
     ['2026-13-45'],
+    ['2026-02-30'],
+    ['2025-02-29T10:00:00Z'],
     [{}],
   ])('gives "-" for %o', (value) => {
     expect(formatDateTime(value)).toBe('-');

@@ -1,4 +1,5 @@
 // French (France) number, money and date texts shared by every screen and document.
+import { readMoment } from './days';
 
 const groupSeparator = '\u202f';
 
@@ -80,18 +81,6 @@ export function formatMoney(value: unknown): string {
   return formatNumber(value, 2) + ' Ar';
 }
 
-// ISO-8601 forms that the platform's date parser reads the way the records mean them:
-// a date alone is midnight UTC, a date-time without zone is local time.
-const isoDatePattern =
-  /^[+-]?\d{4,6}(-\d{2}(-\d{2}(T\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:\d{2})?)?)?)?$/;
-
-function toDate(value: unknown): Date | null {
-  if (value instanceof Date) return value;
-  if (typeof value === 'string') return isoDatePattern.test(value) ? new Date(value) : null;
-  if (typeof value === 'number') return new Date(value);
-  return null;
-}
-
 const two = (n: number) => String(n).padStart(2, '0');
 
 /** "dd/mm/yyyy hh:mm" in the local time zone, or "-" for no value or an invalid date. */
@@ -99,8 +88,8 @@ export function formatDateTime(value: unknown): string {
   if (value === undefined || value === null || value === '' || value === false || value === 0) {
     return '-';
   }
-  const date = toDate(value);
-  if (!date || Number.isNaN(date.getTime())) return '-';
+  const date = readMoment(value);
+  if (!date) return '-';
   const year = String(date.getFullYear()).padStart(4, '0');
   return `${two(date.getDate())}/${two(date.getMonth() + 1)}/${year} ${two(date.getHours())}:${two(date.getMinutes())}`;
 }

@@ -36,14 +36,8 @@ export function readList<T>(value: unknown): T[] {
   return Array.isArray(value) ? (value as T[]) : [];
 }
 
-/** A value as a date: a valid date, or a text or a number of milliseconds that makes one. */
-export function readDate(value: unknown): Date | undefined {
-  let date: Date | undefined;
-  if (value instanceof Date) date = value;
-  else if (typeof value === 'string' && value.trim() !== '') date = new Date(value);
-  else if (typeof value === 'number') date = new Date(value);
-  return date && !Number.isNaN(date.getTime()) ? date : undefined;
-}
+/** A value as a date: a valid date, an ISO-8601 text or a number of milliseconds that makes one. */
+export { readMoment as readDate } from './days';
 
 /** A value as a plain object whose fields can be read; anything else gives an empty one. */
 export function readObject(value: unknown): Record<string, unknown> {

@@ -16,7 +16,7 @@ import { useSaveOnce } from '../ui/useSaveOnce';
 import { useVirtualRows } from '../ui/useVirtualRows';
 import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
 import { OpeningFundMode, exportDailyReport, exportPeriodReport } from './accountingExports';
-import { localToday } from './dayBounds';
+import { localToday } from '../database/days';
 import { addManualEntry } from './journal';
 import { AccountingPeriod, amountOf, periodButtons, type JournalTotals } from './journalView';
 import {

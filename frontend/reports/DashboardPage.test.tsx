@@ -5,7 +5,7 @@ import { emptyShop, productFields } from '../sales/testing/fixtures';
 import type { Sale } from '../database/records';
 import { DashboardPage } from './DashboardPage';
 import { dayTextOf } from '../ui/dayText';
-import { localToday } from './dayBounds';
+import { localToday } from '../database/days';
 
 beforeEach(emptyShop);
 // Live queries answer slowly on a busy machine.

@@ -2,7 +2,7 @@
 import { formatMoney } from '../database/format';
 import { DateField } from '../ui/DateField';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import { isValidRange, localToday } from './dayBounds';
+import { isValidRange, localToday } from '../database/days';
 
 export interface FigureColours {
   /** Panel classes of the figure (background and text). */

@@ -3,7 +3,7 @@
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { readDayField } from '../ui/dayText';
 import { exportAccountingReport } from './accountingReport';
-import { localToday, parseDayBound } from './dayBounds';
+import { dayBounds, localToday } from '../database/days';
 import { entriesInRange } from './journal';
 
 export const OpeningFundMode = { WITHOUT: 'WITHOUT', WITH: 'WITH' } as const;
@@ -18,19 +18,15 @@ export function periodReportRange(start: string, end: string): Outcome<{ from: D
     const day = readDayField(value, label);
     if (!day.ok) return day;
   }
-  const from = parseDayBound(start);
-  const to = parseDayBound(end, true);
-  if (from === undefined || to === undefined) {
-    return refused('Choisissez les deux dates du rapport.');
-  }
+  const from = dayBounds(start)?.from;
+  const to = dayBounds(end)?.to;
+  if (!from || !to) return refused('Choisissez les deux dates du rapport.');
   if (from > to) return refused('La date de début doit être antérieure ou égale à la date de fin.');
-  return succeeded({ from: new Date(from), to: new Date(to) });
+  return succeeded({ from, to });
 }
 
 export async function exportDailyReport(includeOpeningFund: boolean): Promise<void> {
-  const today = localToday();
-  const from = new Date(parseDayBound(today)!);
-  const to = new Date(parseDayBound(today, true)!);
+  const { from, to } = dayBounds(localToday())!;
   await exportAccountingReport({
     reportLabel: 'Comptabilité journalière',
     startDate: from,

@@ -4,7 +4,7 @@ import { TransactionType } from '../database/enums';
 import { db } from '../database/db';
 import { formatDateTime } from '../database/format';
 import type { FinancialTransaction, ShopConfig } from '../database/records';
-import { localToday } from './dayBounds';
+import { localToday } from '../database/days';
 import { journalTotals } from './journalView';
 import {
   createDocument,

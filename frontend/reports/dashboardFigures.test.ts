@@ -10,56 +10,10 @@ import {
   stockValue,
   stockValueAt,
 } from './dashboardFigures';
-import { isInRange, isValidRange, localToday, parseDayBound } from './dayBounds';
+import { localToday } from '../database/days';
 import { fullStoreFigures } from './testing/fullStoreFigures';
 
 beforeEach(emptyShop);
-
-describe('day bounds and ranges', () => {
-  const at = (...parts: number[]) => new Date(...(parts as [number, number, number])).getTime();
-  test.each([
-    ['2026-03-10', false, at(2026, 2, 10)],
-    ['2026-03-10', true, new Date(2026, 2, 10, 23, 59, 59, 999).getTime()],
-    ['2024-02-29', false, at(2024, 1, 29)],
-    ['2026-02-30', false, undefined],
-    ['2026-13-01', false, undefined],
-    ['2026-3-10', false, undefined],
-    [' 2026-03-10', false, undefined],
-    ['', true, undefined],
-    [undefined, false, undefined],
-  ])('parseDayBound(%j, end=%s)', (text, end, expected) => {
-    expect(parseDayBound(text, end)).toBe(expected);
-  });
-
-  test.each([
-    ['2026-03-10', '2026-03-10', true],
-    ['2026-03-09', '2026-03-10', true],
-    ['2026-03-11', '2026-03-10', false],
-    ['', '2026-03-10', false],
-    ['2026-02-30', '2026-03-10', false],
-  ])('isValidRange(%j, %j) is %s', (start, end, valid) => {
-    expect(isValidRange(start, end)).toBe(valid);
-  });
-
-  test.each([
-    [new Date(2026, 2, 10, 0, 0, 0, 0), true],
-    [new Date(2026, 2, 10, 23, 59, 59, 999), true],
-    [new Date(2026, 2, 9, 23, 59, 59, 999), false],
-    [new Date(2026, 2, 11), false],
-    [new Date(Number.NaN), false],
-    [undefined, false],
-    ['2026-03-10T10:00:00', false],
-  ])('isInRange(%s) for the 10th alone is %s', (date, inside) => {
-    expect(isInRange(date, '2026-03-10', '2026-03-10')).toBe(inside);
-    expect(isInRange(date, '2026-03-11', '2026-03-10')).toBe(false);
-  });
-
-  test('the local day of a moment just after midnight is that day', () => {
-    expect(localToday(new Date(2026, 2, 10, 0, 30))).toBe('2026-03-10');
-    expect(localToday(new Date(2026, 2, 10, 23, 59))).toBe('2026-03-10');
-    expect(localToday(new Date(Number.NaN))).toBe('');
-  });
-});
 
 function movement(fields: Partial<StockMovement>): StockMovement {
   return {

@@ -8,7 +8,7 @@ import type { Credit, Product, Sale, StockMovement } from '../database/records';
 import { db } from '../database/db';
 import { readNumber as storedNumber, readText } from '../database/readRecord';
 import { CreditType } from '../database/enums';
-import { parseDayBound, rangeMoments } from './dayBounds';
+import { parseDayBound, rangeMoments } from '../database/days';
 
 /** A product is low on stock at 5 units or fewer. */
 export const lowStockLimit = 5;

@@ -4,7 +4,7 @@
 import { TransactionType } from '../database/enums';
 import { formatDateTime } from '../database/format';
 import { readNumber } from '../database/readRecord';
-import { localToday } from './dayBounds';
+import { dayBounds, localToday } from '../database/days';
 import { wholeJournalTotals } from './wholeJournalTotals';
 import { isOpeningFundCategory, journalNewestFirst } from './journal';
 import type { FinancialTransaction } from '../database/records';
@@ -36,7 +36,7 @@ export function periodMoments(period: AccountingPeriod, now: Date = new Date()):
   const day = now.getDate();
   switch (period) {
     case AccountingPeriod.DAILY:
-      return { from: new Date(year, month, day), to: new Date(year, month, day, 23, 59, 59, 999) };
+      return dayBounds(localToday(now)) ?? {};
     case AccountingPeriod.WEEKLY: {
       // Seven calendar days back at the same clock time, with no upper bound.
       const from = new Date(now.getTime());

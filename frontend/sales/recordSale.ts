@@ -20,6 +20,7 @@ import {
 import { formatMoney } from '../database/format';
 import { outcomeOf, Refusal, refused, succeeded, type Outcome } from '../database/outcome';
 import { readDayField } from '../ui/dayText';
+import { endOfLocalDay } from '../database/days';
 import { saleIncomeEntry } from '../reports/journal';
 import {
   allowsFractionalSale,
@@ -96,13 +97,6 @@ export function stockRefusal(
     }
   }
   return undefined;
-}
-
-/** A due day typed as yyyy-mm-dd, at 23:59:59 local time. */
-export function dueDateFromDay(day: string): Date | undefined {
-  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(day.trim());
-  if (!match) return undefined;
-  return new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]), 23, 59, 59);
 }
 
 function saleRecord(form: SaleForm, shiftId: number, now: Date, customerId?: number): Sale {
@@ -254,7 +248,7 @@ function writeSale(form: SaleForm): Promise<RecordedSale | undefined> {
           description: `Vente à crédit #${saleId}`,
           date: now,
         };
-        const dueDate = dueDateFromDay(form.dueDay);
+        const dueDate = endOfLocalDay(form.dueDay.trim());
         if (dueDate) credit.dueDate = dueDate;
         owing = addCredit(tx, credit);
       } else {

@@ -14,15 +14,13 @@ import { mergeClassNames } from './mergeClassNames';
 import {
   dayFieldText,
   dayFieldValue,
-  dayParts,
   dayTextOf,
-  dayValue,
   frenchMonthNames,
   frenchWeekDays,
   monthGrid,
   parseDayText,
-  todayValue,
 } from './dayText';
+import { dayOf, dayParts, localToday } from '../database/days';
 
 interface DateFieldProps {
   label?: string;
@@ -193,11 +191,11 @@ function FrenchCalendar({
   onPick: (value: string) => void;
   onClose: () => void;
 }) {
-  const start = dayParts(selected) ?? dayParts(todayValue())!;
+  const start = dayParts(selected) ?? dayParts(localToday())!;
   const [shown, setShown] = useState({ year: start.year, month: start.month });
   const [style, setStyle] = useState<CSSProperties>({ position: 'fixed', visibility: 'hidden' });
   const panel = useRef<HTMLDivElement>(null);
-  const today = todayValue();
+  const today = localToday();
 
   useLayoutEffect(() => {
     if (anchor.current) setStyle(placeUnder(anchor.current));
@@ -287,7 +285,7 @@ function FrenchCalendar({
             <tr key={row}>
               {week.map((day, column) => {
                 if (day === null) return <td key={column} />;
-                const value = dayValue(shown.year, shown.month, day);
+                const value = dayOf({ year: shown.year, month: shown.month, day });
                 const isSelected = value === selected;
                 const isToday = value === today;
                 return (

@@ -1,19 +1,9 @@
 // Days as the shop writes them (jj/mm/aaaa) and as forms and records hold them (YYYY-MM-DD).
+import { dayOf, dayParts, isDay } from '../database/days';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { plainLabel } from './fieldLabel';
 
 const pad = (n: number) => String(n).padStart(2, '0');
-
-function isRealDay(year: number, month: number, day: number): boolean {
-  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
-  const check = new Date(Date.UTC(2000, month - 1, day));
-  check.setUTCFullYear(year);
-  return check.getUTCMonth() === month - 1 && check.getUTCDate() === day;
-}
-
-function isoDay(year: number, month: number, day: number): string {
-  return `${String(year).padStart(4, '0')}-${pad(month)}-${pad(day)}`;
-}
 
 /**
  * The day a typed text means, as 'YYYY-MM-DD', or undefined when it is not a real day.
@@ -22,14 +12,13 @@ function isoDay(year: number, month: number, day: number): string {
  */
 export function parseDayText(text: string): string | undefined {
   const trimmed = text.trim();
-  const held = /^(\d{4})-(\d{2})-(\d{2})$/.exec(trimmed);
-  const match = held
-    ? [held[0], held[3], held[2], held[1]]
-    : (/^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/.exec(trimmed) ??
-      /^(\d{2})(\d{2})(\d{4})$/.exec(trimmed));
+  if (isDay(trimmed)) return trimmed;
+  const match =
+    /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/.exec(trimmed) ??
+    /^(\d{2})(\d{2})(\d{4})$/.exec(trimmed);
   if (!match) return undefined;
-  const [day, month, year] = [Number(match[1]), Number(match[2]), Number(match[3])];
-  return isRealDay(year, month, day) ? isoDay(year, month, day) : undefined;
+  const day = dayOf({ year: Number(match[3]), month: Number(match[2]), day: Number(match[1]) });
+  return isDay(day) ? day : undefined;
 }
 
 /**
@@ -52,19 +41,11 @@ export function dayFieldText(value: string): string {
  * (each form says whether it may be empty); a text that is not a day is refused by name.
  */
 export function readDayField(value: string, fieldLabel: string): Outcome<string> {
-  if (value.trim() === '') return succeeded('');
-  const parts = dayParts(value);
-  return parts
-    ? succeeded(isoDay(parts.year, parts.month, parts.day))
+  const day = value.trim();
+  if (day === '') return succeeded('');
+  return isDay(day)
+    ? succeeded(day)
     : refused(`« ${plainLabel(fieldLabel)} » n’est pas une date valide (jj/mm/aaaa).`);
-}
-
-/** The parts of a 'YYYY-MM-DD' value, or undefined when it is not a real day. */
-export function dayParts(value: string): { year: number; month: number; day: number } | undefined {
-  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value.trim());
-  if (!match) return undefined;
-  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
-  return isRealDay(year, month, day) ? { year, month, day } : undefined;
 }
 
 /** A 'YYYY-MM-DD' value written jj/mm/aaaa; '' when it is not a real day. */
@@ -73,16 +54,6 @@ export function dayTextOf(value: string): string {
   return parts
     ? `${pad(parts.day)}/${pad(parts.month)}/${String(parts.year).padStart(4, '0')}`
     : '';
-}
-
-/** The 'YYYY-MM-DD' value of a year, a month (1–12) and a day. */
-export function dayValue(year: number, month: number, day: number): string {
-  return isoDay(year, month, day);
-}
-
-/** Today's local day as 'YYYY-MM-DD'. */
-export function todayValue(now: Date = new Date()): string {
-  return isoDay(now.getFullYear(), now.getMonth() + 1, now.getDate());
 }
 
 export const frenchMonthNames = [
@@ -112,7 +83,7 @@ export function monthGrid(year: number, month: number): (number | null)[][] {
   first.setUTCFullYear(year);
   const leading = (first.getUTCDay() + 6) % 7;
   let daysInMonth = 28;
-  while (daysInMonth < 31 && isRealDay(year, month, daysInMonth + 1)) daysInMonth += 1;
+  while (daysInMonth < 31 && isDay(dayOf({ year, month, day: daysInMonth + 1 }))) daysInMonth += 1;
   const cells: (number | null)[] = [
     ...Array.from({ length: leading }, () => null),
     ...Array.from({ length: daysInMonth }, (_, index) => index + 1),

@@ -2,7 +2,7 @@
 // reference that the indexed reads must equal.
 import type { Credit, Product, Sale, StockMovement } from '../../database/records';
 import { readNumber } from '../../database/readRecord';
-import { isInRange, parseDayBound } from '../dayBounds';
+import { isInRange, parseDayBound } from '../../database/days';
 
 const num = readNumber;
 
