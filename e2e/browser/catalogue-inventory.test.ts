@@ -142,6 +142,50 @@ test('both inventory sheets are produced from what the page shows', async () => 
   await context.close();
 });
 
+test('a stored inventory whose date is text, or no date at all, still gets its sheet', async () => {
+  const { page, context } = await openApp(browser);
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await enterAs(page, 'stock');
+  const counted = {
+    responsible: 'Vola',
+    reason: '',
+    notes: '',
+    items: [{ productName: 'Riz', theoreticalQuantity: 10, countedQuantity: 8, observation: '' }],
+    createdAt: '2026-03-15T10:00:00.000Z',
+  };
+  // As an older build or a hand-edited backup leaves them: dates kept as text.
+  await seedStores(page, {
+    manualInventories: [
+      { ...counted, title: 'Comptage texte', date: '2026-03-15' },
+      { ...counted, title: 'Comptage impossible', date: '2026-02-30' },
+    ],
+  });
+  await page.reload();
+  await page.locator('[data-sidebar-nav] button', { hasText: 'Inventaire' }).click();
+
+  for (const [title, fileName, shownDate] of [
+    ['Comptage texte', 'Inventaire_Manuel_2026-03-15.pdf', /15\/03\/2026 \d{2}:\d{2}/],
+    ['Comptage impossible', 'Inventaire_Manuel_sans_date.pdf', /réalisée : -/],
+  ] as const) {
+    const entry = page.locator('article', { hasText: title });
+    const pending = page.waitForEvent('download');
+    await entry.getByRole('button', { name: 'PDF' }).click();
+    const sheet = await saveDownload(await pending);
+    expect(sheet.endsWith(fileName)).toBe(true);
+    const text = pdfText(sheet);
+    expect(text).toContain(`Titre : ${title}`);
+    expect(text).toMatch(shownDate);
+    expect(text).toMatch(/Riz\s+10\s+8\s+-2/);
+  }
+  await expect(page.locator(dialogOverlay).count()).resolves.toBe(0);
+  expect(errors).toEqual([]);
+  await context.close();
+});
+
 test('long lists draw only the rows in sight, and every row can be scrolled to', async () => {
   const { page, context } = await openApp(browser);
   await enterAs(page, 'gerant');

@@ -10,6 +10,7 @@ import { TableHead } from '../ui/TableHead';
 import { useVirtualRows } from '../ui/useVirtualRows';
 import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
 import { fieldInputClass } from '../ui/fieldStyle';
+import { documentFailures, makeDocument } from '../ui/documentAction';
 import type { Product } from '../database/records';
 
 const rowHeight = 37;
@@ -54,7 +55,7 @@ export function AutomaticInventory({
           <button
             type="button"
             data-action="automatic-pdf"
-            onClick={() => void saveSheet()}
+            onClick={() => void makeDocument(saveSheet, documentFailures.automaticInventory)}
             className="flex items-center gap-2 whitespace-nowrap rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white"
           >
             <FileText size={16} /> Générer un PDF de l'inventaire

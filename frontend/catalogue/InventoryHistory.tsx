@@ -10,6 +10,7 @@ import { inventoryCard, inventoryCell } from './inventoryLayout';
 import { saveManualInventoryPdf } from './inventorySheets';
 import { TableHead } from '../ui/TableHead';
 import { fieldInputClass } from '../ui/fieldStyle';
+import { documentFailures, makeDocument } from '../ui/documentAction';
 import type { ManualInventory } from '../database/records';
 import { readManualInventory } from '../database/readRecord';
 
@@ -52,7 +53,12 @@ export function InventoryHistory() {
             <HistoryEntry
               key={inventory.id}
               inventory={inventory}
-              onPdf={() => void saveManualInventoryPdf(inventory)}
+              onPdf={() =>
+                void makeDocument(
+                  () => saveManualInventoryPdf(inventory),
+                  documentFailures.manualInventory,
+                )
+              }
               onDelete={() => void remove(inventory)}
             />
           ))

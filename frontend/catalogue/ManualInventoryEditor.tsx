@@ -16,6 +16,7 @@ import {
 import { inventoryCard } from './inventoryLayout';
 import { saveManualInventoryPdf } from './inventorySheets';
 import { fieldInputClass } from '../ui/fieldStyle';
+import { documentFailures, makeDocument } from '../ui/documentAction';
 import { TextField } from '../ui/TextField';
 import type { Product } from '../database/records';
 import { DateField } from '../ui/DateField';
@@ -124,8 +125,12 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
             onClick={() =>
               void printing.run(async () => {
                 const inventory = inventoryFromForm(form);
-                if (inventory.ok) await saveManualInventoryPdf(inventory.value);
-                else await alertDialog(inventory.message);
+                if (!inventory.ok) await alertDialog(inventory.message);
+                else
+                  await makeDocument(
+                    () => saveManualInventoryPdf(inventory.value),
+                    documentFailures.manualInventory,
+                  );
               })
             }
             className="flex items-center gap-2 rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white disabled:cursor-wait disabled:opacity-60"

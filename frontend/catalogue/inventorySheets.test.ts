@@ -1,7 +1,19 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
+import { readManualInventory } from '../database/readRecord';
 import type { PdfDocument } from '../reports/pdf/document';
 import { automaticInventoryRows } from './inventory';
-import { automaticInventorySheet, manualInventorySheet } from './inventorySheets';
+import {
+  automaticInventorySheet,
+  manualInventorySheet,
+  saveManualInventoryPdf,
+} from './inventorySheets';
+
+const saved = vi.hoisted(() => ({ names: [] as string[] }));
+vi.mock('../reports/pdf/savePdf', () => ({
+  savePdf: async (_doc: unknown, name: string) => {
+    saved.names.push(name);
+  },
+}));
 import { sampleProduct } from './testing';
 
 /** The drawing operators of each page, joined, for looking texts up. */
@@ -73,5 +85,21 @@ describe('manual sheet', () => {
     const [text] = pageTexts(await manualInventorySheet(inventory(0)));
     expect(text).toContain('INVENTAIRE MANUEL');
     expect(text).toContain('Stock théorique');
+  });
+});
+
+describe('the sheet of a stored inventory whatever its date holds', () => {
+  it.each<[unknown, string]>([
+    [new Date('2026-03-15T00:00:00Z'), 'Inventaire_Manuel_2026-03-15.pdf'],
+    ['2026-03-15', 'Inventaire_Manuel_2026-03-15.pdf'],
+    ['2026-03-15T00:00:00.000Z', 'Inventaire_Manuel_2026-03-15.pdf'],
+    ['2026-02-30', 'Inventaire_Manuel_sans_date.pdf'],
+    ['hier', 'Inventaire_Manuel_sans_date.pdf'],
+    [undefined, 'Inventaire_Manuel_sans_date.pdf'],
+  ])('date %j is saved as %s', async (date, name) => {
+    saved.names.length = 0;
+    const stored = { id: 1, date, title: 'Comptage', items: [{ productName: 'Riz' }] };
+    await saveManualInventoryPdf(readManualInventory(stored));
+    expect(saved.names).toEqual([name]);
   });
 });

@@ -1,5 +1,7 @@
 // The two A4 inventory sheets: the automatic stock list and a manual count with signatures.
 import { formatDateTime } from '../database/format';
+import { utcDayOf } from '../database/days';
+import { readDate } from '../database/readRecord';
 import {
   createDocument,
   darkHeaderFill,
@@ -101,9 +103,18 @@ export async function manualInventorySheet(inventory: SheetInventory): Promise<P
   return doc;
 }
 
+/**
+ * The sheet's file name carries the inventory's day as chosen in the form (stored at 00:00 UTC).
+ * A record from elsewhere may hold its date as text, or none that reads as one.
+ */
+export function manualInventoryFileName(date: unknown): string {
+  const day = utcDayOf(readDate(date));
+  return `Inventaire_Manuel_${day || 'sans_date'}.pdf`;
+}
+
 export const saveManualInventoryPdf = oneAtATime(
   async (inventory: SheetInventory): Promise<void> => {
     const doc = await manualInventorySheet(inventory);
-    await savePdf(doc, `Inventaire_Manuel_${inventory.date.toISOString().slice(0, 10)}.pdf`);
+    await savePdf(doc, manualInventoryFileName(inventory.date));
   },
 );

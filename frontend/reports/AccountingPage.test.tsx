@@ -5,7 +5,18 @@ import { TransactionType } from '../database/enums';
 import { emptyShop } from '../sales/testing/fixtures';
 import { AccountingPage } from './AccountingPage';
 
-beforeEach(emptyShop);
+const saving = vi.hoisted(() => ({ fails: false }));
+vi.mock('./pdf/savePdf', async (original) => ({
+  ...(await original<typeof import('./pdf/savePdf')>()),
+  savePdf: async () => {
+    if (saving.fails) throw new Error('disque plein');
+  },
+}));
+
+beforeEach(async () => {
+  saving.fails = false;
+  await emptyShop();
+});
 vi.setConfig({ testTimeout: 30_000 });
 const slow = { timeout: 20_000 };
 
@@ -71,7 +82,7 @@ test('a manual expense without a shift asks twice; no to the second writes nothi
   expect(screen.getByRole('region', { name: 'Dépenses Totales' })).toHaveTextContent('-3 000 Ar');
 });
 
-test('an opening fund counts only in the view that includes it; a reversed export is refused', async () => {
+test('an opening fund counts only in the view that includes it; a refused or failed export is told', async () => {
   await db.financialTransactions.bulkAdd([
     {
       date: new Date(),
@@ -115,6 +126,13 @@ test('an opening fund counts only in the view that includes it; a reversed expor
   fireEvent.change(within(reports).getByLabelText('Date de fin'), { target: { value: '12/13' } });
   fireEvent.click(within(reports).getByRole('button', { name: 'Exporter la période' }));
   expect(await dialog()).toContain('« Date de fin » n’est pas une date valide (jj/mm/aaaa).');
+  await answer(true);
+
+  // A report that cannot be saved is told, not only written to the console.
+  saving.fails = true;
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  fireEvent.click(within(reports).getByRole('button', { name: 'PDF du jour sans fond initial' }));
+  expect(await dialog()).toContain('Le rapport de comptabilité n’a pas pu être généré.');
   await answer(true);
 });
 

@@ -13,6 +13,7 @@ import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
 import { useSaveOnce } from '../ui/useSaveOnce';
+import { documentFailures, makeDocument } from '../ui/documentAction';
 import { useVirtualRows } from '../ui/useVirtualRows';
 import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
 import { OpeningFundMode, exportDailyReport, exportPeriodReport } from './accountingExports';
@@ -174,15 +175,14 @@ function ReportsPanel() {
   const [mode, setMode] = useState<OpeningFundMode>(OpeningFundMode.WITHOUT);
   const exporting = useSaveOnce();
 
-  const daily = (withFund: boolean) =>
-    exporting.run(() => exportDailyReport(withFund)).catch(reportFailure('Rapport impossible'));
+  const report = (action: () => Promise<unknown>) =>
+    exporting.run(() => makeDocument(action, documentFailures.accountingReport));
+  const daily = (withFund: boolean) => report(() => exportDailyReport(withFund));
   const periodExport = () =>
-    exporting
-      .run(async () => {
-        const outcome = await exportPeriodReport(start, end, mode);
-        if (!outcome.ok) await alertDialog(outcome.message);
-      })
-      .catch(reportFailure('Rapport impossible'));
+    report(async () => {
+      const outcome = await exportPeriodReport(start, end, mode);
+      if (!outcome.ok) await alertDialog(outcome.message);
+    });
 
   return (
     <section

@@ -6,8 +6,20 @@ import type { Sale } from '../database/records';
 import { DashboardPage } from './DashboardPage';
 import { dayTextOf } from '../ui/dayText';
 import { localToday } from '../database/days';
+import { invoiceNumber } from './pdf/numberForms';
 
-beforeEach(emptyShop);
+const saving = vi.hoisted(() => ({ fails: false }));
+vi.mock('./pdf/savePdf', async (original) => ({
+  ...(await original<typeof import('./pdf/savePdf')>()),
+  savePdf: async () => {
+    if (saving.fails) throw new Error('disque plein');
+  },
+}));
+
+beforeEach(async () => {
+  saving.fails = false;
+  await emptyShop();
+});
 // Live queries answer slowly on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
 const slow = { timeout: 20_000 };
@@ -85,4 +97,31 @@ test('a reversed range asks for correction; swapping the dates shows the figure 
   expect(within(range).queryByRole('button', { name: 'Inverser les dates' })).toBeNull();
   fireEvent.click(within(range).getByRole('button', { name: 'Rétablir aujourd’hui' }));
   await waitFor(() => expect(within(range).queryByText('Période à corriger')).toBeNull(), slow);
+});
+
+test('a reprint or a low-stock list that cannot be saved is told in the message box', async () => {
+  const saleId = await db.sales.add(sale({}));
+  await db.products.add(productFields({ name: 'Sel', currentStock: 2, buyPrice: 100 }));
+  saving.fails = true;
+  const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+  render(<DashboardPage />);
+  const recent = card('Journal des Ventes Récentes');
+  await waitFor(() => expect(within(recent).getByText(invoiceNumber(saleId))).toBeVisible(), slow);
+  for (const [button, message] of [
+    [
+      within(recent).getByRole('button', { name: 'Rééditer la facture' }),
+      'La facture n’a pas pu être rééditée.',
+    ],
+    [
+      screen.getByRole('button', { name: /Générer PDF Stocks Bas/ }),
+      'La liste des stocks bas n’a pas pu être générée.',
+    ],
+  ] as const) {
+    fireEvent.click(button);
+    const box = await screen.findByRole('dialog');
+    expect(box).toHaveTextContent(message);
+    fireEvent.click(within(box).getByRole('button', { name: 'OK' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  }
+  expect(logged).toHaveBeenCalledTimes(2);
 });

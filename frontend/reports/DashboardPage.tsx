@@ -9,6 +9,7 @@ import { mergeClassNames } from '../ui/mergeClassNames';
 import type { Sale } from '../database/records';
 import { paymentModeLabel } from '../sales/salesHistory';
 import { DateField } from '../ui/DateField';
+import { documentFailures, makeDocument } from '../ui/documentAction';
 import { dayParts, localToday } from '../database/days';
 import type { LowStockEntry } from './dashboardFigures';
 import { printInvoice } from './invoice/printInvoice';
@@ -30,10 +31,6 @@ function useRange(): [string, string, (text: string) => void, (text: string) => 
   const [start, setStart] = useState(localToday);
   const [end, setEnd] = useState(localToday);
   return [start, end, setStart, setEnd];
-}
-
-function reportFailure(what: string) {
-  return (error: unknown) => console.error(what, error);
 }
 
 export function DashboardPage({ onNavigate }: { onNavigate?: (page: PageId) => void }) {
@@ -220,9 +217,8 @@ function RecentSales({ sales, onHistory }: { sales: Sale[] | undefined; onHistor
                   aria-label="Rééditer la facture"
                   onClick={() => {
                     if (sale.id === undefined) return;
-                    printInvoice(sale.id).catch(
-                      reportFailure('Réédition de la facture impossible'),
-                    );
+                    const saleId = sale.id;
+                    void makeDocument(() => printInvoice(saleId), documentFailures.invoiceReprint);
                   }}
                   className="rounded-lg p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-900"
                 >
@@ -270,7 +266,7 @@ function LowStockPanel({ products }: { products: LowStockEntry[] | undefined }) 
       <button
         type="button"
         onClick={() => {
-          exportLowStockList().catch(reportFailure('Liste des stocks bas impossible'));
+          void makeDocument(exportLowStockList, documentFailures.lowStockList);
         }}
         className="mt-4 flex w-full items-center justify-center gap-2 rounded-xl bg-red-600 px-4 py-2 font-bold text-white hover:bg-red-700"
       >

@@ -143,7 +143,7 @@ function drawTotals(doc: PdfDocument, data: InvoiceData, tableEnd: number): void
   });
   y += 7;
   if (data.sale.isCredit) {
-    const due = data.creditDueDate ? ` - échéance ${frenchDay(new Date(data.creditDueDate))}` : '';
+    const due = data.creditDueDate ? ` - échéance ${frenchDay(data.creditDueDate)}` : '';
     drawText(doc, `NB: Vente à crédit${due}`, 190, y, {
       size: 10,
       color: red,

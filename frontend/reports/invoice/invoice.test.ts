@@ -54,6 +54,12 @@ describe('invoice data', () => {
     expect(data.creditDueDate).toEqual(new Date(2026, 7, 1, 23, 59, 59));
     expect(data.tvaPercent).toBe(0);
 
+    // A due date kept as text is read as the moment it names; an impossible one as none.
+    await db.credits.toCollection().modify({ dueDate: '2026-08-01T23:59:59' as never });
+    expect((await dataOf(saleId)).creditDueDate).toEqual(new Date(2026, 7, 1, 23, 59, 59));
+    await db.credits.toCollection().modify({ dueDate: '2026-02-30T23:59:59' as never });
+    expect((await dataOf(saleId)).creditDueDate).toBeUndefined();
+
     await db.credits.toCollection().modify({ description: 'modifiée' });
     expect((await dataOf(saleId)).creditDueDate).toBeUndefined();
     expect(await buildInvoiceData(9999)).toBeUndefined();

@@ -1,6 +1,7 @@
 // Everything an invoice of a recorded sale shows, read from the database as it is now.
 import type { Contact, Sale, SaleItem, ShopConfig } from '../../database/records';
 import { db } from '../../database/db';
+import { readDate } from '../../database/readRecord';
 import { invoiceNumber } from '../pdf/numberForms';
 
 export interface InvoiceCustomer {
@@ -64,7 +65,8 @@ export async function buildInvoiceData(saleId: number): Promise<InvoiceData | un
   if (sale.isCredit) {
     const description = creditSaleDescription(saleId);
     const credit = await db.credits.filter((entry) => entry.description === description).first();
-    creditDueDate = credit?.dueDate;
+    // A debt restored or written by an older build may hold its due date as text.
+    creditDueDate = readDate(credit?.dueDate);
   }
 
   return {

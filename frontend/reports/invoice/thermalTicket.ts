@@ -102,7 +102,7 @@ function taxLine(data: InvoiceData): string {
 }
 
 function creditLine(data: InvoiceData): string {
-  const due = data.creditDueDate ? ` - Échéance: ${frenchDay(new Date(data.creditDueDate))}` : '';
+  const due = data.creditDueDate ? ` - Échéance: ${frenchDay(data.creditDueDate)}` : '';
   return `VENTE À CRÉDIT${due}`;
 }
 
