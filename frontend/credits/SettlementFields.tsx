@@ -1,7 +1,6 @@
 import { NumberField } from '../ui/NumberField';
 import { DateField } from '../ui/DateField';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
-import { localToday } from '../database/days';
 
 export interface SettlementFieldValues {
   amountText: string;
@@ -56,7 +55,6 @@ export function SettlementFields({
         <DateField
           label={texts.nextDay}
           value={values.nextPaymentDay}
-          min={localToday()}
           onChange={set('nextPaymentDay')}
         />
       )}

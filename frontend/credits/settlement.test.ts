@@ -7,7 +7,6 @@ import type { CreditType } from '../database/enums';
 import {
   alertSettlementChecks,
   pageSettlementChecks,
-  pastNextPaymentDay,
   recordSettlement,
   type SettlementChecks,
   type SettlementRequest,
@@ -140,7 +139,6 @@ describe('refusals write nothing', () => {
       false,
       alert.noOpenShift,
     ],
-    ['a past next payment day', page, { nextPaymentDay: '2026-12-16' }, true, pastNextPaymentDay],
     [
       'an impossible next payment day',
       page,
@@ -214,6 +212,14 @@ test('a next payment day moves the due date to 23:59:59 of that day, and only th
   expect(credit.dueDate).toEqual(promised);
   expect(credit.paymentHistory[1].nextDueDate).toEqual(promised);
   expect(credit.paymentHistory[0]).not.toHaveProperty('nextDueDate');
+
+  // Any day is taken, one already past included: the debt is then due at once.
+  await recordSettlement(
+    request(creditId, { withAccounting: false, amountText: '1000', nextPaymentDay: '2026-12-16' }),
+    alertSettlementChecks,
+    now,
+  );
+  expect((await db.credits.get(creditId))!.dueDate).toEqual(new Date(2026, 11, 16, 23, 59, 59));
 });
 
 test('a deleted credit is answered as gone; a deleted contact keeps the payment going', async () => {

@@ -10,7 +10,7 @@ import { currentOpenShift } from '../sales/shifts';
 import { readDayField } from '../ui/dayText';
 import { parseNumberText } from '../ui/numberText';
 import { balanceEffect, creditRemaining, moveContactBalance } from './credits';
-import { endOfLocalDay, localToday } from '../database/days';
+import { endOfLocalDay } from '../database/days';
 import { CreditStatus, type Credit, type CreditPayment } from '../database/records';
 
 export interface SettlementChecks {
@@ -39,9 +39,6 @@ export const alertSettlementChecks: SettlementChecks = {
     'Aucune recette ouverte. Veuillez ouvrir une recette avant de régler avec impact comptable.',
   nextDayLabel: 'Date prévue du prochain règlement',
 };
-
-export const pastNextPaymentDay =
-  'La date du prochain règlement ne peut pas être antérieure à aujourd’hui.';
 
 export interface SettlementRequest {
   creditId: number;
@@ -105,10 +102,7 @@ export function recordSettlement(
         const nextDay = readDayField(request.nextPaymentDay, checks.nextDayLabel);
         if (!nextDay.ok) throw new Refusal(nextDay.message);
         let nextDue: Date | undefined;
-        if (nextDay.value !== '') {
-          if (nextDay.value < localToday(now)) throw new Refusal(pastNextPaymentDay);
-          nextDue = endOfLocalDay(nextDay.value);
-        }
+        if (nextDay.value !== '') nextDue = endOfLocalDay(nextDay.value);
 
         const reason = request.reason.trim();
         const payment: CreditPayment = { amount, paymentDate: now };
