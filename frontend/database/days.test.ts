@@ -6,6 +6,7 @@ import {
   dayParts,
   endOfLocalDay,
   isInRange,
+  isReversedRange,
   isValidRange,
   localMidnight,
   localMoment,
@@ -169,14 +170,19 @@ describe('the local day of a moment', () => {
 
 describe('ranges of days', () => {
   it.each([
-    ['2026-03-10', '2026-03-10', true],
-    ['2026-03-09', '2026-03-10', true],
-    ['2026-03-11', '2026-03-10', false],
-    ['', '2026-03-10', false],
-    ['2026-02-30', '2026-03-10', false],
-  ])('%j to %j: valid %s', (start, end, valid) => {
+    ['2026-03-10', '2026-03-10', true, false],
+    ['2026-03-09', '2026-03-10', true, false],
+    ['2026-03-11', '2026-03-10', false, true],
+    ['', '2026-03-10', false, false],
+    ['2026-02-30', '2026-03-10', false, false],
+    // A day half typed in one field is not a reversed range, whatever its text sorts as.
+    ['2026-03-1', '2026-03-10', false, false],
+    ['2026-03-10', '2026-0', false, false],
+    ['31/03/2026', '2026-03-10', false, false],
+  ])('%j to %j: valid %s, reversed %s', (start, end, valid, reversed) => {
     expect(isValidRange(start, end)).toBe(valid);
     expect(rangeMoments(start, end) !== undefined).toBe(valid);
+    expect(isReversedRange(start, end)).toBe(reversed);
   });
 
   it.each([

@@ -133,6 +133,11 @@ export function isValidRange(start: unknown, end: unknown): boolean {
   return rangeMoments(start, end) !== undefined;
 }
 
+/** Two days in the wrong order: both are whole days and the start comes after the end. */
+export function isReversedRange(start: unknown, end: unknown): boolean {
+  return isDay(start) && isDay(end) && start > end;
+}
+
 /** Whether a stored date value lies inside a valid range of days, both ends included. */
 export function isInRange(date: unknown, start: unknown, end: unknown): boolean {
   const range = rangeMoments(start, end);

@@ -95,6 +95,12 @@ test('a reversed range asks for correction; swapping the dates shows the figure 
   await waitFor(() => expect(range).toHaveTextContent('10 000 Ar'), slow);
   fireEvent.change(end, { target: { value: '' } });
   expect(within(range).queryByRole('button', { name: 'Inverser les dates' })).toBeNull();
+  // A half-typed day is no day to swap with, whatever order its text sorts in.
+  for (const halfTyped of ['0', '1/1', '31/02/2026']) {
+    fireEvent.change(end, { target: { value: halfTyped } });
+    expect(within(range).getByText('Période à corriger')).toBeVisible();
+    expect(within(range).queryByRole('button', { name: 'Inverser les dates' })).toBeNull();
+  }
   fireEvent.click(within(range).getByRole('button', { name: 'Rétablir aujourd’hui' }));
   await waitFor(() => expect(within(range).queryByText('Période à corriger')).toBeNull(), slow);
 });

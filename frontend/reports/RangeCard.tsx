@@ -2,7 +2,7 @@
 import { formatMoney } from '../database/format';
 import { DateField } from '../ui/DateField';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import { isValidRange, localToday } from '../database/days';
+import { isReversedRange, isValidRange, localToday } from '../database/days';
 
 export interface FigureColours {
   /** Panel classes of the figure (background and text). */
@@ -38,7 +38,7 @@ export function RangeCard(props: {
         <div role="alert" className="rounded-xl bg-red-50 p-3 text-xs font-semibold text-red-700">
           <p>Saisissez deux dates valides, avec la date de début avant la date de fin.</p>
           <div className="mt-2 flex flex-wrap gap-2">
-            {start !== '' && end !== '' && (
+            {isReversedRange(start, end) && (
               <button
                 type="button"
                 onClick={() => {
