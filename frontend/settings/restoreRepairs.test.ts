@@ -171,7 +171,15 @@ describe('restored records', () => {
   it('revives texts and milliseconds that read as times, and nothing else', () => {
     expect(reviveDate('2026-07-15T09:30:05.000Z')).toEqual(now);
     expect(reviveDate(now.getTime())).toEqual(now);
-    for (const value of ['pas une date', null, true, { a: 1 }, Number.NaN]) {
+    for (const value of [
+      'pas une date',
+      '2026-02-30',
+      '2025-02-29T10:00:00Z',
+      null,
+      true,
+      { a: 1 },
+      Number.NaN,
+    ]) {
       expect(reviveDate(value)).toBe(value);
     }
   });

@@ -1,5 +1,6 @@
 // How the records of a backup are brought back: dates revived from their text, and incomplete
 // or odd records repaired so that every screen can read them. Plain functions, no database.
+import { readDate } from '../database/readRecord';
 import type { StoreName } from '../database/schema';
 
 type Fields = Record<string, unknown>;
@@ -28,11 +29,12 @@ function isRecord(value: unknown): value is Fields {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-/** A text or a number that reads as a valid time becomes a date; anything else stays as it is. */
+/**
+ * An ISO-8601 text or a number that reads as a valid time becomes a date; anything else, an
+ * impossible day included, stays as it is.
+ */
 export function reviveDate(value: unknown): unknown {
-  if (typeof value !== 'string' && typeof value !== 'number') return value;
-  const date = new Date(value);
-  return Number.isNaN(date.getTime()) ? value : date;
+  return readDate(value) ?? value;
 }
 
 function reviveFields(record: Fields, fields: readonly string[]): Fields {
