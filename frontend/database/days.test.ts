@@ -35,15 +35,6 @@ const localParts = (moment: Date | undefined) =>
     moment.getSeconds(),
     moment.getMilliseconds(),
   ];
-const utcParts = (moment: Date | undefined) =>
-  moment && [
-    moment.getUTCFullYear(),
-    moment.getUTCMonth() + 1,
-    moment.getUTCDate(),
-    moment.getUTCHours(),
-    moment.getUTCMinutes(),
-  ];
-
 // Every reader of a 'YYYY-MM-DD' text, whatever it makes of the day, takes the same days and
 // refuses the same ones, in a zone east of UTC and in one west of it.
 const days: [string | undefined, [number, number, number] | undefined][] = [
@@ -80,8 +71,8 @@ describe.each(['Indian/Antananarivo', 'America/New_York'])('days in %s', (zone) 
       localMidnight: localParts(localMidnight(text ?? '')),
       dueAtEight: localParts(localMoment(text ?? '', '08:00')),
       endOfDay: localParts(endOfLocalDay(text ?? '')),
-      utcMidnight: utcParts(utcMidnight(text ?? '')),
-      stored: utcParts(readDate(text)),
+      utcMidnight: utcMidnight(text ?? '')?.toISOString(),
+      stored: readDate(text)?.toISOString(),
       field: readDayField(text ?? '', 'Date').ok,
       typed: parseDayText(text ?? ''),
       shown: formatDateTime(text) !== '-',
@@ -114,8 +105,8 @@ describe.each(['Indian/Antananarivo', 'America/New_York'])('days in %s', (zone) 
       localMidnight: [...expected, 0, 0, 0, 0],
       dueAtEight: [...expected, 8, 0, 0, 0],
       endOfDay: [...expected, 23, 59, 59, 0],
-      utcMidnight: [...expected, 0, 0],
-      stored: [...expected, 0, 0],
+      utcMidnight: `${text}T00:00:00.000Z`,
+      stored: `${text}T00:00:00.000Z`,
       field: true,
       typed: text,
       shown: true,

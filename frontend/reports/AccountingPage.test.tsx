@@ -3,19 +3,14 @@ import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { TransactionType } from '../database/enums';
 import { emptyShop } from '../sales/testing/fixtures';
+import { saving } from './testing/failingSavePdf';
 import { AccountingPage } from './AccountingPage';
 
-const saving = vi.hoisted(() => ({ fails: false }));
-vi.mock('./pdf/savePdf', async (original) => ({
-  ...(await original<typeof import('./pdf/savePdf')>()),
-  savePdf: async () => {
-    if (saving.fails) throw new Error('disque plein');
-  },
-}));
+vi.mock('./pdf/savePdf', () => import('./testing/failingSavePdf'));
 
-beforeEach(async () => {
+beforeEach(() => {
   saving.fails = false;
-  await emptyShop();
+  return emptyShop();
 });
 vi.setConfig({ testTimeout: 30_000 });
 const slow = { timeout: 20_000 };

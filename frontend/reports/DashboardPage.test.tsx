@@ -2,23 +2,18 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop, productFields } from '../sales/testing/fixtures';
+import { saving } from './testing/failingSavePdf';
 import type { Sale } from '../database/records';
 import { DashboardPage } from './DashboardPage';
 import { dayTextOf } from '../ui/dayText';
 import { localToday } from '../database/days';
 import { invoiceNumber } from './pdf/numberForms';
 
-const saving = vi.hoisted(() => ({ fails: false }));
-vi.mock('./pdf/savePdf', async (original) => ({
-  ...(await original<typeof import('./pdf/savePdf')>()),
-  savePdf: async () => {
-    if (saving.fails) throw new Error('disque plein');
-  },
-}));
+vi.mock('./pdf/savePdf', () => import('./testing/failingSavePdf'));
 
-beforeEach(async () => {
+beforeEach(() => {
   saving.fails = false;
-  await emptyShop();
+  return emptyShop();
 });
 // Live queries answer slowly on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
