@@ -11,6 +11,7 @@ import {
 } from 'react';
 import { flushSync } from 'react-dom';
 import type { PageId } from '../accounts/users';
+import { scrollingAncestor } from '../ui/useScrollAreaHeight';
 import { fadeIn, fadeOut, settle } from './fade';
 import {
   initialStage,
@@ -68,6 +69,22 @@ const Layer = memo(function Layer({ layer, dispatch, renderPage }: LayerProps) {
   const ref = useRef<HTMLDivElement>(null);
   // A page mounted to wait gives the old page's fade its first frame before it draws itself.
   const [mountedWaiting] = useState(phase === 'waiting');
+  const waited = useRef(phase === 'waiting');
+
+  useLayoutEffect(() => {
+    const element = ref.current;
+    if (phase === 'waiting') return;
+    // A page that comes in opens at its top, whatever the page before it was scrolled to; one
+    // called back while it was still fading out keeps its place.
+    if (phase === 'entering' && waited.current && element) {
+      const area = scrollingAncestor(element);
+      if (area) {
+        area.scrollTop = 0;
+        area.scrollLeft = 0;
+      }
+    }
+    waited.current = false;
+  }, [phase]);
 
   useLayoutEffect(() => {
     const element = ref.current;
