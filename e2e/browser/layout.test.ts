@@ -63,3 +63,69 @@ test('every page opens at its top, whatever the page before was scrolled to', as
   }
   await context.close();
 });
+
+test('the debts table keeps every column in view at 1280 × 820, and the actions at 1100 × 700', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  const names = [
+    'Rakotomalala Andrianirina Jean-Baptiste',
+    'Société Razafindrakoto et Fils SARL',
+    'Randrianasolo Hery',
+  ];
+  const { contacts } = await seedStores(page, {
+    contacts: names.map((name, index) => ({
+      name,
+      type: index === 1 ? 'FOURNISSEUR' : 'CLIENT',
+      phone: '',
+      address: '',
+      balance: 0,
+    })),
+  });
+  const due = new Date(Date.now() + 5 * 86_400_000);
+  const paid = [2_345_678.5, 10_000_000, 0];
+  await seedStores(page, {
+    credits: contacts.map((contactId, index) => ({
+      contactId,
+      type: index === 1 ? 'CREDIT_FOURNISSEUR' : 'CREDIT_CLIENT',
+      originalAmount: 12_345_678.5,
+      amount: 12_345_678.5 - paid[index],
+      remainingAmount: 12_345_678.5 - paid[index],
+      date: new Date(),
+      dueDate: due,
+      status: paid[index] > 0 ? 'PARTIAL' : 'PENDING',
+      description: 'Livraison de riz makalioka 50 sacs et huile 20 bidons — lot ' + index,
+      paymentHistory: paid[index] > 0 ? [{ amount: paid[index], paymentDate: new Date() }] : [],
+    })),
+  });
+  await openPage(page, 'Dettes');
+  const table = page.locator('[data-page="credits"] table');
+  await expect.poll(() => table.locator('tbody tr[data-credit-id]').count()).toBe(3);
+
+  // Each header is aligned like the cells below it.
+  const alignments = await table.evaluate((node) => {
+    const align = (cell: Element) =>
+      getComputedStyle(cell).textAlign.replace('start', 'left').replace('end', 'right');
+    const cells = Array.from(node.querySelectorAll('tbody tr[data-credit-id]:first-child td'));
+    return Array.from(node.querySelectorAll('th')).map((th, column) => [
+      th.textContent,
+      align(th) === align(cells[column]),
+    ]);
+  });
+  expect(alignments.filter(([, same]) => !same)).toEqual([]);
+
+  for (const { width, height } of sizes) {
+    await page.setViewportSize({ width, height });
+    // "Régler", edit and delete on each of the three rows.
+    await expect.poll(() => outOfReach(page, '[data-credit-id] button')).toEqual([[], 9]);
+    if (width === 1280) {
+      const fits = await table.evaluate(
+        (node) => node.parentElement!.scrollWidth <= node.parentElement!.clientWidth,
+      );
+      expect(fits).toBe(true);
+      expect(await outOfReach(page, '[data-page="credits"] th')).toEqual([[], 9]);
+    }
+    await page.waitForFunction(() => document.getAnimations().length === 0);
+    await screenshot(page, `layout-credits-${width}`);
+  }
+  await context.close();
+});

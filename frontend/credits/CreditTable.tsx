@@ -3,6 +3,7 @@ import { formatMoney } from '../database/format';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TableHead } from '../ui/TableHead';
 import type { VirtualRows } from '../ui/useVirtualRows';
+import { useSidewaysOverflow } from '../ui/useSidewaysOverflow';
 import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
 import { creditRow, statusBadges, type CreditRow } from './creditRows';
 import type { Contact, Credit } from '../database/records';
@@ -18,8 +19,15 @@ const titles = [
   'Statut',
   'Actions',
 ];
-const right = titles.slice(5);
-const cell = 'px-3 py-2';
+// The amounts, the status and the actions stand right, under headers aligned the same way.
+const right = titles.slice(4);
+const cell = 'px-1.5 py-2';
+// The actions stay in view at the right edge when a narrow window scrolls the table sideways.
+const pinned =
+  'sticky right-0 group-data-[overflowing]:bg-white group-data-[overflowing]:shadow-[-8px_0_8px_-8px_rgb(15_23_42/0.3)]';
+// Long names and notes wrap within a few lines; the whole text shows on hover.
+const wrapped = 'line-clamp-3 min-w-24 break-words';
+const headCell = (title: string) => mergeClassNames('px-1.5', title === 'Actions' && pinned);
 
 const badgeTone = {
   red: 'bg-red-100 text-red-700',
@@ -48,14 +56,19 @@ export function CreditTable({
 }) {
   // Overdue is judged at the moment of drawing.
   const now = new Date();
+  const sideways = useSidewaysOverflow();
   return (
-    <div className="overflow-x-auto">
+    <div
+      ref={sideways.ref}
+      className="group overflow-x-auto"
+      data-overflowing={sideways.overflowing || undefined}
+    >
       <table
         className="w-full text-sm"
         aria-label="Dettes individuelles"
         aria-rowcount={tableRowIndex(rows.count) - 1}
       >
-        <TableHead titles={titles} right={right} rowIndexed />
+        <TableHead titles={titles} right={right} cellClass={headCell} rowIndexed />
         <VirtualTableBody
           rows={rows}
           columns={titles.length}
@@ -89,7 +102,7 @@ function UnreadRow({ index }: { index: number }) {
   return (
     <tr className="border-b border-slate-100" aria-rowindex={tableRowIndex(index)} aria-busy>
       <td colSpan={titles.length} className={cell}>
-        <span className="block h-8" />
+        <span className="block h-14" />
       </td>
     </tr>
   );
@@ -116,13 +129,22 @@ function CreditTableRow({
       data-credit-id={row.credit.id}
       aria-rowindex={tableRowIndex(index)}
     >
-      <td className={`${cell} whitespace-nowrap text-slate-600`}>{row.dateText}</td>
+      <td className={`${cell} whitespace-nowrap text-slate-600`}>
+        <DayAndTime text={row.dateText} />
+      </td>
       <td className={cell}>
         <span className="flex items-center gap-2 font-bold text-slate-900">
-          <User size={14} className="text-slate-400" /> {row.contactName}
+          <User size={14} className="shrink-0 text-slate-400" />{' '}
+          <span className={wrapped} title={row.contactName}>
+            {row.contactName}
+          </span>
         </span>
       </td>
-      <td className={`${cell} text-slate-700`}>{row.description}</td>
+      <td className={`${cell} text-slate-700`}>
+        <span className={wrapped} title={row.description}>
+          {row.description}
+        </span>
+      </td>
       <td
         className={mergeClassNames(
           cell,
@@ -134,7 +156,7 @@ function CreditTableRow({
           '-'
         ) : (
           <span className="flex items-center gap-1" data-overdue={row.overdue || undefined}>
-            <Clock size={14} /> {row.dueText}
+            <Clock size={14} className="shrink-0" /> <DayAndTime text={row.dueText} />
           </span>
         )}
       </td>
@@ -154,15 +176,15 @@ function CreditTableRow({
       <td className={`${cell} text-right`}>
         <span
           className={mergeClassNames(
-            'inline-flex items-center gap-1 rounded-full px-2 py-1 text-xs font-bold',
+            'inline-flex items-center gap-1 whitespace-nowrap rounded-full px-2 py-1 text-xs font-bold',
             badgeTone[badge.tone],
           )}
         >
           <StatusIcon size={12} /> {badge.label}
         </span>
       </td>
-      <td className={`${cell} text-right`}>
-        <span className="inline-flex items-center gap-1">
+      <td className={mergeClassNames(cell, 'text-right', pinned)}>
+        <span className="flex flex-col items-end gap-1">
           {row.settleable && (
             <button
               type="button"
@@ -172,26 +194,40 @@ function CreditTableRow({
               <CreditCard size={14} /> Régler
             </button>
           )}
-          <button
-            type="button"
-            title="Modifier"
-            aria-label="Modifier"
-            onClick={() => onEdit(row)}
-            className="rounded-lg p-2 text-slate-500 hover:bg-slate-100"
-          >
-            <Pencil size={16} />
-          </button>
-          <button
-            type="button"
-            title="Supprimer"
-            aria-label="Supprimer"
-            onClick={() => onDelete(row)}
-            className="rounded-lg p-2 text-red-500 hover:bg-red-50"
-          >
-            <Trash2 size={16} />
-          </button>
+          <span className="flex gap-1">
+            <button
+              type="button"
+              title="Modifier"
+              aria-label="Modifier"
+              onClick={() => onEdit(row)}
+              className="rounded-lg p-1.5 text-slate-500 hover:bg-slate-100"
+            >
+              <Pencil size={16} />
+            </button>
+            <button
+              type="button"
+              title="Supprimer"
+              aria-label="Supprimer"
+              onClick={() => onDelete(row)}
+              className="rounded-lg p-1.5 text-red-500 hover:bg-red-50"
+            >
+              <Trash2 size={16} />
+            </button>
+          </span>
         </span>
       </td>
     </tr>
+  );
+}
+
+/** A moment written "day time", the time on a second line, so that the column stays narrow. */
+function DayAndTime({ text }: { text: string }) {
+  const space = text.lastIndexOf(' ');
+  if (space < 0) return text;
+  return (
+    <span>
+      <span className="block">{text.slice(0, space)}</span>{' '}
+      <span className="block">{text.slice(space + 1)}</span>
+    </span>
   );
 }

@@ -23,7 +23,8 @@ import type { Contact, Credit } from '../database/records';
 const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
 // Debts read ahead of the last row drawn, so that scrolling seldom waits for its rows.
 const readAhead = 120;
-const rowHeight = 49;
+// A row holds two lines of text, or "Régler" over the edit and delete buttons.
+const rowHeight = 73;
 const noContacts: Contact[] = [];
 const noCredits: Credit[] = [];
 const noContactsById = new Map<number, Contact>();
@@ -143,7 +144,7 @@ export function CreditsPage() {
         />
       )}
 
-      <section className={`${card} flex flex-col gap-4 p-6`}>
+      <section className={`${card} flex flex-col gap-4 p-4`}>
         <div className="flex flex-wrap gap-2">
           {filters.map((f) => (
             <button
