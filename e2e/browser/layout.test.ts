@@ -129,3 +129,50 @@ test('the debts table keeps every column in view at 1280 × 820, and the actions
   }
   await context.close();
 });
+
+test('an amount field that starts with a value is typed over after a click', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  const { contacts } = await seedStores(page, {
+    contacts: [{ name: 'Rasoa', type: 'CLIENT', phone: '', address: '', balance: 0 }],
+  });
+  await seedStores(page, {
+    credits: [
+      {
+        contactId: contacts[0],
+        type: 'CREDIT_CLIENT',
+        originalAmount: 25_000,
+        amount: 25_000,
+        remainingAmount: 25_000,
+        date: new Date(),
+        status: 'PENDING',
+        description: '',
+        paymentHistory: [],
+      },
+    ],
+  });
+  for (const { width, height } of sizes) {
+    await page.setViewportSize({ width, height });
+    await openPage(page, 'Recette');
+    const fund = page.getByLabel('Fond de caisse initial (Ar)');
+    await expect.poll(() => fund.inputValue()).toBe('0');
+    await fund.click();
+    await page.keyboard.type('10 000');
+    expect(await fund.inputValue()).toBe('10 000');
+
+    await openPage(page, 'Dettes');
+    await page.getByRole('button', { name: 'Régler' }).click();
+    // The dialog opens on its amount, ready to be typed over; a click back into it after
+    // another field does the same.
+    const amount = page.getByLabel('Montant versé maintenant');
+    await expect.poll(() => amount.inputValue()).toBe('25000');
+    await page.keyboard.type('4 000');
+    expect(await amount.inputValue()).toBe('4 000');
+    await page.getByLabel('Motif du paiement').click();
+    await amount.click();
+    await page.keyboard.type('3 500');
+    expect(await amount.inputValue()).toBe('3 500');
+    await page.getByRole('button', { name: 'Annuler' }).click();
+  }
+  await context.close();
+});

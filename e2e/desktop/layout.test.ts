@@ -1,0 +1,141 @@
+// The debts table and an amount field in the real window, at its default size and at its
+// minimum: the engine users get draws its own fonts and handles a click into a field its own way.
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { Display, Shell, makeUserFolders } from './harness';
+
+let display: Display;
+let shell: Shell;
+let windowId: string;
+
+beforeAll(async () => {
+  display = await Display.start(1600, 1000);
+  shell = await Shell.launch({ display, folders: makeUserFolders() });
+  await shell.waitForPage();
+  windowId = await shell.windowId(display);
+});
+
+afterAll(async () => {
+  shell?.dispose();
+  await display?.stop();
+});
+
+const inPage = `
+  const open = () => new Promise((done, fail) => {
+    const request = indexedDB.open('MorveloDbClean202607V2');
+    request.onsuccess = () => done(request.result);
+    request.onerror = () => fail(request.error);
+  });
+  const until = async (read, what) => {
+    for (let tries = 0; tries < 600; tries++) {
+      const value = await read();
+      if (value) return value;
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    throw new Error('not found: ' + what);
+  };
+  const all = async (store) => {
+    const db = await open();
+    const rows = await new Promise((done) => {
+      const request = db.transaction(store).objectStore(store).getAll();
+      request.onsuccess = () => done(request.result);
+    });
+    db.close();
+    return rows;
+  };
+  const add = async (store, record) => {
+    const db = await open();
+    const id = await new Promise((done) => {
+      const request = db.transaction(store, 'readwrite').objectStore(store).add(record);
+      request.onsuccess = () => done(request.result);
+    });
+    db.close();
+    return id;
+  };
+  const entry = (label) => [...document.querySelectorAll('[data-sidebar-nav] button')]
+    .find((button) => button.textContent.includes(label));
+`;
+
+async function waitFor<T>(expression: string): Promise<T> {
+  const deadline = Date.now() + 30_000;
+  for (;;) {
+    // An element found is answered as true: the control socket carries plain values only.
+    const value = await shell.evaluate<T>(
+      `${inPage} const value = (${expression}); return value instanceof Node || value || null;`,
+    );
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`not on screen: ${expression}`);
+    await new Promise((done) => setTimeout(done, 200));
+  }
+}
+
+async function resize(width: number, height: number): Promise<void> {
+  await display.x('xdotool', 'windowsize', windowId, String(width), String(height));
+  await waitFor(`innerWidth === ${width} && innerHeight === ${height}`);
+  await shell.waitForPaint();
+}
+
+/** The table's controls that are off screen or covered, by their label or text. */
+const outOfReach = `[...document.querySelectorAll('[data-credit-id] button')]
+  .filter((button) => {
+    const box = button.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return !hit || !button.contains(hit);
+  })
+  .map((button) => button.getAttribute('aria-label') ?? button.textContent.trim())`;
+
+test('the debts table keeps its columns in view; a click into the fund field selects its text', async () => {
+  // Enter as the owner, as a session kept from an earlier run would, with three long debts.
+  await shell.evaluate(`${inPage}
+    const owner = await until(async () => {
+      const names = (await indexedDB.databases()).map((d) => d.name);
+      if (!names.includes('MorveloDbClean202607V2')) return null;
+      return (await all('users')).find((user) => user.username === 'gerant');
+    }, 'seeded owner');
+    delete owner.password;
+    delete owner.recoveryAnswer;
+    localStorage.setItem('grossiste-current-user', JSON.stringify(owner));
+    const names = ['Rakotomalala Andrianirina Jean-Baptiste', 'Société Razafindrakoto et Fils SARL', 'Randrianasolo Hery'];
+    const paid = [2345678.5, 10000000, 0];
+    for (const [index, name] of names.entries()) {
+      const contactId = await add('contacts', { name, type: 'CLIENT', phone: '', address: '', balance: 0 });
+      const rest = 12345678.5 - paid[index];
+      await add('credits', {
+        contactId, type: 'CREDIT_CLIENT', originalAmount: 12345678.5, amount: rest, remainingAmount: rest,
+        date: new Date(), dueDate: new Date(Date.now() + 5 * 86400000),
+        status: paid[index] ? 'PARTIAL' : 'PENDING',
+        description: 'Livraison de riz makalioka 50 sacs et huile 20 bidons — lot ' + index,
+        paymentHistory: paid[index] ? [{ amount: paid[index], paymentDate: new Date() }] : [],
+      });
+    }
+    setTimeout(() => location.reload(), 0);`);
+  await waitFor(`entry('Dettes')`);
+  await shell.evaluate(`${inPage} entry('Dettes').click();`);
+  await waitFor(`document.querySelectorAll('[data-credit-id]').length === 3`);
+  await shell.waitForPaint();
+
+  // Everything fits at the default size; at the minimum, the actions stay in view.
+  const fits = `(() => { const box = document.querySelector('[data-page="credits"] table').parentElement;
+    return box.scrollWidth <= box.clientWidth; })()`;
+  expect(await shell.evaluate(`${inPage} return ${fits};`)).toBe(true);
+  expect(await shell.evaluate(`return ${outOfReach};`)).toEqual([]);
+  await display.screenshot('desktop-layout-credits-1280');
+  await resize(1100, 700);
+  expect(await shell.evaluate(`return ${outOfReach};`)).toEqual([]);
+  await display.screenshot('desktop-layout-credits-1100');
+
+  // A real click into the fund field, which starts at "0", then typing.
+  await shell.evaluate(`${inPage} entry('Recette').click();`);
+  await waitFor(`document.getElementById('shift-fund')`);
+  await shell.waitForPaint();
+  const at = await shell.evaluate<{ x: number; y: number }>(`
+    const box = document.getElementById('shift-fund').getBoundingClientRect();
+    return { x: Math.round(box.left + 12), y: Math.round(box.top + box.height / 2) };`);
+  await display.x('xdotool', 'mousemove', '--window', windowId, '--sync', `${at.x}`, `${at.y}`);
+  await display.x('xdotool', 'click', '1');
+  await waitFor(`document.activeElement?.id === 'shift-fund'`);
+  await display.x('xdotool', 'type', '--delay', '40', '10 000');
+  await waitFor(`document.getElementById('shift-fund').value.length >= 6`);
+  expect(await shell.evaluate(`return document.getElementById('shift-fund').value;`)).toBe(
+    '10 000',
+  );
+});
