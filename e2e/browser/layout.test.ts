@@ -176,3 +176,45 @@ test('an amount field that starts with a value is typed over after a click', asy
   }
   await context.close();
 });
+
+test('the dashboard keeps each amount and its " Ar" on one line inside its card', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  const now = new Date();
+  await seedStores(page, {
+    sales: [
+      {
+        date: now,
+        paymentDate: now,
+        totalAmount: 12_345_678.5,
+        totalProfit: 1_188_371.43,
+        paymentMethod: 'ESPECE',
+        isCredit: false,
+        isSpecialCustomerProfit: false,
+        shiftId: 1,
+      },
+    ],
+  });
+  await page.reload();
+  const figures = page.locator('[data-figure]');
+  await expect.poll(() => page.locator('[data-figure="ready"]').count()).toBe(9);
+  for (const { width, height } of sizes) {
+    await page.setViewportSize({ width, height });
+    // Of each figure: its text, how many lines it takes, and whether it stays in its card.
+    const drawn = await figures.evaluateAll((elements) =>
+      elements.map((element) => {
+        const range = document.createRange();
+        range.selectNodeContents(element);
+        const lines = new Set(
+          Array.from(range.getClientRects()).map((rect) => Math.round(rect.top)),
+        );
+        const card = element.closest('section')!.getBoundingClientRect();
+        const box = range.getBoundingClientRect();
+        return [element.textContent, lines.size, box.right <= card.right];
+      }),
+    );
+    expect(drawn.filter(([, lines, inside]) => lines !== 1 || !inside)).toEqual([]);
+    expect(drawn.map(([text]) => text)).toContain('1\u202f188\u202f371,43 Ar');
+  }
+  await context.close();
+});

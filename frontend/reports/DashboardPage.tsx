@@ -77,7 +77,9 @@ export function DashboardPage({ onNavigate }: { onNavigate?: (page: PageId) => v
         </div>
       </section>
 
-      <div className="grid gap-4 sm:grid-cols-2 xl:grid-cols-5">
+      {/* As many cards to a row as keep a large amount on one line: three then two in the
+          usual window, five in a row when the page is wide. */}
+      <div className="flex flex-wrap gap-4">
         <FigureCard label="Ventes du Jour" value={figures.todaySales} color={colours.plain} />
         <FigureCard
           label="Bénéfice du Jour Total"
@@ -152,11 +154,14 @@ function FigureCard(props: { label: string; value: number | undefined; color: Fi
   return (
     <section
       aria-label={props.label}
-      className={mergeClassNames('rounded-2xl p-5 shadow-sm', props.color.panel)}
+      className={mergeClassNames(
+        'min-w-0 flex-[1_1_16rem] rounded-2xl p-5 shadow-sm',
+        props.color.panel,
+      )}
     >
       <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">{props.label}</p>
       <p
-        className={mergeClassNames('mt-2 text-2xl font-black', props.color.value)}
+        className={mergeClassNames('mt-2 text-2xl font-black whitespace-nowrap', props.color.value)}
         data-figure={props.value === undefined ? 'loading' : 'ready'}
       >
         {formatMoney(props.value ?? 0)}
@@ -199,7 +204,9 @@ function RecentSales({ sales, onHistory }: { sales: Sale[] | undefined; onHistor
           {rows.map((sale) => (
             <tr key={sale.id} className="border-b border-slate-100">
               <td className="py-2 font-mono font-semibold">{invoiceNumber(sale.id ?? 0)}</td>
-              <td className="py-2 font-bold">{formatMoney(readNumber(sale.totalAmount))}</td>
+              <td className="py-2 font-bold whitespace-nowrap">
+                {formatMoney(readNumber(sale.totalAmount))}
+              </td>
               <td className="py-2">
                 <span
                   className={mergeClassNames(
@@ -233,7 +240,7 @@ function RecentSales({ sales, onHistory }: { sales: Sale[] | undefined; onHistor
             <td className="pt-3" colSpan={3}>
               Total affiché ({rows.length} vente{rows.length > 1 ? 's' : ''})
             </td>
-            <td className="pt-3 text-right">{formatMoney(total)}</td>
+            <td className="pt-3 text-right whitespace-nowrap">{formatMoney(total)}</td>
           </tr>
         </tfoot>
       </table>

@@ -68,7 +68,7 @@ export function RangeCard(props: {
         <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">{label}</p>
         {valid ? (
           <p
-            className={mergeClassNames('mt-1 text-2xl font-black', color.value)}
+            className={mergeClassNames('mt-1 text-2xl font-black whitespace-nowrap', color.value)}
             data-figure={value === undefined ? 'loading' : 'ready'}
           >
             {formatMoney(value ?? 0)}
