@@ -1,8 +1,9 @@
-import { useState, type ReactNode } from 'react';
+import { useState } from 'react';
 import { useLiveQuery } from 'dexie-react-hooks';
 import { CircleCheck, Pencil, RotateCcw, ShieldCheck, Trash2, UsersRound, X } from 'lucide-react';
 import { db } from '../database/db';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { IconButton } from '../ui/IconButton';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { AccountForm } from './AccountForm';
 import {
@@ -215,7 +216,7 @@ export function PersonnelPage() {
                       </IconButton>
                       <IconButton
                         title="Supprimer"
-                        danger
+                        className="hover:bg-red-50 hover:text-red-600"
                         disabled={writing.busy}
                         onClick={() => void remove(user)}
                       >
@@ -255,29 +256,5 @@ export function PersonnelPage() {
         </ul>
       </div>
     </div>
-  );
-}
-
-function IconButton(props: {
-  title: string;
-  danger?: boolean;
-  disabled?: boolean;
-  onClick: () => void;
-  children: ReactNode;
-}) {
-  return (
-    <button
-      type="button"
-      title={props.title}
-      aria-label={props.title}
-      onClick={props.onClick}
-      disabled={props.disabled}
-      className={mergeClassNames(
-        'cursor-pointer rounded-lg p-2 disabled:cursor-wait disabled:opacity-50 text-slate-500 transition-colors hover:bg-slate-100 hover:text-slate-900',
-        props.danger && 'hover:bg-red-50 hover:text-red-600',
-      )}
-    >
-      {props.children}
-    </button>
   );
 }

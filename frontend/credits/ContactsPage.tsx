@@ -5,6 +5,7 @@ import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { IconButton } from '../ui/IconButton';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import {
   balancePresentation,
@@ -239,24 +240,12 @@ function ContactCard({
           {Array.from(name)[0] ?? ''}
         </div>
         <div className="flex items-center gap-1">
-          <button
-            type="button"
-            title="Modifier"
-            aria-label="Modifier"
-            onClick={onEdit}
-            className="rounded-lg p-2 text-slate-500 hover:bg-slate-100"
-          >
+          <IconButton title="Modifier" onClick={onEdit}>
             <Pencil size={16} />
-          </button>
-          <button
-            type="button"
-            title="Supprimer ce contact"
-            aria-label="Supprimer ce contact"
-            onClick={onDelete}
-            className="rounded-lg p-2 text-red-500 hover:bg-red-50"
-          >
+          </IconButton>
+          <IconButton title="Supprimer ce contact" onClick={onDelete} danger>
             <Trash2 size={16} />
-          </button>
+          </IconButton>
           <span
             className={mergeClassNames(
               'rounded-full px-2 py-1 text-xs font-bold',

@@ -1,5 +1,6 @@
 import { CheckCircle2, Clock, CreditCard, Pencil, Trash2, User } from 'lucide-react';
 import { formatMoney } from '../database/format';
+import { IconButton } from '../ui/IconButton';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TableHead } from '../ui/TableHead';
 import type { VirtualRows } from '../ui/useVirtualRows';
@@ -195,24 +196,12 @@ function CreditTableRow({
             </button>
           )}
           <span className="flex gap-1">
-            <button
-              type="button"
-              title="Modifier"
-              aria-label="Modifier"
-              onClick={() => onEdit(row)}
-              className="rounded-lg p-1.5 text-slate-500 hover:bg-slate-100"
-            >
+            <IconButton title="Modifier" onClick={() => onEdit(row)} className="p-1.5">
               <Pencil size={16} />
-            </button>
-            <button
-              type="button"
-              title="Supprimer"
-              aria-label="Supprimer"
-              onClick={() => onDelete(row)}
-              className="rounded-lg p-1.5 text-red-500 hover:bg-red-50"
-            >
+            </IconButton>
+            <IconButton title="Supprimer" onClick={() => onDelete(row)} danger className="p-1.5">
               <Trash2 size={16} />
-            </button>
+            </IconButton>
           </span>
         </span>
       </td>
