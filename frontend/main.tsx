@@ -6,6 +6,7 @@ import { cleanUpOldDatabases } from './database/cleanUp';
 import { installDesktopBridge } from './frame/desktopBridge';
 import { seedingAfterFirstPaint } from './frame/afterFirstPaint';
 import { App } from './frame/App';
+import { StartFailureBoundary } from './frame/StartFailureBoundary';
 import { UpgradeScreen } from './frame/UpgradeScreen';
 import { watchUpgrade } from './frame/upgradeState';
 import './styles.css';
@@ -23,7 +24,9 @@ installDesktopBridge();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App />
+    <StartFailureBoundary>
+      <App />
+    </StartFailureBoundary>
     <UpgradeScreen watch={upgrade} />
   </StrictMode>,
 );

@@ -449,3 +449,58 @@ describe('a database of a later or patched version', () => {
     expect((await readRawDatabase(name)).version).toBe(111);
   });
 });
+
+describe('a stored database of another layout', () => {
+  /** A version-1200 database holding `products` as given and a `users` store of the build's form. */
+  function createOddDatabase(
+    name: string,
+    products: IDBObjectStoreParameters,
+    index?: { name: string; unique: boolean },
+  ): Promise<void> {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(name, 1200);
+      request.onupgradeneeded = () => {
+        const store = request.result.createObjectStore('products', products);
+        if (index) store.createIndex(index.name, index.name, { unique: index.unique });
+        store.add({ id: 1, key: 1, name: 'gardé' });
+        request.result.createObjectStore('users', { keyPath: 'id', autoIncrement: true });
+      };
+      request.onsuccess = () => {
+        request.result.close();
+        resolve();
+      };
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  it.each<
+    [string, IDBObjectStoreParameters, { name: string; unique: boolean } | undefined, RegExp]
+  >([
+    ['another key path', { keyPath: 'key' }, undefined, /« products » a pour clé "key"/],
+    ['no key generator', { keyPath: 'id' }, undefined, /sans numérotation automatique/],
+    [
+      'an index of another form',
+      { keyPath: 'id', autoIncrement: true },
+      { name: 'name', unique: true },
+      /l’index « name » du magasin « products »/,
+    ],
+  ])(
+    'with %s is refused before anything is written, and every operation says so',
+    async (_, products, index, message) => {
+      const name = uniqueName();
+      await createOddDatabase(name, products, index);
+      const before = await readRawDatabase(name);
+      const events: UpgradeEvent[] = [];
+      const db = new ShopDatabase({
+        seeding: accountSeeding,
+        name,
+        onUpgrade: (e) => events.push(e),
+      });
+      await expect(db.open()).rejects.toThrow(message);
+      await expect(db.users.count()).rejects.toThrow(message);
+      db.close();
+      expect(events.map((event) => event.kind)).toContain('unopenable');
+      expect(await readRawDatabase(name)).toEqual(before);
+    },
+  );
+});

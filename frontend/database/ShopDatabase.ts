@@ -16,6 +16,7 @@ import type {
   User,
 } from './records';
 import { currentSchemaVersion, databaseName, schemaLayouts } from './schema';
+import { storedLayoutConflict } from './storedLayout';
 import {
   completeCredit,
   completeManualInventory,
@@ -37,7 +38,9 @@ export type UpgradeStep = (
 export type UpgradeEvent =
   | { kind: 'progress'; version: number; store: string; done: number; total: number }
   | { kind: 'done' }
-  | { kind: 'failed'; error: unknown };
+  | { kind: 'failed'; error: unknown }
+  /** An opening that failed with no upgrade running: the stored database cannot be opened. */
+  | { kind: 'unopenable'; error: unknown };
 
 export type UpgradeListener = (event: UpgradeEvent) => void;
 
@@ -161,6 +164,36 @@ export interface ShopDatabaseOptions {
   onUpgrade?: UpgradeListener;
 }
 
+/** The stored database has a store or an index of another form than this build's. */
+export class StoredLayoutError extends Error {
+  constructor(conflict: string) {
+    super(`La base enregistrée n’a pas la forme attendue : ${conflict}.`);
+    this.name = 'StoredLayoutError';
+  }
+}
+
+/** The reason to refuse every opening, once one is known. */
+interface OpeningRefusal {
+  error?: Error;
+}
+
+/**
+ * The factory given to Dexie: it refuses to open once `refusal` holds an error. Dexie has no
+ * hook ahead of its own opening, which would otherwise add the missing stores first; a refusal
+ * here fails the opening through Dexie's own path, so every operation reports it.
+ */
+function refusingFactory(factory: IDBFactory, refusal: OpeningRefusal): IDBFactory {
+  return {
+    open(name: string, version?: number) {
+      if (refusal.error) throw refusal.error;
+      return version === undefined ? factory.open(name) : factory.open(name, version);
+    },
+    deleteDatabase: (name: string) => factory.deleteDatabase(name),
+    cmp: (first: unknown, second: unknown) => factory.cmp(first, second),
+    databases: () => factory.databases(),
+  };
+}
+
 /**
  * The shop's IndexedDB database. Constructing it declares the schema versions,
  * their upgrade steps and the creation hook; the first operation opens it.
@@ -190,13 +223,16 @@ export class ShopDatabase extends Dexie {
   private readonly factory: IDBFactory | undefined;
   private upgradeListener: UpgradeListener | undefined;
   private upgrading = false;
+  private readonly refusal: OpeningRefusal;
 
   constructor(options: ShopDatabaseOptions = {}) {
     const factory = options.indexedDB ?? globalThis.indexedDB;
+    const refusal: OpeningRefusal = {};
     super(options.name ?? databaseName, {
       chromeTransactionDurability: 'strict',
-      ...(options.indexedDB ? { indexedDB: options.indexedDB, IDBKeyRange } : {}),
+      ...(factory ? { indexedDB: refusingFactory(factory, refusal), IDBKeyRange } : {}),
     });
+    this.refusal = refusal;
     this.factory = factory;
     this.seeding = options.seeding;
     this.upgradeListener = options.onUpgrade;
@@ -229,7 +265,9 @@ export class ShopDatabase extends Dexie {
   }
 
   override open() {
-    return Dexie.Promise.resolve(this.prepareSeedsIfNeeded())
+    return Dexie.Promise.resolve(
+      Promise.all([this.prepareSeedsIfNeeded(), this.checkStoredLayout()]),
+    )
       .then(() => super.open())
       .then(
         (opened) => {
@@ -237,10 +275,22 @@ export class ShopDatabase extends Dexie {
           return opened;
         },
         (error: unknown) => {
-          this.endUpgrade({ kind: 'failed', error });
+          if (this.upgrading) this.endUpgrade({ kind: 'failed', error });
+          else this.tellUpgrade({ kind: 'unopenable', error });
           throw error;
         },
       );
+  }
+
+  /** Refuses, before anything is written, a stored database whose layout conflicts with this build's. */
+  private async checkStoredLayout(): Promise<void> {
+    if (this.isOpen() || !this.factory || this.refusal.error) return;
+    try {
+      const conflict = await storedLayoutConflict(this.factory, this.name);
+      if (conflict !== undefined) this.refusal.error = new StoredLayoutError(conflict);
+    } catch {
+      // A database that cannot be read here fails the opening itself, with its own error.
+    }
   }
 
   private tellUpgrade(event: UpgradeEvent): void {

@@ -46,6 +46,24 @@ test('a failed upgrade says that nothing was changed, with the error', () => {
   expect(screen.queryByRole('progressbar')).toBeNull();
 });
 
+test('a database that cannot be opened is told as such, unless an upgrade failure said why', () => {
+  const first = toldDatabase();
+  const { unmount } = render(<UpgradeScreen watch={first.watch} />);
+  first.tell({ kind: 'unopenable', error: new Error('UnknownError') });
+  expect(
+    screen.getByRole('alertdialog', { name: 'Base de données locale inaccessible' }),
+  ).toBeVisible();
+  expect(screen.getByText('Détail : UnknownError')).toBeVisible();
+  unmount();
+
+  const second = toldDatabase();
+  render(<UpgradeScreen watch={second.watch} />);
+  second.tell({ kind: 'progress', version: 9, store: 'manualInventories', done: 0, total: 3 });
+  second.tell({ kind: 'failed', error: new Error('QuotaExceededError') });
+  second.tell({ kind: 'unopenable', error: new Error('QuotaExceededError') });
+  expect(screen.getByText('La mise à jour de la base de données a échoué.')).toBeVisible();
+});
+
 test('follows a real upgrade to its end: every step told, the records completed, the screen gone', async () => {
   const name = 'upgrade-screen-test';
   const sales = Array.from({ length: 40 }, (_, i) =>

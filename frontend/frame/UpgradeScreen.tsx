@@ -1,5 +1,6 @@
 // Drawn over the application while an older database is brought up to date, and in its place
-// when that fails; the title bar stays usable above it.
+// when that fails or when the stored database cannot be opened at all; the title bar stays
+// usable above it.
 import { hasDesktopBridge } from './desktopBridge';
 import { titleBarHeight } from './TitleBar';
 import type { UpgradeWatch } from './upgradeState';
@@ -23,21 +24,46 @@ export const upgradeTexts = {
     'Aucune donnée n’a été modifiée : la base reste dans sa version précédente. Fermez puis rouvrez l’application pour réessayer.',
 } as const;
 
+export const unopenableTexts = {
+  title: 'Base de données locale inaccessible',
+  lead: 'La base de données locale ne peut pas être ouverte.',
+  unchanged: 'Aucune donnée n’a été modifiée et rien n’a été enregistré.',
+  todo: [
+    'Fermez les autres fenêtres de l’application, puis fermez et rouvrez l’application.',
+    'Si ce message revient, vérifiez qu’il reste de la place sur le disque et que le dossier de données de l’application n’est pas en lecture seule.',
+    'Si rien n’y fait, ne supprimez aucun dossier : gardez vos fichiers de sauvegarde et faites appel à la personne qui assure la maintenance de cet ordinateur, en lui donnant le détail ci-dessous.',
+  ],
+} as const;
+
 export function UpgradeScreen({ watch }: { watch: UpgradeWatch }) {
   const state = useUpgradeState(watch);
   if (state.phase === 'idle') return null;
   const top = hasDesktopBridge() ? titleBarHeight : 0;
+  const unopenable = state.phase === 'unopenable';
   return (
     <div
       role="alertdialog"
       aria-modal="true"
-      aria-label={upgradeTexts.title}
+      aria-label={unopenable ? unopenableTexts.title : upgradeTexts.title}
       className="fixed inset-x-0 bottom-0 z-[99998] flex items-center justify-center bg-slate-950 p-6"
       style={{ top }}
     >
       <div className="w-full max-w-lg rounded-3xl bg-white p-8 text-[#0f172a] shadow-2xl">
-        <h1 className="text-xl font-black">{upgradeTexts.title}</h1>
-        {state.phase === 'running' ? (
+        <h1 className="text-xl font-black">
+          {unopenable ? unopenableTexts.title : upgradeTexts.title}
+        </h1>
+        {unopenable ? (
+          <>
+            <p className="mt-4 text-sm font-semibold text-red-700">{unopenableTexts.lead}</p>
+            <p className="mt-2 text-sm text-slate-700">{unopenableTexts.unchanged}</p>
+            <ol className="mt-3 list-decimal space-y-1 pl-5 text-sm text-slate-700">
+              {unopenableTexts.todo.map((line) => (
+                <li key={line}>{line}</li>
+              ))}
+            </ol>
+            <p className="mt-4 text-xs break-words text-slate-500">Détail : {state.detail}</p>
+          </>
+        ) : state.phase === 'running' ? (
           <>
             <p className="mt-4 text-sm font-semibold">
               Étape {state.step} sur {state.steps} : {storeLabels[state.store] ?? state.store}

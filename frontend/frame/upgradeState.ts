@@ -1,5 +1,5 @@
 // What the start-up shows of the one-time upgrade of an older database, built from the events
-// the database tells while the upgrade runs.
+// the database tells while the upgrade runs, and of a stored database that cannot be opened.
 import type { ShopDatabase, UpgradeEvent } from '../database/ShopDatabase';
 import { currentSchemaVersion } from '../database/schema';
 
@@ -15,7 +15,8 @@ export type UpgradeState =
       done: number;
       total: number;
     }
-  | { phase: 'failed'; detail: string };
+  | { phase: 'failed'; detail: string }
+  | { phase: 'unopenable'; detail: string };
 
 export const idleUpgrade: UpgradeState = { phase: 'idle' };
 
@@ -42,6 +43,11 @@ export function nextUpgradeState(state: UpgradeState, event: UpgradeEvent): Upgr
       return idleUpgrade;
     case 'failed':
       return { phase: 'failed', detail: errorText(event.error) };
+    case 'unopenable':
+      // A failed upgrade already says why the opening failed.
+      return state.phase === 'failed'
+        ? state
+        : { phase: 'unopenable', detail: errorText(event.error) };
   }
 }
 
