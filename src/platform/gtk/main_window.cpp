@@ -12,6 +12,7 @@
 #include "platform/gtk/request_body.hpp"
 #include "platform/gtk/uri_scheme_reply.hpp"
 #include "platform/gtk/web_view.hpp"
+#include "platform/gtk/x_errors.hpp"
 
 #ifdef VELKARO_TEST_CONTROL
 #include "platform/gtk/test_control.hpp"
@@ -155,6 +156,7 @@ void MainWindow::build_window(const services::WindowSettings& settings) {
 
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }),
                    nullptr);
+  end_window_on_outside_destruction(window_);
   g_signal_connect(
       window_, "window-state-event",
       G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer self) {
