@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "access/link_free_open.hpp"
 
@@ -51,7 +53,8 @@ std::expected<void, std::string> append_to(const FileIn& target, std::span<const
   int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   if (options.create || options.create_new) flags |= O_CREAT;
   if (options.create_new) flags |= O_EXCL;
-  Fd fd(::openat(target.folder, target.name.c_str(), flags, options.mode.value_or(0666) & 07777));
+  Fd fd(::openat(target.folder, target.name.c_str(), flags,
+                 options.mode ? permitted_mode(*options.mode) : 0666));
   if (fd.get() < 0) return std::unexpected(os_error("impossible d'ouvrir", path, errno));
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return std::unexpected(not_a_file("impossible d'écrire", path));
@@ -62,18 +65,26 @@ std::expected<void, std::string> append_to(const FileIn& target, std::span<const
   return {};
 }
 
-// A fresh file beside `target`, created with `mode` less the umask.
+// Short enough that a temporary name stays within the 255 bytes of a file name.
+constexpr std::size_t kNameKept = 200;
+constexpr int kNameAttempts = 16;
+
+// A hidden name beside `name` that is unlikely to be taken: ".name.tmp-123456789".
+std::string temporary_name(const std::string& name, int attempt) {
+  std::uint64_t salt = 0;
+  if (getrandom(&salt, sizeof salt, 0) != static_cast<ssize_t>(sizeof salt)) salt += attempt;
+  std::string out = ".";
+  out += name.substr(0, kNameKept);
+  out += ".tmp-";
+  out += std::to_string(salt % 1000000000);
+  return out;
+}
+
+// A fresh named file beside `target`, created with `mode` less the umask.
 std::expected<std::string, std::string> create_temp_beside(const FileIn& target, mode_t mode,
                                                            Fd& out) {
-  // Short enough that the temporary name stays within the 255 bytes of a file name.
-  constexpr std::size_t kNameKept = 200;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::uint64_t salt = 0;
-    if (getrandom(&salt, sizeof salt, 0) != static_cast<ssize_t>(sizeof salt)) salt += attempt;
-    std::string name = ".";
-    name += target.name.substr(0, kNameKept);
-    name += ".tmp-";
-    name += std::to_string(salt % 1000000000);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = temporary_name(target.name, attempt);
     const int fd = ::openat(target.folder, name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd >= 0) {
@@ -85,6 +96,52 @@ std::expected<std::string, std::string> create_temp_beside(const FileIn& target,
     }
   }
   return std::unexpected(os_error("impossible d'écrire", target.path, EEXIST));
+}
+
+std::string proc_fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A file without a name in `folder` (created with `mode` less the umask), or nothing where the
+// file system has no such files or no name could be given to it later: an unnamed file is
+// named through /proc, which some sandboxes do not mount.
+Fd create_unnamed_in(int folder, mode_t mode) {
+  Fd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  if (!fd) return fd;
+  if (::faccessat(AT_FDCWD, proc_fd_path(fd.get()).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
+    fd.reset();
+  }
+  return fd;
+}
+
+// Links the unnamed file `file` into `folder` as `name`: 0, or the errno value (EEXIST when the
+// name is taken, which is never replaced).
+int link_unnamed(int file, int folder, const std::string& name) {
+  if (::linkat(AT_FDCWD, proc_fd_path(file).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) ==
+      0) {
+    return 0;
+  }
+  return errno;
+}
+
+// Read once before any thread exists, for kernels that do not report the umask in /proc.
+const mode_t g_umask_at_start = [] {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}();
+
+// The process's umask, read without setting it: umask() can only read it by changing it, and
+// a file another thread created meanwhile would get the wrong one.
+mode_t process_umask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("Umask:")) continue;
+    std::istringstream value(line.substr(6));
+    unsigned mask = 0;
+    if (value >> std::oct >> mask) return static_cast<mode_t>(mask & 0777);
+    break;
+  }
+  return g_umask_at_start;
 }
 
 }  // namespace
@@ -107,8 +164,13 @@ FileWriteOptions parse_write_options(std::string_view json_text) {
   return options;
 }
 
-std::expected<FileReplacement, std::string> FileReplacement::begin(
-    const FileIn& target, const FileWriteOptions& options) {
+mode_t permitted_mode(std::uint32_t requested) {
+  return static_cast<mode_t>(requested & 0777) & ~process_umask();
+}
+
+std::expected<FileReplacement, std::string> FileReplacement::begin(const FileIn& target,
+                                                                   const FileWriteOptions& options,
+                                                                   Temporary temporary) {
   const auto& path = target.path;
 
   // A link in the last part is replaced, never followed.
@@ -134,21 +196,27 @@ std::expected<FileReplacement, std::string> FileReplacement::begin(
   out.name_ = target.name;
   out.path_ = path;
   out.create_new_ = options.create_new;
-  // A replaced file keeps its permissions unless a mode is asked for.
+  // A replaced file keeps its permissions unless a mode is asked for; set-id and sticky bits
+  // are never carried over to new contents.
   if (options.mode) {
-    out.final_mode_ = *options.mode;
+    out.final_mode_ = permitted_mode(*options.mode);
   } else if (exists) {
-    out.final_mode_ = existing.st_mode & 07777;
+    out.final_mode_ = existing.st_mode & 0777;
   }
   // The new contents are written before the final mode is set: until then the
-  // temporary file must be no more open than the file it replaces or the mode asked.
+  // new file must be no more open than the file it replaces or the mode asked.
   mode_t temp_mode = 0666;
   if (exists) temp_mode &= existing.st_mode;
-  if (options.mode) temp_mode &= *options.mode;
-  auto temp =
-      create_temp_beside(FileIn{out.folder_.get(), target.name, path}, temp_mode, out.file_);
-  if (!temp) return std::unexpected(temp.error());
-  out.temp_name_ = std::move(*temp);
+  if (out.final_mode_) temp_mode &= *out.final_mode_;
+  if (temporary == Temporary::unnamed_where_possible) {
+    out.file_ = create_unnamed_in(out.folder_.get(), temp_mode);
+  }
+  if (!out.file_) {
+    auto temp =
+        create_temp_beside(FileIn{out.folder_.get(), target.name, path}, temp_mode, out.file_);
+    if (!temp) return std::unexpected(temp.error());
+    out.temp_name_ = std::move(*temp);
+  }
   out.open_ = true;
   return out;
 }
@@ -183,8 +251,8 @@ FileReplacement::~FileReplacement() { discard(); }
 void FileReplacement::discard() {
   if (!open_) return;
   open_ = false;
-  file_.reset();
-  ::unlinkat(folder_.get(), temp_name_.c_str(), 0);
+  file_.reset();  // an unnamed file goes with its last descriptor
+  if (!temp_name_.empty()) ::unlinkat(folder_.get(), temp_name_.c_str(), 0);
 }
 
 std::expected<void, std::string> FileReplacement::fail(int err) {
@@ -208,21 +276,51 @@ std::expected<void, std::string> FileReplacement::commit() {
   }
   if (final_mode_ && ::fchmod(file_.get(), *final_mode_) != 0) return fail(errno);
   if (::fsync(file_.get()) != 0) return fail(errno);
-  if (::close(file_.release()) != 0) return fail(errno);
-
-  // Both names are taken in the same folder handle: the file lands where it was checked.
-  if (create_new_) {
-    // link() fails when the name appeared meanwhile: never replaces a file.
-    if (::linkat(folder_.get(), temp_name_.c_str(), folder_.get(), name_.c_str(), 0) != 0)
-      return fail(errno);
-    ::unlinkat(folder_.get(), temp_name_.c_str(), 0);
-  } else if (::renameat(folder_.get(), temp_name_.c_str(), folder_.get(), name_.c_str()) != 0) {
-    return fail(errno);
+  if (const int err = temp_name_.empty() ? name_unnamed_file() : name_named_file(); err != 0) {
+    return fail(err);
   }
+  file_.reset();
   open_ = false;
   Fd dir(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir) ::fsync(dir.get());
   return {};
+}
+
+// Both names are taken in the same folder handle: the file lands where it was checked.
+int FileReplacement::name_unnamed_file() {
+  // link() never replaces a file: a file that must be new, or one whose name is still free,
+  // takes it at once.
+  const int err = link_unnamed(file_.get(), folder_.get(), name_);
+  if (err != EEXIST || create_new_) return err;
+  // Replacing needs a rename, which only a named file can do: the file has a hidden name
+  // for that instant only.
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string temp = temporary_name(name_, attempt);
+    const int linked = link_unnamed(file_.get(), folder_.get(), temp);
+    if (linked == EEXIST) continue;
+    if (linked != 0) return linked;
+    if (::renameat(folder_.get(), temp.c_str(), folder_.get(), name_.c_str()) != 0) {
+      const int renamed = errno;
+      ::unlinkat(folder_.get(), temp.c_str(), 0);
+      return renamed;
+    }
+    return 0;
+  }
+  return EEXIST;
+}
+
+int FileReplacement::name_named_file() {
+  if (::close(file_.release()) != 0) return errno;
+  if (create_new_) {
+    // link() fails when the name appeared meanwhile: never replaces a file.
+    if (::linkat(folder_.get(), temp_name_.c_str(), folder_.get(), name_.c_str(), 0) != 0) {
+      return errno;
+    }
+    ::unlinkat(folder_.get(), temp_name_.c_str(), 0);
+  } else if (::renameat(folder_.get(), temp_name_.c_str(), folder_.get(), name_.c_str()) != 0) {
+    return errno;
+  }
+  return 0;
 }
 
 std::expected<void, std::string> write_file(const FileIn& target,

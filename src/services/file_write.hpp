@@ -1,6 +1,8 @@
 #pragma once
 // Writing a file for the fs service without ever leaving it half-written.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -18,7 +20,7 @@ struct FileWriteOptions {
   bool append = false;
   bool create = true;                 // create the file when it does not exist
   bool create_new = false;            // fail when it exists
-  std::optional<std::uint32_t> mode;  // permission bits of a created or replaced file
+  std::optional<std::uint32_t> mode;  // asked permission bits of a created or replaced file
 };
 
 // Reads the JSON text of the `options` header; absent or unreadable text gives
@@ -34,16 +36,21 @@ struct FileIn {
   std::filesystem::path path;
 };
 
-// A file written whole under a temporary name beside `target` and given the target's name only
-// by `commit`: whatever happens before, the target keeps its old contents (or stays absent).
-// Dropped uncommitted, or after a failed write, the temporary file is removed. It keeps its own
-// handle on the target's folder, so it may outlive the `FileIn` it was made from.
+// A file written whole beside `target` and given the target's name only by `commit`: whatever
+// happens before, the target keeps its old contents (or stays absent). Where the file system
+// allows it the new file has no name at all until then (O_TMPFILE), so a process killed midway
+// leaves nothing behind; elsewhere it has a hidden temporary name, removed again on every
+// failure. It keeps its own handle on the target's folder, so it may outlive the `FileIn` it
+// was made from.
 class FileReplacement {
  public:
+  enum class Temporary { unnamed_where_possible, named };
+
   // Checks the target as a replacing write does (a folder, pipe or device refused; an existing
-  // file with `create_new`; a missing one without `create`) and creates the temporary file.
-  static std::expected<FileReplacement, std::string> begin(const FileIn& target,
-                                                           const FileWriteOptions& options);
+  // file with `create_new`; a missing one without `create`) and creates the new file.
+  static std::expected<FileReplacement, std::string> begin(
+      const FileIn& target, const FileWriteOptions& options,
+      Temporary temporary = Temporary::unnamed_where_possible);
   FileReplacement(FileReplacement&& other) noexcept;
   FileReplacement& operator=(FileReplacement&& other) noexcept;
   FileReplacement(const FileReplacement&) = delete;
@@ -52,28 +59,36 @@ class FileReplacement {
 
   // Adds `data` at the end. A failure drops the file: nothing can be committed after it.
   std::expected<void, std::string> write(std::span<const std::uint8_t> data);
-  // Flushes the file, sets its mode and moves it over the target (or links it there when it
-  // must be new); on failure the temporary file is removed.
+  // Flushes the file, sets its mode and gives it the target's name, replacing the target at
+  // once (or only where no file has that name when it must be new); on failure the new file is
+  // dropped.
   std::expected<void, std::string> commit();
-  // Removes the temporary file; the target stays as it was.
+  // Drops the new file; the target stays as it was.
   void discard();
 
  private:
   FileReplacement() = default;
   std::expected<void, std::string> fail(int err);
+  int name_unnamed_file();
+  int name_named_file();
 
   access::Fd folder_;
   access::Fd file_;
-  std::string temp_name_;
+  std::string temp_name_;  // empty for a file without a name
   std::string name_;
   std::filesystem::path path_;
   bool create_new_ = false;
   std::optional<std::uint32_t> final_mode_;  // set on the file before it is named
-  bool open_ = false;                        // the temporary file exists and may be committed
+  bool open_ = false;                        // the new file exists and may be committed
 };
 
-// Replacing writes go to a temporary file in the same folder that is flushed and
-// then renamed over the target, so a crash leaves the old or the new contents.
+// The permission bits a file gets for a `mode` asked by the page: only the read, write and
+// execute bits (never set-user-id, set-group-id or sticky), less the process's umask.
+mode_t permitted_mode(std::uint32_t requested);
+
+// Replacing writes go to a new file in the same folder (see `FileReplacement`) that is
+// flushed and then takes the target's name at once, so a crash leaves the old or the new
+// contents.
 // Appending writes in place. A link in the last part is never followed.
 std::expected<void, std::string> write_file(const FileIn& target,
                                             std::span<const std::uint8_t> data,

@@ -302,12 +302,13 @@ TEST_F(ChannelTest, ASavedPathIsWrittenThroughAHandleAndNamedOnlyWhenClosed) {
   platform_.save_answer = std::optional(target);
   ASSERT_EQ(call(request("plugin:dialog|save")), "ok:" + json(target.string()).dump());
 
-  // Written beside the target, which keeps its contents until the handle is closed.
+  // Written beside the target, without a name, and the target keeps its contents until the
+  // handle is closed.
   ASSERT_EQ(create(target), "ok:1");
   EXPECT_EQ(write("1", "{\"a\":"), "ok:5");
   EXPECT_EQ(write("1", "1}"), "ok:2");
   EXPECT_EQ(test::read_text(target), "ancien");
-  EXPECT_EQ(names().size(), 2u);
+  EXPECT_EQ(names(), std::vector<std::string>{"copie.json"});
   EXPECT_EQ(call(request("plugin:fs|read", {{"rid", 1}, {"len", 4}})),
             "error:fs read : file handle 1 is not open for reading");
   EXPECT_EQ(close(1), "ok:null");

@@ -2,14 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
+
+#include "access/link_free_open.hpp"
 
 #include "test_support.hpp"
 
@@ -98,30 +100,112 @@ TEST_F(FileWriteTest, ModeIsAppliedOrKept) {
   EXPECT_EQ(mode_of(file), 0640u);
 }
 
-TEST_F(FileWriteTest, NewContentsAreNeverMoreOpenThanTheFileTheyReplace) {
+TEST_F(FileWriteTest, NamedNewContentsAreNeverMoreOpenThanTheFileTheyReplace) {
   const auto file = dir_ / "sauvegarde.json";
   ASSERT_TRUE(write_file(file, bytes("ancien"), {.mode = 0600}));
-  // The temporary file is looked at as soon as it appears, while the (large) new
-  // contents go into it.
-  const int watch = ::inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, dir_.path().c_str(), IN_CREATE), 0);
-  std::optional<mode_t> seen;
-  std::jthread watcher([&] {
-    alignas(inotify_event) char buffer[4096];
-    if (::read(watch, buffer, sizeof buffer) <= 0) return;
-    const auto* event = reinterpret_cast<const inotify_event*>(buffer);
-    struct stat info {};
-    if (event->len > 0 && ::stat((dir_.path() / event->name).c_str(), &info) == 0) {
-      seen = info.st_mode & 07777;
-    }
-  });
-  ASSERT_TRUE(write_file(file, std::vector<std::uint8_t>(64 << 20, 'x'), {}));
-  watcher.join();
-  ::close(watch);
+  auto folder = access::open_folder_without_links(dir_.path());
+  ASSERT_TRUE(folder);
+  auto replacement = FileReplacement::begin(FileIn{folder->get(), "sauvegarde.json", file}, {},
+                                            FileReplacement::Temporary::named);
+  ASSERT_TRUE(replacement);
+  ASSERT_TRUE(replacement->write(bytes("nouveau")));
+  const auto all = names();
+  ASSERT_EQ(all.size(), 2u);
+  const auto temp = all[0] == "sauvegarde.json" ? all[1] : all[0];
+  EXPECT_TRUE(temp.starts_with(".sauvegarde.json.tmp-")) << temp;
+  EXPECT_EQ(mode_of(dir_ / temp) & 077, 0u) << std::oct << mode_of(dir_ / temp);
+  ASSERT_TRUE(replacement->commit());
   EXPECT_EQ(mode_of(file), 0600u);
-  if (!seen) GTEST_SKIP() << "the temporary file was gone before it could be looked at";
-  EXPECT_EQ(*seen & 077, 0u) << std::oct << *seen;
+  EXPECT_EQ(names(), std::vector<std::string>{"sauvegarde.json"});
+}
+
+// A process killed in the middle of a write, as the page's file handles allow: the target keeps
+// its contents and nothing else is left in its folder.
+TEST_F(FileWriteTest, AWriteKilledMidwayLeavesNothingBehind) {
+  const auto file = dir_ / "sauvegarde.json";
+  test::write_text(file, "ancien");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto folder = access::open_folder_without_links(dir_.path());
+    if (!folder) ::_exit(2);
+    auto replacement = FileReplacement::begin(FileIn{folder->get(), "sauvegarde.json", file}, {});
+    if (!replacement || !replacement->write(std::vector<std::uint8_t>(1 << 20, 'x'))) ::_exit(3);
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(test::read_text(file), "ancien");
+  EXPECT_EQ(names(), std::vector<std::string>{"sauvegarde.json"});
+}
+
+// Whether the new file has a name or not, a write that cannot end leaves the folder as it was.
+TEST_F(FileWriteTest, FailedOrDroppedWritesLeaveNoTemporaryFile) {
+  using Temporary = FileReplacement::Temporary;
+  for (const auto temporary : {Temporary::unnamed_where_possible, Temporary::named}) {
+    SCOPED_TRACE(temporary == Temporary::named ? "named" : "unnamed");
+    const auto file = dir_ / "f.txt";
+    std::filesystem::remove_all(file);
+    auto folder = access::open_folder_without_links(dir_.path());
+    ASSERT_TRUE(folder);
+    const FileIn target{folder->get(), "f.txt", file};
+    const auto begin = [&](FileWriteOptions options) {
+      auto replacement = FileReplacement::begin(target, options, temporary);
+      EXPECT_TRUE(replacement && replacement->write(bytes("nouveau")));
+      return replacement;
+    };
+
+    test::write_text(file, "ancien");
+    begin({}).value().discard();
+    { auto dropped = begin({}); }
+    EXPECT_EQ(test::read_text(file), "ancien");
+
+    // A file that must be new, whose name was taken meanwhile.
+    std::filesystem::remove(file);
+    auto fresh = begin({.create_new = true});
+    test::write_text(file, "arrivé entre-temps");
+    EXPECT_FALSE(fresh->commit());
+    EXPECT_EQ(test::read_text(file), "arrivé entre-temps");
+
+    // A target that became a folder meanwhile.
+    auto replacing = begin({});
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "dedans");
+    EXPECT_FALSE(replacing->commit());
+    EXPECT_TRUE(std::filesystem::is_directory(file / "dedans"));
+    EXPECT_EQ(names(), std::vector<std::string>{"f.txt"});
+  }
+}
+
+// The permission bits asked by the page: never set-id or sticky, always less the umask.
+TEST_F(FileWriteTest, AskedModeKeepsOnlyPermissionBitsLessTheUmask) {
+  struct Case {
+    std::uint32_t asked;
+    mode_t umask;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {04777, 022, 0755}, {02770, 022, 0750}, {01777, 022, 0755},
+      {06640, 022, 0640}, {0777, 027, 0750},  {0666, 077, 0600},
+  };
+  const mode_t saved = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.asked << " umask " << c.umask);
+    ::umask(c.umask);
+    ASSERT_TRUE(write_file(dir_ / "remplace", bytes("x"), {.mode = c.asked}));
+    EXPECT_EQ(mode_of(dir_ / "remplace"), c.expected);
+    std::filesystem::remove(dir_ / "ajout");
+    ASSERT_TRUE(write_file(dir_ / "ajout", bytes("x"), {.append = true, .mode = c.asked}));
+    EXPECT_EQ(mode_of(dir_ / "ajout"), c.expected);
+  }
+  ::umask(022);
+  // A set-id or sticky file replaced without a mode keeps only its permission bits.
+  ASSERT_EQ(::chmod((dir_ / "remplace").c_str(), 06755), 0);
+  ASSERT_TRUE(write_file(dir_ / "remplace", bytes("y"), {}));
+  EXPECT_EQ(mode_of(dir_ / "remplace"), 0755u);
+  ::umask(saved);
 }
 
 TEST_F(FileWriteTest, LongestFileNamesCanBeWritten) {
