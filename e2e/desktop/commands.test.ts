@@ -157,6 +157,47 @@ describe('files', () => {
     });
   });
 
+  test('only documents the page itself made are downloaded, never a data: frame or link', async () => {
+    const attempts = [
+      // A frame whose document is data: the page never shows nor saves it.
+      `const frame = document.createElement('iframe');
+       frame.src = 'data:application/octet-stream;base64,SGVsbG8=';
+       document.body.appendChild(frame);`,
+      // A data: frame that makes a document of its own and asks to save it.
+      `const frame = document.createElement('iframe');
+       frame.src = 'data:text/html,<script>const a = document.createElement("a");' +
+         'a.href = URL.createObjectURL(new Blob(["x"])); a.download = "cadre.bin";' +
+         'document.body.appendChild(a); a.click();<\\/script>';
+       document.body.appendChild(frame);`,
+      // Links that ask for a download of a data: address or of one of the application's files.
+      `for (const href of ['data:application/octet-stream;base64,SGVsbG8=', 'velkaro://app/index.html']) {
+         const link = document.createElement('a');
+         link.href = href;
+         link.download = 'lien.bin';
+         document.body.appendChild(link);
+         link.click();
+         link.remove();
+       }`,
+    ];
+    for (const script of attempts) await shell.evaluate(script);
+    await new Promise((done) => setTimeout(done, 1_500));
+    // The page's own fallback still works, and is the only file saved.
+    await shell.evaluate(`
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob(['%PDF-1.7 reçu'], { type: 'application/pdf' }));
+      link.download = 'Reçu.pdf';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();`);
+    const downloads = join(folders.HOME, 'Downloads');
+    const deadline = Date.now() + 10_000;
+    while (!existsSync(join(downloads, 'Reçu.pdf')) && Date.now() < deadline)
+      await new Promise((done) => setTimeout(done, 100));
+    await new Promise((done) => setTimeout(done, 500));
+    expect(readdirSync(downloads)).toEqual(['Reçu.pdf']);
+    await shell.evaluate("document.querySelectorAll('iframe').forEach((frame) => frame.remove())");
+  });
+
   test('a document downloaded by the page is saved in the download folder', async () => {
     await shell.evaluate(`
       const link = document.createElement('a');

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "downloads/download_names.hpp"
 #include "lib/startup_failure.hpp"
@@ -27,15 +28,25 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   return TRUE;
 }
 
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer check) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!uri || !(*static_cast<DownloadCheck*>(check))(uri)) {
+    g_printerr("téléchargement refusé : %s\n", uri ? uri : "(adresse inconnue)");
+    webkit_download_cancel(download);
+    return;
+  }
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+}
+
 }  // namespace
 
-void save_downloads_in_download_folder(WebKitWebContext* context) {
-  g_signal_connect(context, "download-started",
-                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
-                     g_signal_connect(download, "decide-destination",
-                                      G_CALLBACK(on_decide_destination), nullptr);
-                   }),
-                   nullptr);
+void save_own_downloads_in_download_folder(WebKitWebContext* context, DownloadCheck is_own) {
+  g_signal_connect_data(
+      context, "download-started", G_CALLBACK(on_download_started),
+      new DownloadCheck(std::move(is_own)),
+      +[](gpointer check, GClosure*) { delete static_cast<DownloadCheck*>(check); },
+      GConnectFlags{});
 }
 
 }  // namespace velkaro::gtk

@@ -37,6 +37,30 @@ std::string origin_prefix(std::string_view address) {
 }
 #endif
 
+// The origins the application's page is served from, each as "scheme://host/".
+std::vector<std::string> own_origin_prefixes(const services::ApplicationContext& context) {
+  std::vector<std::string> prefixes{app_origin_prefix()};
+#ifdef VELKARO_DEVELOPMENT_BUILD
+  prefixes.push_back(origin_prefix(context.config.development_url));
+#else
+  (void)context;
+#endif
+  return prefixes;
+}
+
+bool starts_with_any(std::string_view uri, const std::vector<std::string>& prefixes) {
+  return std::ranges::any_of(prefixes,
+                             [uri](const std::string& prefix) { return uri.starts_with(prefix); });
+}
+
+// A document the application's own page made in memory (its PDF or backup fallback): the only
+// thing it may download. A frame of another origin, a data: address or a blob made by one has
+// no such address.
+bool is_own_download(std::string_view uri, const std::vector<std::string>& own_origins) {
+  constexpr std::string_view kBlob = "blob:";
+  return uri.starts_with(kBlob) && starts_with_any(uri.substr(kBlob.size()), own_origins);
+}
+
 std::optional<GdkWindowEdge> edge_at(double x, double y, int width, int height) {
   const bool left = x < kResizeBorder, right = x >= width - kResizeBorder;
   const bool top = y < kResizeBorder, bottom = y >= height - kResizeBorder;
@@ -87,6 +111,13 @@ GdkPixbuf* window_icon(const services::WindowIcon& icon) {
 
 }  // namespace
 
+MainWindow::MainWindow(const services::ApplicationContext& context, GtkPlatform& platform,
+                       channel::CommandChannel& channel)
+    : context_(context),
+      platform_(platform),
+      channel_(channel),
+      own_origins_(own_origin_prefixes(context)) {}
+
 std::string MainWindow::start_address(const services::WindowSettings& settings) const {
 #ifdef VELKARO_DEVELOPMENT_BUILD
   (void)settings;
@@ -97,11 +128,7 @@ std::string MainWindow::start_address(const services::WindowSettings& settings) 
 }
 
 bool MainWindow::is_own_address(std::string_view uri) const {
-  if (uri == assets::kPageOrigin || uri.starts_with(app_origin_prefix())) return true;
-#ifdef VELKARO_DEVELOPMENT_BUILD
-  if (uri.starts_with(origin_prefix(context_.config.development_url))) return true;
-#endif
-  return false;
+  return uri == assets::kPageOrigin || starts_with_any(uri, own_origins_);
 }
 
 std::expected<std::unique_ptr<MainWindow>, std::string> MainWindow::create(
@@ -182,7 +209,9 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
         });
       },
       this);
-  save_downloads_in_download_folder(web_context_);
+  save_own_downloads_in_download_folder(
+      web_context_,
+      [origins = own_origins_](std::string_view uri) { return is_own_download(uri, origins); });
 
   WebKitUserContentManager* content = new_content_manager(page_scripts, kMessageHandler);
   g_signal_connect(
@@ -336,12 +365,13 @@ gboolean MainWindow::on_decide_policy(WebKitPolicyDecision* decision,
       const std::string_view uri =
           webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
       if (is_own_address(uri) || uri == "about:blank" || uri == "about:srcdoc") return FALSE;
-      // A document made in the page (the download fallback) is saved, not shown.
-      if (uri.starts_with("blob:") || uri.starts_with("data:")) {
+      // A document made by the application's page (the download fallback) is saved, not shown;
+      // anything else, a data: frame included, is neither.
+      if (is_own_download(uri, own_origins_)) {
         webkit_policy_decision_download(decision);
-        return TRUE;
+      } else {
+        webkit_policy_decision_ignore(decision);
       }
-      webkit_policy_decision_ignore(decision);
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
@@ -349,11 +379,15 @@ gboolean MainWindow::on_decide_policy(WebKitPolicyDecision* decision,
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+      if (webkit_response_policy_decision_is_mime_type_supported(response)) return FALSE;
+      const char* uri =
+          webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      if (uri && is_own_download(uri, own_origins_)) {
         webkit_policy_decision_download(decision);
-        return TRUE;
+      } else {
+        webkit_policy_decision_ignore(decision);
       }
-      return FALSE;
+      return TRUE;
     }
   }
   return FALSE;

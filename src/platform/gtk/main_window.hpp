@@ -36,8 +36,7 @@ class MainWindow {
 
  private:
   MainWindow(const services::ApplicationContext& context, GtkPlatform& platform,
-             channel::CommandChannel& channel)
-      : context_(context), platform_(platform), channel_(channel) {}
+             channel::CommandChannel& channel);
 
   // What a fallback reply needs to know when it arrives later on the main thread: whether
   // the view still exists and still shows the document that asked.
@@ -65,6 +64,7 @@ class MainWindow {
   const services::ApplicationContext& context_;
   GtkPlatform& platform_;
   channel::CommandChannel& channel_;
+  std::vector<std::string> own_origins_;     // "scheme://host/" of the application's page
   std::string label_;                        // the window's label, as configured
   GtkWindow* window_ = nullptr;              // owned by GTK (a toplevel)
   WebKitWebView* view_ = nullptr;            // owned by the window
