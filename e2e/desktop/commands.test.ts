@@ -33,6 +33,23 @@ afterAll(async () => {
   await display?.stop();
 });
 
+/** Has the page download a PDF it made, as its fallback does; where it lands, once there. */
+async function downloadFromPage(name: string, text: string): Promise<string> {
+  await shell.evaluate(`
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(
+      new Blob([${JSON.stringify(text)}], { type: 'application/pdf' }));
+    link.download = ${JSON.stringify(name)};
+    document.body.appendChild(link);
+    link.click();
+    link.remove();`);
+  const target = join(folders.HOME, 'Downloads', name);
+  const deadline = Date.now() + 10_000;
+  while (!existsSync(target) && Date.now() < deadline)
+    await new Promise((done) => setTimeout(done, 100));
+  return target;
+}
+
 describe('round trips and refusals', () => {
   test('a granted window command answers', async () => {
     await expect(shell.command('plugin:window|is_maximized', { label: 'main' })).resolves.toEqual({
@@ -182,34 +199,15 @@ describe('files', () => {
     for (const script of attempts) await shell.evaluate(script);
     await new Promise((done) => setTimeout(done, 1_500));
     // The page's own fallback still works, and is the only file saved.
-    await shell.evaluate(`
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob(['%PDF-1.7 reçu'], { type: 'application/pdf' }));
-      link.download = 'Reçu.pdf';
-      document.body.appendChild(link);
-      link.click();
-      link.remove();`);
-    const downloads = join(folders.HOME, 'Downloads');
-    const deadline = Date.now() + 10_000;
-    while (!existsSync(join(downloads, 'Reçu.pdf')) && Date.now() < deadline)
-      await new Promise((done) => setTimeout(done, 100));
+    const saved = await downloadFromPage('Reçu.pdf', '%PDF-1.7 reçu');
     await new Promise((done) => setTimeout(done, 500));
-    expect(readdirSync(downloads)).toEqual(['Reçu.pdf']);
+    expect(readFileSync(saved, 'utf8')).toBe('%PDF-1.7 reçu');
+    expect(readdirSync(join(folders.HOME, 'Downloads'))).toEqual(['Reçu.pdf']);
     await shell.evaluate("document.querySelectorAll('iframe').forEach((frame) => frame.remove())");
   });
 
   test('a document downloaded by the page is saved in the download folder', async () => {
-    await shell.evaluate(`
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob(['%PDF-1.7 repli'], { type: 'application/pdf' }));
-      link.download = 'Ticket 58mm.pdf';
-      document.body.appendChild(link);
-      link.click();
-      link.remove();`);
-    const target = join(folders.HOME, 'Downloads', 'Ticket 58mm.pdf');
-    const deadline = Date.now() + 10_000;
-    while (!existsSync(target) && Date.now() < deadline)
-      await new Promise((d) => setTimeout(d, 100));
+    const target = await downloadFromPage('Ticket 58mm.pdf', '%PDF-1.7 repli');
     expect(readFileSync(target, 'utf8')).toBe('%PDF-1.7 repli');
     // The page stays where it was.
     await expect(shell.evaluate('return location.href')).resolves.toMatch(/^velkaro:\/\/app\//);

@@ -1,11 +1,8 @@
 // The main window destroyed by another X client after it was maximised, restored and
 // minimised: the process ends as after a normal close.
-import { execFileSync, type ChildProcess } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import type { ChildProcess } from 'node:child_process';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { Display, Shell, makeUserFolders, startWindowManager } from './harness';
+import { Display, Shell, buildHelper, makeUserFolders, startWindowManager } from './harness';
 
 let display: Display;
 let windowManager: ChildProcess;
@@ -13,14 +10,7 @@ let shell: Shell;
 let destroyWindow: string;
 
 beforeAll(async () => {
-  destroyWindow = join(mkdtempSync(join(tmpdir(), 'velkaro-destroy-')), 'destroy_window');
-  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'x11'], { encoding: 'utf8' });
-  execFileSync('cc', [
-    '-o',
-    destroyWindow,
-    join(import.meta.dirname, 'destroy_window.c'),
-    ...flags.trim().split(/\s+/),
-  ]);
+  destroyWindow = buildHelper('destroy_window', 'x11');
   display = await Display.start(1600, 1000);
   windowManager = await startWindowManager(display);
   shell = await Shell.launch({ display, folders: makeUserFolders() });

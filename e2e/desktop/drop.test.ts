@@ -1,11 +1,10 @@
 // Dropping a file on the window, with a real drag from another program: the page is not
 // navigated away, and the dropped file joins the file scope.
-import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { spawn, type ChildProcess } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { Display, Shell, makeUserFolders } from './harness';
+import { Display, Shell, buildHelper, makeUserFolders } from './harness';
 
 let display: Display;
 let shell: Shell;
@@ -14,16 +13,7 @@ let dragSource: string;
 let folders: Record<string, string>;
 
 beforeAll(async () => {
-  dragSource = join(mkdtempSync(join(tmpdir(), 'velkaro-drag-')), 'drag_source');
-  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'], {
-    encoding: 'utf8',
-  });
-  execFileSync('cc', [
-    '-o',
-    dragSource,
-    join(import.meta.dirname, 'drag_source.c'),
-    ...flags.trim().split(/\s+/),
-  ]);
+  dragSource = buildHelper('drag_source', 'gtk+-3.0');
   display = await Display.start(1600, 1000);
   folders = makeUserFolders();
   shell = await Shell.launch({ display, folders });

@@ -1,6 +1,6 @@
 // Runs the test variant of the desktop executable on a private Xvfb display and drives its
 // page through the variant's test control socket.
-import { spawn, execFile, type ChildProcess } from 'node:child_process';
+import { spawn, execFile, execFileSync, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { connect, type Socket } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -24,6 +24,19 @@ export function testExecutable(): string {
     );
   }
   return found;
+}
+
+/** Compiles the C test helper `desktop/<name>.c` against pkg-config `packages`; its path. */
+export function buildHelper(name: string, packages: string): string {
+  const output = join(mkdtempSync(join(tmpdir(), `velkaro-${name}-`)), name);
+  const flags = execFileSync('pkg-config', ['--cflags', '--libs', packages], { encoding: 'utf8' });
+  execFileSync('cc', [
+    '-o',
+    output,
+    join(import.meta.dirname, `${name}.c`),
+    ...flags.trim().split(/\s+/),
+  ]);
+  return output;
 }
 
 /** A fresh X server; Xvfb picks a free display number itself. */
