@@ -74,6 +74,25 @@ describe('the configuration record', () => {
     expect(await readShopConfig()).toEqual(config({ shopName: 'Nouveau', id }));
   });
 
+  it('stores the fields in one order, the key last, whatever order they were given in', async () => {
+    const fields = Object.entries({ ...config({ tvaPercentage: 20 }), id: 5 });
+    const given = Object.fromEntries(fields.reverse()) as unknown as ShopConfig;
+    const id = await writeShopConfig(given);
+    await writeShopConfig({ id: 1, ...config({ tvaPercentage: 12.5 }) });
+    expect(Object.keys((await db.config.get(id))!)).toEqual([
+      'shopName',
+      'shopAddress',
+      'shopPhone',
+      'shopNIF',
+      'shopSTAT',
+      'tvaPercentage',
+      'currency',
+      'logo',
+      'appBackgroundColor',
+      'id',
+    ]);
+  });
+
   it('reads and replaces only the record with the lowest id when a restore left several', async () => {
     await db.config.bulkPut([
       config({ id: 7, shopName: 'sept' }),

@@ -17,14 +17,34 @@ export function readShopConfig(): Promise<ShopConfig | undefined> {
   return db.config.toCollection().first();
 }
 
+/** The fields of the record in the order in which it is stored, and so shown in a backup. */
+const configFields = [
+  'shopName',
+  'shopAddress',
+  'shopPhone',
+  'shopNIF',
+  'shopSTAT',
+  'tvaPercentage',
+  'currency',
+  'logo',
+  'appBackgroundColor',
+] as const satisfies readonly (keyof ShopConfig)[];
+
+/** The record with its fields in the stored order, the key last; absent fields are left out. */
+function inStoredOrder(config: ShopConfig, id: number | undefined): ShopConfig {
+  const record: Partial<ShopConfig> = {};
+  for (const field of configFields) {
+    if (config[field] !== undefined) Object.assign(record, { [field]: config[field] });
+  }
+  if (id !== undefined) record.id = id;
+  return record as ShopConfig;
+}
+
 /** Replaces the record in use whole (adds one when the store is empty); returns its id. */
 export async function writeShopConfig(config: ShopConfig): Promise<number> {
   return db.transaction('rw', db.config, async () => {
     const current = await readShopConfig();
-    const record: ShopConfig = { ...config };
-    if (current?.id !== undefined) record.id = current.id;
-    else delete record.id;
-    return db.config.put(record);
+    return db.config.put(inStoredOrder(config, current?.id));
   });
 }
 
