@@ -3,6 +3,7 @@
 import { db } from '../database/db';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { formatDateTime } from '../database/format';
+import { readNumber } from '../database/readRecord';
 import { parseNumberText, readNumberField } from '../ui/numberText';
 import { readDayField } from '../ui/dayText';
 import { localToday, utcMidnight } from '../database/days';
@@ -12,10 +13,8 @@ import { displayUnit } from './units';
 
 export const todayIsoDate = (): string => localToday();
 
-export function numberOrZero(value: unknown): number {
-  const number = Number(value);
-  return Number.isFinite(number) ? number : 0;
-}
+/** A figure as the screens read it: "1 000" is a thousand, what reads as no number is 0. */
+export const numberOrZero = readNumber;
 
 /** A stock of at least one purchase unit counts in purchase units, otherwise in sale units. */
 export function inventoryQuantity(product: Product): { quantity: number; unit: string } {

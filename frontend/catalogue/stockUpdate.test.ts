@@ -204,3 +204,141 @@ describe('applying an update', () => {
     expect(await db.activityLogs.count()).toBe(0);
   });
 });
+
+describe('an update of a product stored by an earlier build or another tool', () => {
+  beforeEach(async () => {
+    localStorage.clear();
+    await clearStores();
+  });
+
+  const soap = { name: 'Savon', unit: 'autre', otherUnit: 'PIÈCE', buyPrice: 400, sellPrice: 500 };
+  const store = (record: object) => db.table('products').add(record) as Promise<number>;
+
+  // The stored record, the update, then what the product and its movement hold afterwards.
+  it.each<[string, object, StockUpdateInput, object, object]>([
+    [
+      'a stock stored as text is added to as a number',
+      { ...soap, currentStock: '12' },
+      input('UNITS', '5'),
+      { currentStock: 17 },
+      { previousStock: 12, quantityAdded: 5, newStock: 17 },
+    ],
+    [
+      'a stock grouped the French way',
+      { ...soap, currentStock: '1 000' },
+      input('UNITS', '5'),
+      { currentStock: 1005 },
+      { previousStock: 1000, newStock: 1005 },
+    ],
+    [
+      'a total corrected from a stock stored as text',
+      { ...soap, currentStock: '12' },
+      input('SET_TOTAL', '20'),
+      { currentStock: 20 },
+      { previousStock: 12, quantityAdded: 8, newStock: 20 },
+    ],
+    [
+      'no stock at all counts as 0',
+      { ...soap },
+      input('UNITS', '5'),
+      { currentStock: 5 },
+      { previousStock: 0, newStock: 5 },
+    ],
+    [
+      'no content and no package price (null) keep the buy price',
+      { ...soap, currentStock: 3, purchaseUnitQuantity: null, packageBuyPrice: null },
+      input('UNITS', '1'),
+      { buyPrice: 400, currentStock: 4 },
+      { costPriceAtTime: 400 },
+    ],
+    [
+      'an empty content is no content, as the dialog shows it',
+      { ...soap, currentStock: 3, purchaseUnitQuantity: '', packageBuyPrice: 60000 },
+      input('UNITS', '1'),
+      { buyPrice: 400 },
+      { costPriceAtTime: 400 },
+    ],
+    [
+      'a bulk product whose figures are all text',
+      {
+        ...soap,
+        otherUnit: 'KG',
+        currentStock: '100',
+        purchaseUnit: 'SAC',
+        purchaseUnitQuantity: '50',
+        packageBuyPrice: '60 000',
+        buyPrice: '1200',
+        sellPrice: '1 500',
+      },
+      input('PACKAGES', '2'),
+      { currentStock: 200, buyPrice: 1200, packageBuyPrice: 60000 },
+      { quantityAdded: 100, costPriceAtTime: 1200, sellPriceAtTime: 1500 },
+    ],
+    [
+      'an unreadable stock is mended by a correction of the total, from the 0 shown',
+      { ...soap, currentStock: 'beaucoup' },
+      input('SET_TOTAL', '20'),
+      { currentStock: 20 },
+      { previousStock: 0, quantityAdded: 20, newStock: 20 },
+    ],
+  ])('%s', async (_case, record, update, product, movement) => {
+    const id = await store(record);
+    const outcome = await applyStockUpdate(id, update);
+    expect(outcome.ok).toBe(true);
+    const stored = await db.products.get(id);
+    const [written] = await db.stockMovements.toArray();
+    expect(stored).toMatchObject(product);
+    expect(written).toMatchObject(movement);
+    for (const value of [
+      stored!.currentStock,
+      stored!.buyPrice,
+      written.previousStock,
+      written.quantityAdded,
+      written.newStock,
+      written.costPriceAtTime,
+      written.sellPriceAtTime,
+    ]) {
+      expect(Number.isFinite(value)).toBe(true);
+    }
+  });
+
+  it.each<[string, object, StockUpdateInput, string]>([
+    [
+      'an unreadable stock, added to',
+      { ...soap, currentStock: 'beaucoup' },
+      input('UNITS', '5'),
+      'Valeur enregistrée illisible pour le stock du produit « Savon » : « beaucoup ». Rien n’a été enregistré. Corrigez-le avec « Corriger le total ».',
+    ],
+    [
+      'a stock whose dot may mean a thousand',
+      { ...soap, currentStock: '1.500' },
+      input('UNITS', '5'),
+      'Valeur enregistrée illisible pour le stock du produit « Savon » : « 1.500 ». Rien n’a été enregistré. Corrigez-le avec « Corriger le total ».',
+    ],
+    [
+      'an unreadable sell price',
+      { ...soap, currentStock: 3, sellPrice: { prix: 500 } },
+      input('UNITS', '1'),
+      'Valeur enregistrée illisible pour le prix de vente du produit « Savon » : « {"prix":500} ». Rien n’a été enregistré.',
+    ],
+    [
+      'an unreadable content',
+      { ...soap, currentStock: 3, purchaseUnitQuantity: 'cinquante', packageBuyPrice: 60000 },
+      input('UNITS', '1'),
+      'Valeur enregistrée illisible pour la contenance du produit « Savon » : « cinquante ». Rien n’a été enregistré.',
+    ],
+    [
+      'a buy price stored as no finite number',
+      { ...soap, currentStock: 3, buyPrice: Number.NaN },
+      input('UNITS', '1'),
+      'Valeur enregistrée illisible pour le prix d’achat du produit « Savon » : « NaN ». Rien n’a été enregistré.',
+    ],
+  ])('refuses %s and writes nothing', async (_case, record, update, message) => {
+    const id = await store(record);
+    const before = await db.products.get(id);
+    await expect(applyStockUpdate(id, update)).resolves.toEqual({ ok: false, message });
+    expect(await db.products.get(id)).toEqual(before);
+    expect(await db.stockMovements.count()).toBe(0);
+    expect(await db.activityLogs.count()).toBe(0);
+  });
+});

@@ -5,6 +5,12 @@ import { logActivity } from '../database/activityLog';
 import { db } from '../database/db';
 import { outcomeOf, Refusal, type Outcome } from '../database/outcome';
 import { parseNumberText, readNumberField } from '../ui/numberText';
+import {
+  figureForWrite,
+  optionalFigureForWrite,
+  unreadableValueMessage,
+} from '../database/readForWrite';
+import { readFigure, readObject, readProduct } from '../database/readRecord';
 import { type Product, StockMovementType } from '../database/records';
 import { applyStockChanges } from './stockChanges';
 import { roundPrice, roundStock } from './rounding';
@@ -85,6 +91,47 @@ export function planStockUpdate(product: Product, input: StockUpdateInput): Stoc
 }
 
 /**
+ * The stored product as an update computes from it: each figure it needs read as the dialog
+ * shows it ("12" and "1 000" are numbers, an empty content means no content); a figure that
+ * cannot be read refuses the update. A correction of the total needs no stock before it: an
+ * unreadable stock is corrected from the 0 the dialog shows, which is the way to mend it.
+ */
+export function productForStockUpdate(record: unknown, input: StockUpdateInput): Product {
+  const shown = readProduct(record);
+  const stored = readObject(record);
+  const named = (what: string) => `${what} du produit « ${shown.name} »`;
+
+  let currentStock = 0;
+  if (readFigure(stored.currentStock).kind === 'unreadable') {
+    if (input.mode !== 'SET_TOTAL') {
+      const what = named('le stock');
+      throw new Refusal(
+        `${unreadableValueMessage(what, stored.currentStock)} Corrigez-le avec « Corriger le total ».`,
+      );
+    }
+  } else {
+    currentStock = figureForWrite(stored.currentStock, named('le stock'));
+  }
+  const product: Product = {
+    ...shown,
+    currentStock,
+    sellPrice: figureForWrite(stored.sellPrice, named('le prix de vente')),
+    purchaseUnitQuantity: optionalFigureForWrite(
+      stored.purchaseUnitQuantity,
+      named('la contenance'),
+    ),
+  };
+  const newPrice = input.mode === 'PACKAGES' && input.newPackagePrice.trim() !== '';
+  product.packageBuyPrice = newPrice
+    ? undefined
+    : optionalFigureForWrite(stored.packageBuyPrice, named('le prix d’achat en gros'));
+  // The buy price stays as stored unless the package price and the content give it again.
+  const repriced = hasContent(product) && (newPrice || product.packageBuyPrice !== undefined);
+  if (!repriced) product.buyPrice = figureForWrite(stored.buyPrice, named('le prix d’achat'));
+  return product;
+}
+
+/**
  * Applies the update to the product as stored when the transaction runs, so that two quick
  * validations never both start from the same stale stock. A refusal writes nothing.
  */
@@ -95,8 +142,9 @@ export async function applyStockUpdate(
   const userId = getCurrentUser()?.id;
   const outcome = await outcomeOf(() =>
     db.transaction('rw', db.products, db.stockMovements, async (tx) => {
-      const product = await db.products.get(productId);
-      if (!product) throw new Refusal("Ce produit n'existe plus.");
+      const record = await db.products.get(productId);
+      if (!record) throw new Refusal("Ce produit n'existe plus.");
+      const product = productForStockUpdate(record, input);
       const plan = planStockUpdate(product, input);
       await applyStockChanges(
         tx,

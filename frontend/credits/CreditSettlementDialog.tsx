@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { formatMoney } from '../database/format';
 import { readText } from '../database/readRecord';
 import { alertDialog } from '../ui/dialogs';
+import { numberFieldText } from '../ui/numberText';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { AccountingChoice } from './AccountingChoice';
 import type { CreditRow } from './creditRows';
@@ -25,7 +26,7 @@ export function CreditSettlementDialog({
 }) {
   const shownRemaining = row.remaining;
   const [values, setValues] = useState<SettlementFieldValues>({
-    amountText: String(shownRemaining),
+    amountText: numberFieldText(shownRemaining),
     nextPaymentDay: '',
     reason: '',
   });

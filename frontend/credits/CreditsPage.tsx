@@ -3,6 +3,7 @@ import { Plus } from 'lucide-react';
 import { useState } from 'react';
 import { CreditType } from '../database/enums';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { outcomeOf } from '../database/outcome';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { useVirtualRows } from '../ui/useVirtualRows';
 import { useSaveOnce } from '../ui/useSaveOnce';
@@ -86,9 +87,13 @@ export function CreditsPage() {
           : 'Enregistrer cette nouvelle dette individuelle ?';
       if (!(await confirmDialog(question))) return;
       try {
-        if (editingId !== undefined) await changeCredit(editingId, input.value);
-        else await createCredit(input.value);
-        closeForm();
+        const saved = await outcomeOf(() =>
+          editingId !== undefined
+            ? changeCredit(editingId, input.value)
+            : createCredit(input.value),
+        );
+        if (saved.ok) closeForm();
+        else await alertDialog(saved.message);
       } catch (error) {
         console.error(error);
       }
@@ -100,7 +105,8 @@ export function CreditsPage() {
       const question = 'Supprimer cette dette individuelle et corriger le solde du contact ?';
       if (!(await confirmDialog(question))) return;
       try {
-        await deleteCredit(row.credit);
+        const deleted = await outcomeOf(() => deleteCredit(row.credit));
+        if (!deleted.ok) await alertDialog(deleted.message);
       } catch (error) {
         console.error(error);
       }

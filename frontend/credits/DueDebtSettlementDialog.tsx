@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { formatMoney } from '../database/format';
 import { readText } from '../database/readRecord';
 import { alertDialog } from '../ui/dialogs';
+import { numberFieldText } from '../ui/numberText';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { AccountingChoice } from './AccountingChoice';
 import type { DueCreditAlert } from './dueAlerts';
@@ -31,7 +32,7 @@ export function DueDebtSettlementDialog({
 }) {
   const remaining = alert.remaining;
   const [values, setValues] = useState<SettlementFieldValues>({
-    amountText: String(remaining),
+    amountText: numberFieldText(remaining),
     nextPaymentDay: '',
     reason: '',
   });

@@ -18,6 +18,20 @@ test.each([
   });
 });
 
+test('refuses an amount whose dot may mean a thousand, by the field’s name', () => {
+  expect(readCreditForm({ ...filled, amountText: '150.000' }, contacts)).toEqual({
+    ok: false,
+    message: '« Montant initial (Ar) » : le point est ambigu, écrivez 150 000 ou 150,5.',
+  });
+  expect(readCreditForm({ ...filled, amountText: '1.5' }, contacts)).toMatchObject({
+    value: { amount: 1.5 },
+  });
+  // A stored amount with three decimals is filled in with a comma, so it reads back unchanged.
+  const fields = formFromCredit({ contactId: 4, amount: 1500.125 } as Credit);
+  expect(fields.amountText).toBe('1500,125');
+  expect(readCreditForm(fields, contacts)).toMatchObject({ value: { amount: 1500.125 } });
+});
+
 test('a due day with an emptied time is due at 08:00 local time; a past day is accepted', () => {
   const outcome = readCreditForm({ ...filled, dueDay: '2026-12-16', dueTime: '' }, contacts);
   expect(outcome).toEqual({
@@ -60,5 +74,10 @@ test('opening a debt due at 01:30 local time and saving it unchanged keeps the d
 
 test('a malformed stored debt opens the form with usable fields', () => {
   const odd = { contactId: 'x', type: 7, amount: 'n/a', dueDate: 'jamais', description: null };
-  expect(formFromCredit(odd as unknown as Credit)).toEqual({ ...emptyCreditForm, amountText: '0' });
+  // A type outside the two counts as the supplier direction, everywhere.
+  expect(formFromCredit(odd as unknown as Credit)).toEqual({
+    ...emptyCreditForm,
+    type: 'CREDIT_FOURNISSEUR',
+    amountText: '0',
+  });
 });

@@ -2,8 +2,9 @@
 // into what `createCredit` / `changeCredit` take.
 import { CreditType } from '../database/enums';
 import { refused, succeeded, type Outcome } from '../database/outcome';
-import { readDate, readNumber, readText } from '../database/readRecord';
-import { parseNumberText } from '../ui/numberText';
+import { readNumberText } from '../database/numberText';
+import { readDate, readKey, readNumber, readText } from '../database/readRecord';
+import { ambiguousNumberMessage, numberFieldText, parseNumberText } from '../ui/numberText';
 import { readDayField } from '../ui/dayText';
 import { readTimeField } from '../ui/timeText';
 import type { CreditInput } from './credits';
@@ -41,16 +42,22 @@ export function shownOriginalAmount(credit: Partial<Credit>): number {
   return readNumber(credit.originalAmount) || readNumber(credit.amount);
 }
 
-/** The form filled from a stored debt, whatever odd values it holds. */
+/**
+ * The form filled from a stored debt, whatever odd values it holds. A type other than
+ * "CREDIT_CLIENT" (another case, a word of another tool) counts for the balance, the list's
+ * colours and a settlement's journal entry as the other direction, so the form shows it so
+ * too, and an unchanged save moves no balance.
+ */
 export function formFromCredit(credit: Partial<Credit>): CreditFormFields {
   const due = readDate(credit.dueDate);
+  const contactId = readKey(credit.contactId);
   return {
-    contactId: typeof credit.contactId === 'number' ? String(credit.contactId) : '',
+    contactId: contactId === undefined ? '' : String(contactId),
     type:
-      credit.type === CreditType.SUPPLIER_CREDIT
-        ? CreditType.SUPPLIER_CREDIT
-        : CreditType.CUSTOMER_CREDIT,
-    amountText: String(shownOriginalAmount(credit)),
+      credit.type === CreditType.CUSTOMER_CREDIT
+        ? CreditType.CUSTOMER_CREDIT
+        : CreditType.SUPPLIER_CREDIT,
+    amountText: numberFieldText(shownOriginalAmount(credit)),
     description: readText(credit.description),
     dueDay: due ? localToday(due) : '',
     dueTime: due ? localTimeOf(due) : defaultDueTime,
@@ -66,6 +73,9 @@ export function readCreditForm(
   contacts: readonly Contact[],
 ): Outcome<CreditInput> {
   const contactId = Number(fields.contactId);
+  if (readNumberText(fields.amountText).kind === 'ambiguous') {
+    return refused(ambiguousNumberMessage('Montant initial (Ar)'));
+  }
   const amount = parseNumberText(fields.amountText);
   const known = fields.contactId !== '' && contacts.some((contact) => contact.id === contactId);
   if (!known || amount === undefined || !Number.isFinite(amount) || amount <= 0)

@@ -2,6 +2,7 @@
 // as the table has drawn so far, with the contacts of those debts, so the first rows show at
 // once however many debts and contacts the shop has.
 import { db } from '../database/db';
+import { readKeys } from '../database/readRecord';
 import type { Contact, Credit } from '../database/records';
 import type { CreditFilter } from './creditRows';
 
@@ -25,9 +26,7 @@ export async function latestCredits(filter: CreditFilter, limit: number): Promis
       ? db.credits.orderBy('date').count()
       : db.credits.where('type').equals(filter).count(),
   ]);
-  const ids = [
-    ...new Set(credits.map((credit) => credit.contactId).filter((id) => typeof id === 'number')),
-  ];
+  const ids = readKeys(credits.map((credit) => credit.contactId));
   const found = await db.contacts.bulkGet(ids);
   const contacts = new Map<number, Contact>();
   found.forEach((contact, index) => {

@@ -1,7 +1,7 @@
 // What the debts page shows for each stored debt, read safely from whatever the record holds.
 import { CreditType } from '../database/enums';
 import { formatDateTime } from '../database/format';
-import { readDate, readText } from '../database/readRecord';
+import { readDate, readKey, readText } from '../database/readRecord';
 import { shownOriginalAmount } from './creditForm';
 import { creditPaid, creditRemaining } from './credits';
 import { CreditStatus, type Contact, type Credit } from '../database/records';
@@ -64,7 +64,8 @@ export function contactNameOf(
   contactId: unknown,
   fallback: string,
 ): string {
-  const contact = typeof contactId === 'number' ? contactsById.get(contactId) : undefined;
+  const key = readKey(contactId);
+  const contact = key === undefined ? undefined : contactsById.get(key);
   return contact ? readText(contact.name) : fallback;
 }
 

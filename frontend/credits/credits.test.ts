@@ -9,7 +9,10 @@ import {
   creditRemaining,
   deleteCredit,
 } from './credits';
+import { outcomeOf } from '../database/outcome';
 import type { Credit } from '../database/records';
+import { formFromCredit, readCreditForm } from './creditForm';
+import { pageSettlementChecks, recordSettlement } from './settlement';
 
 // The first opening seeds the accounts with slow password hashes: allow for a busy machine.
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
@@ -215,5 +218,167 @@ describe('deleting', () => {
     expect(await balanceOf(customer)).toBe(0);
     expect(await db.credits.count()).toBe(0);
     await expect(deleteCredit({})).resolves.toBe(false);
+  });
+});
+
+describe('debts and contacts stored by an earlier build or another tool', () => {
+  type Action = 'create 500' | 'edit unchanged' | 'delete' | 'settle 400';
+
+  // The page's ways in: the form filled from the stored debt, the dialog's typed amount.
+  async function act(action: Action, creditId: number, contactId: number) {
+    const contacts = await db.contacts.toArray();
+    const stored = (await db.credits.get(creditId))!;
+    switch (action) {
+      case 'create 500':
+        return outcomeOf(() =>
+          createCredit({ contactId, type: 'CREDIT_CLIENT', amount: 500, description: '' }),
+        );
+      case 'edit unchanged': {
+        const input = readCreditForm(formFromCredit(stored), contacts);
+        if (!input.ok) return input;
+        return outcomeOf(() => changeCredit(creditId, input.value));
+      }
+      case 'delete':
+        return outcomeOf(() => deleteCredit(stored));
+      case 'settle 400':
+        return recordSettlement(
+          {
+            creditId,
+            amountText: '400',
+            nextPaymentDay: '',
+            reason: '',
+            withAccounting: false,
+            contactName: 'Rabe',
+          },
+          pageSettlementChecks,
+        );
+    }
+  }
+
+  /** A contact and its debt; the debt's fields may depend on the contact's id. */
+  async function storedDebt(
+    credit: object | ((contactId: number) => object),
+    balance: unknown = 1000,
+  ) {
+    const contactId = (await db.table('contacts').add({
+      name: 'Rabe',
+      type: 'CLIENT',
+      balance,
+    })) as number;
+    const creditId = (await db.table('credits').add({
+      contactId,
+      type: 'CREDIT_CLIENT',
+      amount: 1000,
+      originalAmount: 1000,
+      remainingAmount: 1000,
+      date: new Date(),
+      status: 'PENDING',
+      description: '',
+      paymentHistory: [],
+      ...(typeof credit === 'function' ? credit(contactId) : credit),
+    })) as number;
+    return { contactId, creditId };
+  }
+
+  test.each<
+    [string, object | ((contactId: number) => object), unknown, Action, number, object | undefined]
+  >([
+    ['a balance stored as text, settled', {}, '1 000', 'settle 400', 600, { remainingAmount: 600 }],
+    ['a balance stored as text, debited', {}, '1 000', 'create 500', 1500, undefined],
+    [
+      'amounts stored as text, deleted',
+      { remainingAmount: '1 000' },
+      '1 500',
+      'delete',
+      500,
+      undefined,
+    ],
+    [
+      'amounts and a payment stored as text, saved unchanged',
+      {
+        amount: '600',
+        originalAmount: '1 000',
+        remainingAmount: '600',
+        paymentHistory: [{ amount: '400', paymentDate: new Date() }],
+        status: 'PARTIAL',
+      },
+      600,
+      'edit unchanged',
+      600,
+      { originalAmount: 1000, remainingAmount: 600, amount: 600, status: 'PARTIAL' },
+    ],
+    [
+      // Shown in the other direction's colours, and in the form as a supplier debt.
+      'a type in another case, saved unchanged',
+      { type: 'credit_client' },
+      1000,
+      'edit unchanged',
+      1000,
+      { type: 'CREDIT_FOURNISSEUR', remainingAmount: 1000 },
+    ],
+    [
+      'a contact reference stored as text',
+      (contactId: number) => ({ contactId: String(contactId) }),
+      1000,
+      'settle 400',
+      600,
+      {},
+    ],
+  ])('%s', async (_case, credit, balance, action, newBalance, newCredit) => {
+    const { contactId, creditId } = await storedDebt(credit, balance);
+    const outcome = await act(action, creditId, contactId);
+    expect(outcome).toMatchObject({ ok: true });
+    expect(await balanceOf(contactId)).toBe(newBalance);
+    if (newCredit) expect(await db.credits.get(creditId)).toMatchObject(newCredit);
+  });
+
+  test.each<[string, object, unknown, Action, string]>([
+    [
+      'a payment history stored as text, settled',
+      { paymentHistory: '[{"amount":400}]' },
+      1000,
+      'settle 400',
+      'Valeur enregistrée illisible pour l’historique des paiements de cette dette : « [{"amount":400}] ». Rien n’a été enregistré.',
+    ],
+    [
+      'a payment history stored as text, changed',
+      { paymentHistory: 'rien' },
+      1000,
+      'edit unchanged',
+      'Valeur enregistrée illisible pour l’historique des paiements de cette dette : « rien ». Rien n’a été enregistré.',
+    ],
+    [
+      'a payment whose amount reads as no number, changed',
+      { paymentHistory: [{ amount: 'quatre cents' }] },
+      1000,
+      'edit unchanged',
+      'Valeur enregistrée illisible pour un paiement de cette dette : « quatre cents ». Rien n’a été enregistré.',
+    ],
+    [
+      'a remaining amount that reads as no number, deleted',
+      { remainingAmount: '1.000' },
+      1000,
+      'delete',
+      'Valeur enregistrée illisible pour le montant restant de cette dette : « 1.000 ». Rien n’a été enregistré.',
+    ],
+    [
+      'a contact reference that reads as no key, settled',
+      { contactId: 'Rabe' },
+      1000,
+      'settle 400',
+      'Valeur enregistrée illisible pour le contact de cette dette : « Rabe ». Rien n’a été enregistré.',
+    ],
+    [
+      'a balance that reads as no number, debited',
+      {},
+      'beaucoup',
+      'create 500',
+      'Valeur enregistrée illisible pour le solde du contact « Rabe » : « beaucoup ». Rien n’a été enregistré.',
+    ],
+  ])('refuses %s and writes nothing', async (_case, credit, balance, action, message) => {
+    const { contactId, creditId } = await storedDebt(credit, balance);
+    const before = [await db.credits.toArray(), await db.contacts.toArray()];
+    await expect(act(action, creditId, contactId)).resolves.toEqual({ ok: false, message });
+    expect([await db.credits.toArray(), await db.contacts.toArray()]).toEqual(before);
   });
 });

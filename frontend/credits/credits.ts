@@ -3,29 +3,60 @@
 import type { Transaction } from 'dexie';
 import { db } from '../database/db';
 import { CreditType } from '../database/enums';
+import { Refusal } from '../database/outcome';
+import {
+  figureForWrite,
+  keyForWrite,
+  listForWrite,
+  unreadableValueMessage,
+} from '../database/readForWrite';
+import { readList, readNumber, readObject, readText } from '../database/readRecord';
 import { type Contact, CreditStatus, type Credit, type CreditPayment } from '../database/records';
 
 type StoredCredit = Partial<Pick<Credit, 'amount' | 'remainingAmount' | 'paymentHistory'>>;
 
+// `remainingAmount` when present (not missing or null), else `amount`.
+const remainingField = (credit: StoredCredit): unknown => credit.remainingAmount ?? credit.amount;
+
 /**
- * What is still owed: `remainingAmount`, else `amount`, else 0 (a stored 0 stays 0). A stored
- * value that reads as no number counts as 0, so that no payment can be booked against it.
+ * What is still owed, as the screens show it: `remainingAmount`, else `amount`, else 0 (a
+ * stored 0 stays 0). A stored value that reads as no number counts as 0, so that no payment
+ * can be booked against it.
  */
 export function creditRemaining(credit: StoredCredit): number {
-  return finiteOrZero(credit.remainingAmount ?? credit.amount ?? 0);
+  return readNumber(remainingField(credit));
 }
 
-function finiteOrZero(value: unknown): number {
-  const number = typeof value === 'number' || typeof value === 'string' ? Number(value) : NaN;
-  return Number.isFinite(number) ? number : 0;
-}
-
-/** The sum of the part payments made on the credit. */
+/** The sum of the part payments made on the credit, as the screens show it. */
 export function creditPaid(credit: StoredCredit): number {
-  const history: Partial<CreditPayment>[] = Array.isArray(credit.paymentHistory)
-    ? credit.paymentHistory
-    : [];
-  return history.reduce((sum, payment) => sum + finiteOrZero(payment?.amount ?? 0), 0);
+  return readList(credit.paymentHistory).reduce<number>(
+    (sum, payment) => sum + readNumber(readObject(payment).amount),
+    0,
+  );
+}
+
+/** What remains, for a write that computes from it; an unreadable amount refuses the write. */
+export function remainingForWrite(credit: StoredCredit): number {
+  return figureForWrite(remainingField(credit), 'le montant restant de cette dette');
+}
+
+/** The payment history, for a write that keeps it; a history that is no list refuses the write. */
+export function historyForWrite(credit: StoredCredit): CreditPayment[] {
+  return listForWrite<CreditPayment>(
+    credit.paymentHistory,
+    'l’historique des paiements de cette dette',
+  );
+}
+
+/** What was paid, for a write that computes from it; an unreadable payment refuses the write. */
+function paidForWrite(credit: StoredCredit): number {
+  return historyForWrite(credit).reduce<number>((sum, payment) => {
+    const what = 'un paiement de cette dette';
+    if (typeof payment !== 'object' || payment === null) {
+      throw new Refusal(unreadableValueMessage(what, payment));
+    }
+    return sum + figureForWrite(payment.amount, what);
+  }, 0);
 }
 
 /** What a credit of this type and remaining amount adds to its contact's balance. */
@@ -50,19 +81,24 @@ export interface CreditInput {
   date?: Date;
 }
 
-/** Adds `delta` to a contact's balance when the contact exists, inside the caller's transaction. */
+/**
+ * Adds `delta` to a contact's balance when the contact exists, inside the caller's transaction.
+ * A contact reference or a balance that cannot be read refuses the whole write.
+ */
 export async function moveContactBalance(
   tx: Transaction,
   contactId: unknown,
   delta: number,
 ): Promise<void> {
-  // A malformed stored credit may name no usable contact key.
-  if (typeof contactId !== 'number' || !Number.isFinite(contactId)) return;
+  // A credit may name no contact, or one deleted since: no balance to correct then.
+  const key = keyForWrite(contactId, 'le contact de cette dette');
+  if (key === undefined) return;
   const contacts = tx.table<Contact, number>('contacts');
-  const contact = await contacts.get(contactId);
+  const contact = await contacts.get(key);
   if (!contact) return;
-  const balance = Number(contact.balance ?? 0) || 0;
-  await contacts.update(contactId, { balance: balance + delta });
+  const what = `le solde du contact « ${readText(contact.name)} »`;
+  const balance = figureForWrite(contact.balance, what);
+  await contacts.update(key, { balance: balance + delta });
 }
 
 function newCredit(input: CreditInput): Credit {
@@ -91,22 +127,26 @@ export async function addCredit(tx: Transaction, input: CreditInput): Promise<nu
   return id;
 }
 
-/** Records a new debt and books its effect on the contact's balance. Returns the new id. */
+/**
+ * Records a new debt and books its effect on the contact's balance; returns the new id. A
+ * balance that cannot be read throws a `Refusal`, and nothing is stored.
+ */
 export function createCredit(input: CreditInput): Promise<number> {
   return db.transaction('rw', db.credits, db.contacts, (tx) => addCredit(tx, input));
 }
 
 /**
  * Changes a debt. The stored credit is read inside the transaction, so a repeated change
- * starts from what the first one wrote. A credit deleted meanwhile is recorded anew.
+ * starts from what the first one wrote. A credit deleted meanwhile is recorded anew. A stored
+ * amount, payment, contact or balance that cannot be read throws a `Refusal`: nothing changes.
  */
 export function changeCredit(id: number, input: CreditInput): Promise<number> {
   return db.transaction('rw', db.credits, db.contacts, async (tx) => {
     const stored = await db.credits.get(id);
     if (!stored) return addCredit(tx, input);
 
-    const oldRemaining = creditRemaining(stored);
-    const paid = creditPaid(stored);
+    const oldRemaining = remainingForWrite(stored);
+    const paid = paidForWrite(stored);
     const remaining = Math.max(0, input.amount - paid);
     const status = creditStatusFor(remaining, paid);
 
@@ -132,7 +172,7 @@ export function changeCredit(id: number, input: CreditInput): Promise<number> {
 /**
  * Deletes a debt and takes its effect off the contact's balance, from the amounts stored
  * at that moment: a credit already deleted changes nothing, so a repeated delete never
- * corrects a balance twice.
+ * corrects a balance twice. An unreadable amount, contact or balance throws a `Refusal`.
  */
 export function deleteCredit(credit: Pick<Credit, 'id'>): Promise<boolean> {
   const id = credit.id;
@@ -143,7 +183,7 @@ export function deleteCredit(credit: Pick<Credit, 'id'>): Promise<boolean> {
     await moveContactBalance(
       tx,
       stored.contactId,
-      -balanceEffect(stored.type, creditRemaining(stored)),
+      -balanceEffect(stored.type, remainingForWrite(stored)),
     );
     await db.credits.delete(id);
     return true;

@@ -1,6 +1,6 @@
 // The debts whose due moment has passed and that are not fully paid, announced above every page.
 import { db } from '../database/db';
-import { readDate, readText } from '../database/readRecord';
+import { readDate, readKey, readKeys, readText } from '../database/readRecord';
 import { creditRemaining } from './credits';
 import { CreditStatus, type Contact, type Credit } from '../database/records';
 
@@ -60,11 +60,7 @@ export async function readOpenCredits(limit = Infinity): Promise<OpenCreditReadi
       for (const contact of everyContact)
         if (contact.id !== undefined) byId.set(contact.id, contact);
     } else {
-      const ids = [
-        ...new Set(
-          dated.map(({ credit }) => credit.contactId).filter((id) => typeof id === 'number'),
-        ),
-      ];
+      const ids = readKeys(dated.map(({ credit }) => credit.contactId));
       const contacts = await db.contacts.bulkGet(ids);
       contacts.forEach((contact, index) => {
         if (contact) byId.set(ids[index], contact);
@@ -72,7 +68,7 @@ export async function readOpenCredits(limit = Infinity): Promise<OpenCreditReadi
     }
     const credits = dated.map(({ credit, dueTime }) => ({
       ...credit,
-      contactName: readText(byId.get(credit.contactId)?.name) || unknownContactName,
+      contactName: readText(byId.get(readKey(credit.contactId) ?? -1)?.name) || unknownContactName,
       remaining: creditRemaining(credit),
       dueTime,
     }));

@@ -130,6 +130,20 @@ describe('refusals write nothing', () => {
     ['page: negative', page, { amountText: '-5' }, true, pageAmount],
     ['page: no shift, amount checked first', page, { amountText: '20000' }, false, pageAmount],
     ['page: no shift', page, {}, false, page.noOpenShift],
+    [
+      'page: a dot that may mean a thousand',
+      page,
+      { amountText: '4.000' },
+      true,
+      '« Montant versé maintenant » : le point est ambigu, écrivez 150 000 ou 150,5.',
+    ],
+    [
+      'alert: a dot that may mean a thousand',
+      alert,
+      { amountText: '4.000' },
+      true,
+      '« Montant payé maintenant (Ar) » : le point est ambigu, écrivez 150 000 ou 150,5.',
+    ],
     ['alert: above the remaining', alert, { amountText: '10001' }, true, alertAmount],
     ['alert: negative', alert, { amountText: '-1' }, true, alertAmount],
     [
@@ -276,6 +290,10 @@ test('a malformed stored credit takes no payment and changes nothing', async () 
     pageSettlementChecks,
     now,
   );
-  expect(outcome).toEqual({ ok: false, message: pageSettlementChecks.amountRefusal(0) });
+  expect(outcome).toEqual({
+    ok: false,
+    message:
+      'Valeur enregistrée illisible pour le montant restant de cette dette : « beaucoup ». Rien n’a été enregistré.',
+  });
   expect(await stores()).toEqual(before);
 });

@@ -4,12 +4,12 @@
 import { db } from '../database/db';
 import { formatMoney } from '../database/format';
 import { outcomeOf, Refusal, type Outcome } from '../database/outcome';
-import { readList } from '../database/readRecord';
+import { readNumberText } from '../database/numberText';
 import { creditSettlementEntry } from '../reports/journal';
 import { currentOpenShift } from '../sales/shifts';
 import { readDayField } from '../ui/dayText';
-import { parseNumberText } from '../ui/numberText';
-import { balanceEffect, creditRemaining, moveContactBalance } from './credits';
+import { ambiguousNumberMessage, parseNumberText } from '../ui/numberText';
+import { balanceEffect, historyForWrite, moveContactBalance, remainingForWrite } from './credits';
 import { endOfLocalDay } from '../database/days';
 import { CreditStatus, type Credit, type CreditPayment } from '../database/records';
 
@@ -18,7 +18,8 @@ export interface SettlementChecks {
   shiftFirst: boolean;
   amountRefusal(remaining: number): string;
   noOpenShift: string;
-  /** The dialog's label of the next payment day, which names it in a refusal. */
+  /** The dialog's labels of the amount and the next payment day, which name them in a refusal. */
+  amountLabel: string;
   nextDayLabel: string;
 }
 
@@ -28,6 +29,7 @@ export const pageSettlementChecks: SettlementChecks = {
     `Saisissez un montant compris entre 0 et ${formatMoney(remaining)}.`,
   noOpenShift:
     'Aucune recette ouverte. Ouvrez une recette avant un règlement avec impact comptable.',
+  amountLabel: 'Montant versé maintenant',
   nextDayLabel: 'Date du prochain règlement',
 };
 
@@ -37,6 +39,7 @@ export const alertSettlementChecks: SettlementChecks = {
     `Montant invalide. Saisissez un montant entre 1 et ${String(remaining)} Ar.`,
   noOpenShift:
     'Aucune recette ouverte. Veuillez ouvrir une recette avant de régler avec impact comptable.',
+  amountLabel: 'Montant payé maintenant (Ar)',
   nextDayLabel: 'Date prévue du prochain règlement',
 };
 
@@ -79,10 +82,13 @@ export function recordSettlement(
       async (tx): Promise<SettlementResult> => {
         const stored = await db.credits.get(request.creditId);
         if (!stored) return 'gone';
-        const remaining = creditRemaining(stored);
+        const remaining = remainingForWrite(stored);
+        const history = historyForWrite(stored);
         const amount = typedAmount(request.amountText);
 
         const checkAmount = () => {
+          if (readNumberText(request.amountText).kind === 'ambiguous')
+            throw new Refusal(ambiguousNumberMessage(checks.amountLabel));
           if (!Number.isFinite(amount) || amount <= 0 || amount > remaining)
             throw new Refusal(checks.amountRefusal(remaining));
         };
@@ -113,7 +119,7 @@ export function recordSettlement(
           amount: newRemaining,
           remainingAmount: newRemaining,
           status: newRemaining <= 0 ? CreditStatus.PAID : CreditStatus.PARTIAL,
-          paymentHistory: [...readList<CreditPayment>(stored.paymentHistory), payment],
+          paymentHistory: [...history, payment],
         };
         if (nextDue) changes.dueDate = nextDue;
         await db.credits.update(request.creditId, changes);

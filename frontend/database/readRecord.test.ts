@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import {
   readDate,
+  readFigure,
+  readKey,
+  readKeys,
   readList,
   readManualInventory,
   readNumber,
@@ -8,6 +11,7 @@ import {
   readProduct,
   readPurchaseOrder,
   readText,
+  type StoredFigure,
 } from './readRecord';
 
 describe('reading odd stored values', () => {
@@ -35,6 +39,10 @@ describe('reading odd stored values', () => {
     [' 7 ', 7],
     ['', 0],
     ['douze', 0],
+    ['1 000', 1000],
+    ['12,5', 12.5],
+    ['150.000', 0],
+    ['1e5', 0],
     [Number.NaN, 0],
     [Infinity, 0],
     [null, 0],
@@ -44,6 +52,38 @@ describe('reading odd stored values', () => {
     [[3], 0],
   ])('readNumber(%j) is %d', (value, number) => {
     expect(readNumber(value)).toBe(number);
+  });
+
+  it.each<[unknown, StoredFigure]>([
+    [12, { kind: 'number', value: 12 }],
+    ['1\u202f000,5', { kind: 'number', value: 1000.5 }],
+    [undefined, { kind: 'absent' }],
+    [null, { kind: 'absent' }],
+    ['  ', { kind: 'absent' }],
+    ['150.000', { kind: 'unreadable' }],
+    ['abc', { kind: 'unreadable' }],
+    [Number.NaN, { kind: 'unreadable' }],
+    [-Infinity, { kind: 'unreadable' }],
+    [{}, { kind: 'unreadable' }],
+  ])(
+    'readFigure(%j) tells a figure, an absent one and one that reads as no number',
+    (value, figure) => {
+      expect(readFigure(value)).toEqual(figure);
+    },
+  );
+
+  it('reads references as whole numbers, from digits stored as text too', () => {
+    expect([5, ' 5 ', '12', 2.5, 'x', '-3', null, {}].map(readKey)).toEqual([
+      5,
+      5,
+      12,
+      undefined,
+      undefined,
+      undefined,
+      undefined,
+      undefined,
+    ]);
+    expect(readKeys([3, '3', 'x', 4])).toEqual([3, 4]);
   });
 
   it('reads lists, objects and dates without trusting their kind', () => {

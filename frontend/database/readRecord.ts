@@ -2,6 +2,7 @@
 // a hand-edited backup, a foreign tool). Pages show such values through these helpers and
 // never rewrite the record: what is stored stays as it was.
 import { ProductUnit } from './enums';
+import { readNumberText } from './numberText';
 import type { ManualInventory, Product, PurchaseOrder, PurchaseOrderStatus } from './records';
 
 /** A value shown as text: numbers and flags in their text form, objects as JSON. */
@@ -20,15 +21,56 @@ export function readText(value: unknown): string {
   }
 }
 
-/** A value as a number: numeric text gives its number, anything else that is not a finite number gives 0. */
-export function readNumber(value: unknown): number {
-  if (typeof value === 'number') return Number.isFinite(value) ? value : 0;
-  if (typeof value === 'string') {
-    const number = value.trim() === '' ? 0 : Number(value);
-    return Number.isFinite(number) ? number : 0;
+/**
+ * How a stored figure reads: a finite number stays; numeric text gives its number, written
+ * the French way too ("1 000", "12,5", "12.5"); a flag gives 1 or 0. Absent means undefined,
+ * null or blank text. Anything else is unreadable: other text, a doubtful "150.000", a number
+ * that is not finite, an object.
+ */
+export type StoredFigure =
+  { kind: 'number'; value: number } | { kind: 'absent' } | { kind: 'unreadable' };
+
+export function readFigure(value: unknown): StoredFigure {
+  if (value === undefined || value === null) return { kind: 'absent' };
+  if (typeof value === 'number') {
+    return Number.isFinite(value) ? { kind: 'number', value } : { kind: 'unreadable' };
   }
-  if (typeof value === 'boolean') return value ? 1 : 0;
-  return 0;
+  if (typeof value === 'boolean') return { kind: 'number', value: value ? 1 : 0 };
+  if (typeof value === 'string') {
+    if (value.trim() === '') return { kind: 'absent' };
+    const reading = readNumberText(value);
+    return reading.kind === 'number' ? reading : { kind: 'unreadable' };
+  }
+  return { kind: 'unreadable' };
+}
+
+/** A value as a number: what `readFigure` reads, and 0 for anything absent or unreadable. */
+export function readNumber(value: unknown): number {
+  const figure = readFigure(value);
+  return figure.kind === 'number' ? figure.value : 0;
+}
+
+/**
+ * A stored reference to another record (a contact id): a whole number, or text of digits
+ * alone; undefined for anything else.
+ */
+export function readKey(value: unknown): number | undefined {
+  if (typeof value === 'number') return Number.isSafeInteger(value) ? value : undefined;
+  if (typeof value === 'string' && /^\s*\d+\s*$/.test(value)) {
+    const key = Number(value);
+    return Number.isSafeInteger(key) ? key : undefined;
+  }
+  return undefined;
+}
+
+/** The distinct readable keys among stored references, in first-seen order. */
+export function readKeys(values: readonly unknown[]): number[] {
+  const keys = new Set<number>();
+  for (const value of values) {
+    const key = readKey(value);
+    if (key !== undefined) keys.add(key);
+  }
+  return [...keys];
 }
 
 /** A value as a list: anything that is not a list counts as empty. */
@@ -53,7 +95,7 @@ export function readObject(value: unknown): Record<string, unknown> {
 const optionalText = (value: unknown): string | undefined =>
   value === undefined || value === null ? undefined : readText(value);
 const optionalNumber = (value: unknown): number | undefined =>
-  value === undefined || value === null ? undefined : readNumber(value);
+  readFigure(value).kind === 'absent' ? undefined : readNumber(value);
 const readId = (value: unknown): number | undefined =>
   typeof value === 'number' ? value : undefined;
 

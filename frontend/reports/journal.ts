@@ -1,6 +1,7 @@
 // The accounting journal: entries are only ever added, each by the change that causes it.
 import type { Collection } from 'dexie';
 import { db } from '../database/db';
+import { readNumber } from '../database/readRecord';
 import { CreditType, TransactionType } from '../database/enums';
 import {
   TransactionCategory,
@@ -110,12 +111,15 @@ export interface ShiftTakings {
   expenses: number;
 }
 
-/** Sums a shift's incomes (the opening fund left out) and expenses. */
+/**
+ * Sums a shift's incomes (the opening fund left out) and expenses, each amount read as the
+ * journal shows it (an amount that reads as no number shows, and counts, as 0).
+ */
 export function shiftTakings(entries: readonly FinancialTransaction[]): ShiftTakings {
   let incomes = 0;
   let expenses = 0;
   for (const entry of entries) {
-    const amount = Number(entry.amount ?? 0) || 0;
+    const amount = readNumber(entry.amount);
     if (entry.type === TransactionType.INCOME && !isOpeningFundCategory(entry.category)) {
       incomes += amount;
     } else if (entry.type === TransactionType.EXPENSE) {

@@ -4,6 +4,7 @@ import { CircleStop, History, Play, RefreshCw, type LucideIcon } from 'lucide-re
 import { useState } from 'react';
 import { formatDateTime, formatMoney } from '../database/format';
 import { ShiftStatus } from '../database/enums';
+import { readNumber } from '../database/readRecord';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
@@ -15,18 +16,19 @@ import {
   openShift,
   readFund,
   shiftClosing,
+  type ShiftClosing,
 } from './shifts';
 
-export function closingQuestion(closing: {
-  openBalance: number;
-  incomes: number;
-  expenses: number;
-  balance: number;
-}): string {
+export function closingQuestion(closing: ShiftClosing): string {
   return [
     'Fermer la recette actuelle ?',
     '',
     `Fond initial : ${formatMoney(closing.openBalance)}`,
+    ...(closing.unreadableFund === undefined
+      ? []
+      : [
+          `Fond initial enregistré illisible (« ${closing.unreadableFund} ») : compté pour 0 et non porté au journal.`,
+        ]),
     `Recettes hors fond : ${formatMoney(closing.incomes)}`,
     `Dépenses : ${formatMoney(closing.expenses)}`,
     `Solde de caisse calculé : ${formatMoney(closing.balance)}`,
@@ -106,7 +108,7 @@ export function ShiftPage() {
                     </p>
                     <p>
                       Fond de caisse initial:{' '}
-                      <strong>{formatMoney(openShiftRecord.openBalance ?? 0)}</strong>
+                      <strong>{formatMoney(readNumber(openShiftRecord.openBalance))}</strong>
                     </p>
                   </div>
                   <WideButton
@@ -199,10 +201,12 @@ function ShiftRow({ shift }: { shift: Shift }) {
         </p>
       </div>
       <div className="text-right">
-        <p className="text-slate-600">Fond initial : {formatMoney(shift.openBalance ?? 0)}</p>
+        <p className="text-slate-600">
+          Fond initial : {formatMoney(readNumber(shift.openBalance))}
+        </p>
         {!isOpen && (
           <p className="font-bold text-slate-800">
-            Solde clôturé : {formatMoney(shift.closeBalance ?? 0)}
+            Solde clôturé : {formatMoney(readNumber(shift.closeBalance))}
           </p>
         )}
       </div>

@@ -1,6 +1,7 @@
 import Dexie, { type Table } from 'dexie';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
+import { readProduct } from '../database/readRecord';
 import { saveSessionUser } from '../accounts/session';
 import type { Basket } from './basket';
 import { recordSale, saleFailedMessage } from './recordSale';
@@ -362,5 +363,84 @@ describe('a failure inside the transaction', () => {
     expect(await db.sales.count()).toBe(1);
     expect((await db.products.get(soap.id!))!.currentStock).toBe(0);
     expect(await db.stockMovements.count()).toBe(1);
+  });
+});
+
+describe('products and customers stored by an earlier build or another tool', () => {
+  // The basket holds the product as the sales screen shows it.
+  async function storedProduct(record: object) {
+    const id = (await db.table('products').add({ name: 'Riz', ...record })) as number;
+    return readProduct(await db.products.get(id));
+  }
+
+  test.each<[string, object, object]>([
+    [
+      'prices and stock stored as text',
+      { sellPrice: '2000', buyPrice: '1500', currentStock: '10' },
+      { priceAtSale: 2000, costAtSale: 1500, profitAtSale: 1000, newStock: 8 },
+    ],
+    [
+      'a price grouped the French way',
+      { sellPrice: '1 000', buyPrice: 600, currentStock: 10 },
+      { priceAtSale: 1000, costAtSale: 600, profitAtSale: 800, newStock: 8 },
+    ],
+    [
+      'no buy price at all',
+      { sellPrice: 2000, currentStock: 10 },
+      { priceAtSale: 2000, costAtSale: 0, profitAtSale: 4000, newStock: 8 },
+    ],
+  ])('%s: the sale is stored in numbers', async (_case, record, expected) => {
+    const product = await storedProduct(record);
+    const saleId = await recorded(saleForm([{ product, qty: 2 }]));
+    const [item] = await db.saleItems.toArray();
+    const [movement] = await db.stockMovements.toArray();
+    const { newStock, ...line } = expected as { newStock: number };
+    expect(item).toMatchObject(line);
+    expect((await db.products.get(product.id!))!.currentStock).toBe(newStock);
+    expect(movement).toMatchObject({ previousStock: 10, newStock, quantityAdded: -2 });
+    expect((await db.sales.get(saleId))!.totalAmount).toBe(item.priceAtSale * 2);
+    expect((await db.financialTransactions.toArray())[0].amount).toBe(item.priceAtSale * 2);
+  });
+
+  test('a credit sale adds its total to a balance stored as text', async () => {
+    const customerId = (await db.table('contacts').add({
+      name: 'Rakoto',
+      type: 'CLIENT',
+      balance: '1 000',
+    })) as number;
+    const product = await storedProduct({ sellPrice: 2000, buyPrice: 1500, currentStock: 10 });
+    await recorded(saleForm([{ product, qty: 2 }], { isCredit: true, customerId }));
+    expect((await db.contacts.get(customerId))!.balance).toBe(5000);
+  });
+
+  test.each<[string, object, object | undefined, string]>([
+    [
+      'a sell price that reads as no number',
+      { sellPrice: 'cher', buyPrice: 1500, currentStock: 10 },
+      undefined,
+      'Valeur enregistrée illisible pour le prix de vente du produit « Riz » : « cher ». Rien n’a été enregistré.',
+    ],
+    [
+      'a stock whose dot may mean a thousand',
+      { sellPrice: 2000, buyPrice: 1500, currentStock: '1.000' },
+      undefined,
+      'Valeur enregistrée illisible pour le stock du produit « Riz » : « 1.000 ». Rien n’a été enregistré.',
+    ],
+    [
+      'a customer balance that reads as no number',
+      { sellPrice: 2000, buyPrice: 1500, currentStock: 10 },
+      { name: 'Rakoto', type: 'CLIENT', balance: 'beaucoup' },
+      'Valeur enregistrée illisible pour le solde du contact « Rakoto » : « beaucoup ». Rien n’a été enregistré.',
+    ],
+  ])('refuses %s and writes nothing', async (_case, record, customer, message) => {
+    await openShiftForSale();
+    const product = await storedProduct(record);
+    const customerId = customer
+      ? ((await db.table('contacts').add(customer)) as number)
+      : undefined;
+    const form = saleForm([{ product, qty: 2 }], { isCredit: customer !== undefined, customerId });
+    const before = await snapshot();
+    await expect(recordSale(form)).resolves.toEqual({ ok: false, message });
+    expect(await snapshot()).toEqual(before);
   });
 });

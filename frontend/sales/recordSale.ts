@@ -18,6 +18,8 @@ import {
   StockMovementType,
 } from '../database/records';
 import { formatMoney } from '../database/format';
+import { figureForWrite } from '../database/readForWrite';
+import { readObject, readProduct } from '../database/readRecord';
 import { outcomeOf, Refusal, refused, succeeded, type Outcome } from '../database/outcome';
 import { readDayField } from '../ui/dayText';
 import { endOfLocalDay } from '../database/days';
@@ -89,7 +91,7 @@ export function stockRefusal(
 ): string | undefined {
   for (const [index, line] of basket.entries()) {
     const product = stored[index];
-    if (!product || line.qty - Number(product.currentStock) > quantityTolerance) {
+    if (!product || line.qty - product.currentStock > quantityTolerance) {
       return stockShortMessage(line.product.name);
     }
     if (!allowsFractionalSale(product) && !isWhole(line.qty)) {
@@ -97,6 +99,22 @@ export function stockRefusal(
     }
   }
   return undefined;
+}
+
+/**
+ * A stored product as a sale computes from it: its stock and prices read as the sales screen
+ * shows them ("1 000" is a thousand); one that cannot be read refuses the sale.
+ */
+export function productForSale(record: unknown): Product {
+  const shown = readProduct(record);
+  const stored = readObject(record);
+  const named = (what: string) => `${what} du produit « ${shown.name} »`;
+  return {
+    ...shown,
+    currentStock: figureForWrite(stored.currentStock, named('le stock')),
+    sellPrice: figureForWrite(stored.sellPrice, named('le prix de vente')),
+    buyPrice: figureForWrite(stored.buyPrice, named('le prix d’achat')),
+  };
 }
 
 function saleRecord(form: SaleForm, shiftId: number, now: Date, customerId?: number): Sale {
@@ -134,7 +152,7 @@ function soldLines(basket: Basket, stored: readonly (Product | undefined)[]): So
   return basket.map((line, index) => {
     const product = stored[index];
     if (product?.id === undefined) throw new Error('Produit introuvable');
-    const previousStock = running.get(product.id) ?? Number(product.currentStock);
+    const previousStock = running.get(product.id) ?? product.currentStock;
     const newStock = roundQuantity(previousStock - line.qty);
     running.set(product.id, newStock);
     // Each line was checked alone; two lines of one product must not take more than its stock.
@@ -212,13 +230,14 @@ function writeSale(form: SaleForm): Promise<RecordedSale | undefined> {
     [db.sales, db.saleItems, db.products, db.stockMovements, db.shifts, ...owed],
     async (tx) => {
       // One read of the basket's products, in basket order, for the checks and the lines.
-      const [stored, shift] = await Promise.all([
+      const [records, shift] = await Promise.all([
         readForUpdate(
           tx,
           form.basket.map((line) => line.product.id ?? -1),
         ),
         newestOpenShift(),
       ]);
+      const stored = records.map((record) => (record ? productForSale(record) : undefined));
       const refusal = stockRefusal(form.basket, stored);
       if (refusal) throw new Refusal(refusal);
       if (shift?.id === undefined) return undefined;

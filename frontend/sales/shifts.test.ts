@@ -142,6 +142,45 @@ describe('closing a shift', () => {
   });
 });
 
+describe('closing a shift stored by an earlier build or another tool', () => {
+  const storedShift = (openBalance: unknown) =>
+    db.table('shifts').add({ openDate: new Date(), openBalance, status: 'OUVERT' });
+  const takings = { type: 'RECETTE', category: 'DIVERS', description: '', date: new Date() };
+
+  test.each<[string, unknown, number]>([
+    ['a fund stored as text', '1 000', 1000],
+    ['a fund stored with a decimal comma', '1000,5', 1000.5],
+  ])('%s is counted and booked as its number', async (_case, openBalance, fund) => {
+    const shiftId = (await storedShift(openBalance)) as number;
+    // Entry amounts stored as text count as the journal shows them.
+    await db.table('financialTransactions').add({ ...takings, amount: '2 000', shiftId });
+    const { closing, closed } = await closeOpenShift();
+    expect(closed).toBe(true);
+    expect(closing).toEqual({
+      openBalance: fund,
+      incomes: 2000,
+      expenses: 0,
+      balance: fund + 2000,
+    });
+    expect(await db.shifts.get(shiftId)).toMatchObject({ closeBalance: fund + 2000 });
+    const booked = await db.financialTransactions
+      .filter((entry) => entry.category === 'FOND_CAISSE_INITIAL')
+      .toArray();
+    expect(booked.map((entry) => entry.amount)).toEqual([fund]);
+  });
+
+  test('a fund that reads as no number is said in the question, counts as 0 and is not booked', async () => {
+    const shiftId = (await storedShift('mille')) as number;
+    const { closing, closed } = await closeOpenShift();
+    expect(closingQuestion(closing)).toContain(
+      'Fond initial enregistré illisible (« mille ») : compté pour 0 et non porté au journal.',
+    );
+    expect(closed).toBe(true);
+    expect(await db.shifts.get(shiftId)).toMatchObject({ status: 'FERME', closeBalance: 0 });
+    expect(await db.financialTransactions.count()).toBe(0);
+  });
+});
+
 test('closing the oldest of two open shifts brings the next one forward', async () => {
   const first = await openShift(0);
   const second = await openShift(0);

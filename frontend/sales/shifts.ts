@@ -8,6 +8,7 @@ import {
   openingFundEntry,
   shiftTakings,
 } from '../reports/journal';
+import { readFigure, readText } from '../database/readRecord';
 import type { Shift } from '../database/records';
 import type { Outcome } from '../database/outcome';
 import { readNumberField } from '../ui/numberText';
@@ -56,13 +57,35 @@ export interface ShiftClosing {
   incomes: number;
   expenses: number;
   balance: number;
+  /** The stored fund, when it reads as no number: it counts as 0 and is not booked. */
+  unreadableFund?: string;
+}
+
+/**
+ * A shift's fund as the page shows it ("1 000" is a thousand, a missing fund is 0). A fund that
+ * reads as no number counts as 0: refusing would leave the shift open for good, since nothing
+ * can change a fund, so the closing question says it instead.
+ */
+function fundOf(shift: Shift): { value: number; unreadable?: string } {
+  const figure = readFigure(shift.openBalance);
+  if (figure.kind === 'number') return { value: figure.value };
+  if (figure.kind === 'absent') return { value: 0 };
+  return { value: 0, unreadable: readText(shift.openBalance) };
 }
 
 /** The cash balance of a shift: its fund, plus its incomes other than the fund, minus its expenses. */
 export async function shiftClosing(shift: Shift): Promise<ShiftClosing> {
-  const openBalance = Number(shift.openBalance ?? 0) || 0;
+  const fund = fundOf(shift);
+  const openBalance = fund.value;
   const { incomes, expenses } = shiftTakings(await entriesOfShift(shift.id ?? -1));
-  return { openBalance, incomes, expenses, balance: openBalance + incomes - expenses };
+  const closing: ShiftClosing = {
+    openBalance,
+    incomes,
+    expenses,
+    balance: openBalance + incomes - expenses,
+  };
+  if (fund.unreadable !== undefined) closing.unreadableFund = fund.unreadable;
+  return closing;
 }
 
 /**
@@ -75,7 +98,7 @@ export function closeShift(shiftId: number, closeBalance: number): Promise<boole
     const shift = await db.shifts.get(shiftId);
     if (!shift || shift.status !== ShiftStatus.OPEN) return false;
     const now = new Date();
-    const openBalance = Number(shift.openBalance ?? 0) || 0;
+    const openBalance = fundOf(shift).value;
     if (openBalance > 0 && !(await hasOpeningFundEntry(shiftId))) {
       await db.financialTransactions.add(openingFundEntry(shiftId, openBalance, now));
     }

@@ -64,7 +64,7 @@ describe('the owner’s form', () => {
 
   it('refuses a VAT rate that is not a number in hundredths without asking', async () => {
     render(<ConfigPage />);
-    for (const vat of ['abc', '12,345']) {
+    for (const vat of ['abc', '12,345', '12.500']) {
       type(field('Ex: 20'), vat);
       fireEvent.submit(screen.getByRole('form'));
       expect(overlay()).toBeNull();
@@ -127,6 +127,68 @@ describe('the colour panel of the other roles', () => {
         appBackgroundColor: '#AABBCC',
       },
     ]);
+  });
+});
+
+describe('a record stored by an earlier build or another tool', () => {
+  beforeEach(emptyShop);
+
+  const stored = {
+    shopName: 'Soa',
+    shopAddress: 'Anosibe',
+    shopPhone: '034',
+    shopNIF: 12345,
+    shopSTAT: '',
+    currency: 'Ar',
+    logo: '',
+    appBackgroundColor: '#112233',
+  };
+  const order = [
+    'shopName',
+    'shopAddress',
+    'shopPhone',
+    'shopNIF',
+    'shopSTAT',
+    'tvaPercentage',
+    'currency',
+    'logo',
+    'appBackgroundColor',
+    'id',
+  ];
+
+  it('shows a rate stored as text and keeps it, as a number, when another field is saved', async () => {
+    await db.table('config').add({ ...stored, tvaPercentage: '20' });
+    render(<ConfigPage />);
+    await waitFor(() => expect(field('Ex: 20')).toHaveValue('20'), patient);
+    expect(screen.getAllByPlaceholderText('Facultatif')[0]).toHaveValue('12345');
+    type(field('Ex: VELKARO'), 'Soa et fils');
+    fireEvent.click(screen.getByRole('button', { name: 'Enregistrer la Configuration' }));
+    await answer('OK', /enregistrer ces modifications de configuration/);
+    await answer('OK', /Configuration enregistrée avec succès !/);
+    const [record] = await db.config.toArray();
+    expect(record).toMatchObject({ shopName: 'Soa et fils', shopNIF: '12345', tvaPercentage: 20 });
+    expect(Object.keys(record)).toEqual(order);
+  });
+
+  it('shows a rate that reads as no number as stored, and the save refuses it', async () => {
+    await db.table('config').add({ ...stored, tvaPercentage: 'vingt' });
+    render(<ConfigPage />);
+    await waitFor(() => expect(field('Ex: 20')).toHaveValue('vingt'), patient);
+    fireEvent.submit(screen.getByRole('form'));
+    expect(overlay()).toBeNull();
+    expect((await db.config.toArray())[0]).toMatchObject({ tvaPercentage: 'vingt' });
+  });
+
+  it('the colour save writes a rate stored as text as its number, in the stored order', async () => {
+    await db.table('config').add({ ...stored, tvaPercentage: '12,5' });
+    render(<ConfigPage backupOnly />);
+    await waitFor(() => expect(screen.getByLabelText('Code couleur')).toHaveValue('#112233'));
+    type(screen.getByLabelText('Code couleur'), '#AABBCC');
+    fireEvent.click(screen.getByRole('button', { name: 'Appliquer la couleur' }));
+    await answer('OK', /Couleur de fond enregistrée/);
+    const [record] = await db.config.toArray();
+    expect(record).toMatchObject({ tvaPercentage: 12.5, appBackgroundColor: '#AABBCC' });
+    expect(Object.keys(record)).toEqual(order);
   });
 });
 

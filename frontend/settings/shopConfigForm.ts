@@ -1,5 +1,7 @@
 // The configuration page's two saves and what its fields show, apart from the screen.
-import { parseNumberText, numberFieldText } from '../ui/numberText';
+import { readNumberText } from '../database/numberText';
+import { readFigure, readText } from '../database/readRecord';
+import { numberFieldText } from '../ui/numberText';
 import {
   backgroundPreviewEvent,
   defaultBackgroundColor,
@@ -42,18 +44,31 @@ export const emptyShopForm: ShopForm = {
   color: defaultBackgroundColor,
 };
 
-const text = (value: unknown): string => (typeof value === 'string' ? value : '');
+// A text field: a number stored there (a NIF written by another tool) is shown, and so kept by
+// the next save, rather than dropped; anything else that is no text reads as empty.
+const text = (value: unknown): string =>
+  typeof value === 'string' ? value : typeof value === 'number' ? readText(value) : '';
+
+/**
+ * The VAT field filled from the stored rate, read as the documents read it ("20" is 20). A
+ * rate that reads as no number is shown as stored, so that saving the form refuses it by the
+ * field's hint rather than dropping it.
+ */
+function vatText(value: unknown): string {
+  const figure = readFigure(value);
+  if (figure.kind === 'number') return numberFieldText(figure.value);
+  return figure.kind === 'absent' ? '' : readText(value);
+}
 
 /** The form filled from a stored record (odd stored values read as empty). */
 export function formOfConfig(config: ShopConfig): ShopForm {
-  const vat = config.tvaPercentage;
   return {
     shopName: text(config.shopName),
     shopAddress: text(config.shopAddress),
     shopPhone: text(config.shopPhone),
     shopNIF: text(config.shopNIF),
     shopSTAT: text(config.shopSTAT),
-    vat: typeof vat === 'number' ? numberFieldText(vat) : '',
+    vat: vatText(config.tvaPercentage),
     logo: text(config.logo),
     color: text(config.appBackgroundColor) || defaultBackgroundColor,
   };
@@ -64,10 +79,14 @@ export function readVat(
   vat: string,
 ): { ok: true; value?: number } | { ok: false; message: string } {
   if (vat.trim() === '') return { ok: true };
-  const value = parseNumberText(vat);
-  if (value === undefined) {
+  const reading = readNumberText(vat);
+  if (reading.kind === 'ambiguous') {
+    return { ok: false, message: 'Le point est ambigu : écrivez 20 ou 12,5.' };
+  }
+  if (reading.kind === 'none') {
     return { ok: false, message: 'Saisissez un nombre, par exemple 20 ou 12,5.' };
   }
+  const value = reading.value;
   const hundredths = value * 100;
   if (Math.abs(hundredths - Math.round(hundredths)) > 1e-6) {
     return { ok: false, message: 'Saisissez un nombre au centième près, par exemple 12,5.' };
@@ -91,7 +110,11 @@ export function configOfForm(form: ShopForm, vat: number | undefined): ShopConfi
   return config;
 }
 
-/** The stored record with a new colour; without one, a record named "VELKARO". */
+/**
+ * The stored record with a new colour; without one, a record named "VELKARO". The colour save
+ * computes nothing from the VAT rate: one stored as numeric text is written as its number, one
+ * that reads as no number is kept as stored.
+ */
 export function configWithColor(stored: ShopConfig | undefined, color: string): ShopConfig {
   const config: ShopConfig = {
     shopName: text(stored?.shopName) || 'VELKARO',
@@ -103,7 +126,9 @@ export function configWithColor(stored: ShopConfig | undefined, color: string): 
     logo: text(stored?.logo),
     appBackgroundColor: color,
   };
-  if (stored?.tvaPercentage !== undefined) config.tvaPercentage = stored.tvaPercentage;
+  const vat = readFigure(stored?.tvaPercentage);
+  if (vat.kind === 'number') config.tvaPercentage = vat.value;
+  else if (vat.kind === 'unreadable') config.tvaPercentage = stored?.tvaPercentage;
   return config;
 }
 

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { readNumberText } from '../database/numberText';
 import { numberFieldText, parseNumberText, readNumberField } from './numberText';
 
 describe('parseNumberText', () => {
@@ -16,6 +17,11 @@ describe('parseNumberText', () => {
     [',5', 0.5],
     ['-0', 0],
     ['0012', 12],
+    // A dot before one, two or four digits, or after a zero, is a decimal point beyond doubt.
+    ['1.50', 1.5],
+    ['1.5000', 1.5],
+    ['0.500', 0.5],
+    ['.125', 0.125],
   ])('reads %j as %d', (text, expected) => {
     expect(parseNumberText(text)).toBe(expected);
   });
@@ -39,6 +45,15 @@ describe('parseNumberText', () => {
   ])('refuses %j', (text) => {
     expect(parseNumberText(text)).toBeUndefined();
   });
+
+  // Documents print 150 000 as "150.000": a dot before exactly three digits may mean either.
+  it.each(['150.000', '-2.500', '1.500.000', '1 500.000', '1500.000', ' 12.345 '])(
+    'takes %j as neither of its two readings',
+    (text) => {
+      expect(readNumberText(text)).toEqual({ kind: 'ambiguous' });
+      expect(parseNumberText(text)).toBeUndefined();
+    },
+  );
 });
 
 describe('readNumberField', () => {
@@ -50,6 +65,10 @@ describe('readNumberField', () => {
     expect(readNumberField('12abc', 'Prix de vente *')).toEqual({
       ok: false,
       message: '« Prix de vente » n’est pas un nombre valide.',
+    });
+    expect(readNumberField('150.000', 'PRIX DE VENTE / UNITÉ *')).toEqual({
+      ok: false,
+      message: '« PRIX DE VENTE / UNITÉ » : le point est ambigu, écrivez 150 000 ou 150,5.',
     });
   });
 

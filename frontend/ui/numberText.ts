@@ -1,22 +1,14 @@
-// Amounts and quantities as a French user types them: "10 000", "10 000,50", "1,5" or "1.5".
-// A text that does not read as a whole number is refused rather than cut short, so that
-// "12abc" never becomes 12 and "1,5" never becomes 15.
+// Amounts and quantities as a French user types them, read by the one number-text reading of
+// the database layer; a refusal names the field.
+import { readNumberText } from '../database/numberText';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { plainLabel } from './fieldLabel';
 
-// Ordinary, no-break, narrow no-break and thin spaces all separate groups of thousands.
-const groupSpace = /[ \u00a0\u202f\u2009]/g;
-const numberShape = /^([+-]?)(\d{1,3}(?: \d{3})+|\d*)(?:[.,](\d+))?$/;
+export { parseNumberText } from '../database/numberText';
 
-/** The number a text means, or undefined when the whole text is not one number. */
-export function parseNumberText(text: string): number | undefined {
-  const match = numberShape.exec(text.trim().replace(groupSpace, ' '));
-  if (!match) return undefined;
-  const [, sign, whole, decimals] = match;
-  if (whole === '' && decimals === undefined) return undefined;
-  const value = Number(`${sign}${whole.replaceAll(' ', '') || '0'}.${decimals ?? '0'}`);
-  if (!Number.isFinite(value)) return undefined;
-  return value === 0 ? 0 : value;
+/** The refusal of a figure such as "150.000", which may mean 150 000 or 150. */
+export function ambiguousNumberMessage(fieldLabel: string): string {
+  return `« ${plainLabel(fieldLabel)} » : le point est ambigu, écrivez 150 000 ou 150,5.`;
 }
 
 /**
@@ -34,10 +26,11 @@ export function readNumberField(
       ? refused(`« ${label} » doit être renseigné.`)
       : succeeded(emptyValue);
   }
-  const value = parseNumberText(text);
-  return value === undefined
-    ? refused(`« ${label} » n’est pas un nombre valide.`)
-    : succeeded(value);
+  const reading = readNumberText(text);
+  if (reading.kind === 'ambiguous') return refused(ambiguousNumberMessage(label));
+  return reading.kind === 'number'
+    ? succeeded(reading.value)
+    : refused(`« ${label} » n’est pas un nombre valide.`);
 }
 
 /** A stored number as a field shows it for editing: no grouping, a decimal comma. */

@@ -1,7 +1,7 @@
 // Everything an invoice of a recorded sale shows, read from the database as it is now.
 import type { Contact, Sale, SaleItem, ShopConfig } from '../../database/records';
 import { db } from '../../database/db';
-import { readDate } from '../../database/readRecord';
+import { readDate, readNumber } from '../../database/readRecord';
 import { invoiceNumber } from '../pdf/numberForms';
 
 export interface InvoiceCustomer {
@@ -75,7 +75,7 @@ export async function buildInvoiceData(saleId: number): Promise<InvoiceData | un
     itemsWithProduct,
     config,
     invoiceNum: invoiceNumber(saleId),
-    tvaPercent: Number(config?.tvaPercentage ?? 0) || 0,
+    tvaPercent: readNumber(config?.tvaPercentage),
     creditDueDate,
   };
 }
