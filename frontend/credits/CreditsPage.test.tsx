@@ -55,6 +55,18 @@ test('odd stored debts still show as rows; the due one is marked', async () => {
   expect(within(row(2)).queryByRole('button', { name: 'Régler' })).toBeNull();
 });
 
+test('a debt whose stored amount cannot be read is not deleted, and the page says why', async () => {
+  render(<CreditsPage />);
+  await waitFor(() => expect(row(2)).not.toBeNull());
+  fireEvent.click(within(row(2)).getByTitle('Supprimer'));
+  await answer('Supprimer cette dette individuelle et corriger le solde du contact ?');
+  await answer(
+    'Valeur enregistrée illisible pour le montant restant de cette dette : « abc ». Rien n’a été enregistré.',
+  );
+  expect(await db.credits.count()).toBe(2);
+  expect(row(2)).not.toBeNull();
+});
+
 test('the settlement dialog: its button follows the amount, the open shift is required for booking', async () => {
   render(<CreditsPage />);
   await waitFor(() => expect(row(1)).not.toBeNull());
