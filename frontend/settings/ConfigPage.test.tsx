@@ -5,7 +5,7 @@ import { backupTextPieces, piecesText } from './backupFile';
 import { buildBackup } from './buildBackup';
 import { ConfigPage } from './ConfigPage';
 import { backgroundPreviewEvent } from './shopConfig';
-import { emptyShop, fillSmallShop } from './testing';
+import { emptyShop, fillSmallShop, storedConfigOrder } from './testing';
 
 vi.mock('./pageReload', () => ({ reloadWithMarker: vi.fn() }));
 
@@ -143,18 +143,6 @@ describe('a record stored by an earlier build or another tool', () => {
     logo: '',
     appBackgroundColor: '#112233',
   };
-  const order = [
-    'shopName',
-    'shopAddress',
-    'shopPhone',
-    'shopNIF',
-    'shopSTAT',
-    'tvaPercentage',
-    'currency',
-    'logo',
-    'appBackgroundColor',
-    'id',
-  ];
 
   it('shows a rate stored as text and keeps it, as a number, when another field is saved', async () => {
     await db.table('config').add({ ...stored, tvaPercentage: '20' });
@@ -167,7 +155,7 @@ describe('a record stored by an earlier build or another tool', () => {
     await answer('OK', /Configuration enregistrée avec succès !/);
     const [record] = await db.config.toArray();
     expect(record).toMatchObject({ shopName: 'Soa et fils', shopNIF: '12345', tvaPercentage: 20 });
-    expect(Object.keys(record)).toEqual(order);
+    expect(Object.keys(record)).toEqual(storedConfigOrder);
   });
 
   it('shows a rate that reads as no number as stored, and the save refuses it', async () => {
@@ -188,7 +176,7 @@ describe('a record stored by an earlier build or another tool', () => {
     await answer('OK', /Couleur de fond enregistrée/);
     const [record] = await db.config.toArray();
     expect(record).toMatchObject({ tvaPercentage: 12.5, appBackgroundColor: '#AABBCC' });
-    expect(Object.keys(record)).toEqual(order);
+    expect(Object.keys(record)).toEqual(storedConfigOrder);
   });
 });
 

@@ -8,6 +8,7 @@ import {
   writeShopConfig,
 } from './shopConfig';
 import { type ShopConfig } from '../database/records';
+import { storedConfigOrder } from './testing';
 
 const config = (overrides: Partial<ShopConfig> = {}): ShopConfig => ({
   shopName: 'Boutique',
@@ -79,18 +80,7 @@ describe('the configuration record', () => {
     const given = Object.fromEntries(fields.reverse()) as unknown as ShopConfig;
     const id = await writeShopConfig(given);
     await writeShopConfig({ id: 1, ...config({ tvaPercentage: 12.5 }) });
-    expect(Object.keys((await db.config.get(id))!)).toEqual([
-      'shopName',
-      'shopAddress',
-      'shopPhone',
-      'shopNIF',
-      'shopSTAT',
-      'tvaPercentage',
-      'currency',
-      'logo',
-      'appBackgroundColor',
-      'id',
-    ]);
+    expect(Object.keys((await db.config.get(id))!)).toEqual(storedConfigOrder);
   });
 
   it('reads and replaces only the record with the lowest id when a restore left several', async () => {

@@ -95,3 +95,17 @@ export async function fillSmallShop(): Promise<void> {
     },
   );
 }
+
+/** The order in which a stored shop configuration holds its fields. */
+export const storedConfigOrder = [
+  'shopName',
+  'shopAddress',
+  'shopPhone',
+  'shopNIF',
+  'shopSTAT',
+  'tvaPercentage',
+  'currency',
+  'logo',
+  'appBackgroundColor',
+  'id',
+];
