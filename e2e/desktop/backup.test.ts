@@ -107,8 +107,10 @@ test('a backup saved through the save dialog is restored through the open dialog
   // Enter as the owner, as a session kept from an earlier run would.
   await inPage(`
     const owner = await until(async () => {
-      const names = (await indexedDB.databases()).map((d) => d.name);
-      if (!names.includes('MorveloDbClean202607V2')) return null;
+      // Wait for the application's own opening: a database listed before it (the start-up check
+      // of the stored layout) has no stores yet, and opening it here would create an empty one.
+      const listed = await indexedDB.databases();
+      if (!listed.some((d) => d.name === 'MorveloDbClean202607V2' && (d.version ?? 0) >= 110)) return null;
       return (await all('users')).find((u) => u.username === 'gerant');
     }, 'seeded owner');
     delete owner.password;
