@@ -65,12 +65,15 @@ test('the owner configures the shop and its documents show it', async () => {
   await page.getByPlaceholder('Ex: Rue 123, Anosibe, Antananarivo').fill('Analakely, Antananarivo');
   await page.getByPlaceholder('Facultatif').first().fill('4001234567');
   await page.getByPlaceholder('Ex: 20').fill('20');
-  await page.locator('input[type="file"][accept="image/*"]').setInputFiles({
-    name: 'logo.png',
-    mimeType: 'image/png',
-    buffer: logoPng,
-  });
+  const [logoChooser] = await Promise.all([
+    page.waitForEvent('filechooser'),
+    page.getByText('Choisir un logo').click(),
+  ]);
+  await logoChooser.setFiles({ name: 'logo.png', mimeType: 'image/png', buffer: logoPng });
   await page.getByRole('img', { name: 'Logo' }).waitFor();
+  const logoField = page.locator('label', { hasText: 'Choisir un logo' });
+  await expect(logoField.textContent()).resolves.toContain('logo.png');
+  await logoField.screenshot({ path: join(artifactsDir, 'settings-logo-field.png') });
   const preview = page.getByRole('region', { name: 'Aperçu En-tête Document' });
   await expect(preview.textContent()).resolves.toContain('EPICERIE SOA');
   await expect(preview.textContent()).resolves.toContain('NIF: 4001234567');

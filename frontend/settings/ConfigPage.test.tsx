@@ -62,6 +62,22 @@ describe('the owner’s form', () => {
     ]);
   });
 
+  it('offers the logo through a French button and shows the chosen file’s name', async () => {
+    render(<ConfigPage />);
+    const logoField = screen.getByText('Choisir un logo').closest('label')!;
+    expect(logoField).toHaveTextContent('Aucun fichier choisi');
+    const input = logoField.querySelector<HTMLInputElement>('input[type="file"]')!;
+    const png = new File([new Uint8Array([137, 80, 78, 71])], 'logo-boutique.png', {
+      type: 'image/png',
+    });
+    fireEvent.change(input, { target: { files: [png] } });
+    expect(logoField).toHaveTextContent('logo-boutique.png');
+    expect(await screen.findByRole('img', { name: 'Logo' })).toHaveAttribute(
+      'src',
+      expect.stringMatching(/^data:image\/png;base64,/),
+    );
+  });
+
   it('refuses a VAT rate that is not a number in hundredths without asking', async () => {
     render(<ConfigPage />);
     for (const vat of ['abc', '12,345', '12.500']) {

@@ -1,4 +1,4 @@
-import { useRef, type ChangeEvent, type FormEvent, type ReactNode } from 'react';
+import { useRef, useState, type ChangeEvent, type FormEvent, type ReactNode } from 'react';
 import { FileText, ImageIcon, MapPin, Palette, Percent, Phone, Save, Store } from 'lucide-react';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
@@ -11,6 +11,7 @@ import { configOfForm, readVat, type ShopForm } from './shopConfigForm';
 export const saveConfigQuestion = 'Voulez-vous enregistrer ces modifications de configuration ?';
 export const configSavedMessage = 'Configuration enregistrée avec succès !';
 export const configFailedMessage = "Erreur lors de l'enregistrement de la configuration.";
+export const chooseLogoLabel = 'Choisir un logo';
 
 function Field({
   label,
@@ -45,6 +46,7 @@ export function ShopSettingsForm({
   onChange: (changes: Partial<ShopForm>) => void;
 }) {
   const { busy, run } = useSaveOnce();
+  const [logoFileName, setLogoFileName] = useState('');
   const vatBox = useRef<HTMLDivElement>(null);
   const vatInput = () => vatBox.current?.querySelector('input');
 
@@ -57,6 +59,7 @@ export function ShopSettingsForm({
   const chooseLogo = (event: ChangeEvent<HTMLInputElement>) => {
     const file = event.target.files?.[0];
     if (!file) return;
+    setLogoFileName(file.name);
     const reader = new FileReader();
     reader.onload = () => {
       if (typeof reader.result === 'string') onChange({ logo: reader.result });
@@ -120,7 +123,16 @@ export function ShopSettingsForm({
           icon={<ImageIcon className={icon} aria-hidden />}
           wide
         >
-          <input type="file" accept="image/*" onChange={chooseLogo} className="text-sm" />
+          {/* The web view's own file button speaks its own language: a French one stands in. */}
+          <input type="file" accept="image/*" onChange={chooseLogo} className="peer sr-only" />
+          <span className="flex items-center gap-3 rounded-lg peer-focus-visible:ring-2 peer-focus-visible:ring-blue-500">
+            <span className="cursor-pointer rounded-lg border border-slate-300 bg-slate-50 px-3 py-1.5 text-sm font-semibold text-slate-700 hover:bg-slate-100">
+              {chooseLogoLabel}
+            </span>
+            <span className="min-w-0 truncate text-sm text-slate-500" data-logo-file-name>
+              {logoFileName || (form.logo ? 'Logo enregistré' : 'Aucun fichier choisi')}
+            </span>
+          </span>
           {form.logo && (
             <img
               src={form.logo}
