@@ -51,17 +51,23 @@ async function profiled(page, label, action) {
     return await action();
   } finally {
     const { profile } = await session.send("Profiler.stop");
-    await writeFile(resolve(outDir, `${label}.cpuprofile`), JSON.stringify(profile));
+    await writeFile(
+      resolve(outDir, `${label}.cpuprofile`),
+      JSON.stringify(profile),
+    );
     const selfMs = new Map();
     const byId = new Map(profile.nodes.map((node) => [node.id, node]));
-    const step = (profile.endTime - profile.startTime) / 1000 / profile.samples.length;
+    const step =
+      (profile.endTime - profile.startTime) / 1000 / profile.samples.length;
     for (const id of profile.samples) {
       const { functionName, url, lineNumber } = byId.get(id).callFrame;
       const name = `${functionName || "(anonymous)"} ${url.split("/").pop()}:${lineNumber + 1}`;
       selfMs.set(name, (selfMs.get(name) ?? 0) + step);
     }
     console.log(`  ${label}: where the page's time went (self time)`);
-    for (const [name, ms] of [...selfMs].sort((a, b) => b[1] - a[1]).slice(0, 15)) {
+    for (const [name, ms] of [...selfMs]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 15)) {
       console.log(`    ${(ms / 1000).toFixed(2).padStart(7)} s  ${name}`);
     }
   }
@@ -105,7 +111,7 @@ try {
   );
   const b = backup.result;
   console.log(
-    `backup of ${b.records} records: ${(b.bytes / 1024 / 1024).toFixed(0)} MiB, read and written as a Blob of parts in ${(b.buildMs / 1000).toFixed(1)} s`,
+    `backup of ${b.records} records: ${(b.bytes / 1024 / 1024).toFixed(0)} MiB, read and written as a Blob of parts in ${(b.buildMs / 1000).toFixed(1)} s (${b.updates} progress updates)`,
   );
   console.log(
     `  Chromium memory: ${baseline.toFixed(0)} MiB before, peak ${backup.peak.toFixed(0)} MiB`,
@@ -118,11 +124,13 @@ try {
   await download.saveAs(resolve(outDir, `shop-x${scale}.rqbackup.json`));
   if (process.env.BENCH_RESTORE !== "0") {
     const restore = await withPeakMemory(() =>
-      profiled(page, "restore", () => page.evaluate(() => window.timeRestore())),
+      profiled(page, "restore", () =>
+        page.evaluate(() => window.timeRestore()),
+      ),
     );
     const r = restore.result;
     console.log(
-      `restore: ${(r.restoreMs / 1000).toFixed(1)} s (first reading: syntax, header, accounts ${(r.scanMs / 1000).toFixed(1)} s), ${r.records} records after`,
+      `restore: ${(r.restoreMs / 1000).toFixed(1)} s (first reading: syntax, header, accounts ${(r.scanMs / 1000).toFixed(1)} s), ${r.records} records after, ${r.updates} progress updates`,
     );
     console.log(
       `  Chromium memory peak ${restore.peak.toFixed(0)} MiB (the file is a Blob, read in slices)`,

@@ -27,6 +27,7 @@ const executable = join(
 for (const file of [backupFile, executable]) {
   if (!existsSync(file)) throw new Error(`${file} is missing`);
 }
+const outDir = join(root, "bench/out");
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 async function startDisplay() {
@@ -124,7 +125,12 @@ const helpers = `
   };
   const button = (label) =>
     [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === label);
-  const click = async (label) => (await until(() => button(label), label)).click();
+  const click = async (label) => {
+    const found = await until(() => button(label), label);
+    // In view, as a user who pressed it has it: the message line under it shows the progress.
+    found.scrollIntoView({ block: 'center' });
+    found.click();
+  };
   const answer = async (text) => {
     const overlay = await until(() => [...document.querySelectorAll('[data-tiraso-dialog="true"]')]
       .find((o) => o.textContent.includes(text)), text);
@@ -201,39 +207,92 @@ try {
   await sleep(1000);
   await waitForApp(control);
 
-  const measure = async (script) => {
+  // The panel's message line while the work runs: each new text with the second it was seen,
+  // and a picture of the screen at the first progress text and then every 10 s.
+  const watchStatus = (label) => {
+    const started = Date.now();
+    const seen = [];
+    let shots = 0;
+    let lastShot = -Infinity;
+    let polling = false;
+    const timer = setInterval(async () => {
+      if (polling) return;
+      polling = true;
+      try {
+        const text = await control
+          .evaluate(
+            "const line = document.querySelector('[role=\"status\"]'); line?.scrollIntoView({ block: 'center' }); return line?.textContent ?? ''",
+          )
+          .catch(() => "");
+        const at = (Date.now() - started) / 1000;
+        if (text && text !== seen.at(-1)?.text) seen.push({ at, text });
+        if (text && at - lastShot >= 10) {
+          lastShot = at;
+          const file = join(outDir, `desktop-${label}-progress-${++shots}.png`);
+          spawn("import", ["-window", "root", file], {
+            env: { ...process.env, DISPLAY: display.name },
+            stdio: "ignore",
+          });
+        }
+      } finally {
+        polling = false;
+      }
+    }, 250);
+    return () => {
+      clearInterval(timer);
+      const step = Math.max(1, Math.ceil(seen.length / 12));
+      const shown = seen.filter(
+        (_, i) => i % step === 0 || i >= seen.length - 2,
+      );
+      console.log(
+        `  ${label}: ${seen.length} texts in the message line; sampled:`,
+      );
+      for (const { at, text } of shown)
+        console.log(`    ${at.toFixed(1).padStart(6)} s  ${text}`);
+      console.log(`  screenshots: ${outDir}/desktop-${label}-progress-*.png`);
+    };
+  };
+  const measure = async (script, label) => {
     let peak = treeRssMiB(child.pid);
     const timer = setInterval(
       () => (peak = Math.max(peak, treeRssMiB(child.pid))),
       100,
     );
+    const stopWatching = watchStatus(label);
     try {
       const ms = await control.evaluate(`${helpers}${script}`);
       return { ms, peak };
     } finally {
       clearInterval(timer);
+      stopWatching();
     }
   };
   const before = treeRssMiB(child.pid);
-  const restore = await measure(`
+  const restore = await measure(
+    `
     await click('Configuration');
     const started = performance.now();
     await click('Restaurer une sauvegarde');
     await answer('Restaurer la sauvegarde du');
     await status('Restauration terminée');
-    return performance.now() - started;`);
+    return performance.now() - started;`,
+    "restore",
+  );
   console.log(
     `desktop restore of ${(statSync(backupFile).size / 1024 / 1024).toFixed(0)} MiB: ${(restore.ms / 1000).toFixed(1)} s, memory ${before.toFixed(0)} MiB before, peak ${restore.peak.toFixed(0)} MiB`,
   );
   await sleep(1500);
   await waitForApp(control, "?restored=");
-  const backup = await measure(`
+  const backup = await measure(
+    `
     await click('Configuration');
     const started = performance.now();
     await click('Créer une sauvegarde');
     await answer('créer une sauvegarde complète');
     await status('Sauvegarde enregistrée avec succès');
-    return performance.now() - started;`);
+    return performance.now() - started;`,
+    "backup",
+  );
   console.log(
     `desktop backup: ${(backup.ms / 1000).toFixed(1)} s, ${(statSync(saved).size / 1024 / 1024).toFixed(0)} MiB written, memory peak ${backup.peak.toFixed(0)} MiB`,
   );

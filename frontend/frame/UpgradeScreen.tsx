@@ -1,18 +1,11 @@
 // Drawn over the application while an older database is brought up to date, and in its place
 // when that fails or when the stored database cannot be opened at all; the title bar stays
 // usable above it.
+import { storeLabel } from '../database/storeLabels';
 import { hasDesktopBridge } from './desktopBridge';
 import { titleBarHeight } from './TitleBar';
 import type { UpgradeWatch } from './upgradeState';
 import { useUpgradeState } from './useUpgradeState';
-
-const storeLabels: Readonly<Record<string, string>> = {
-  credits: 'crédits',
-  sales: 'ventes',
-  products: 'produits',
-  manualInventories: 'inventaires',
-  users: 'comptes utilisateurs',
-};
 
 const countFormat = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 0 });
 
@@ -66,7 +59,7 @@ export function UpgradeScreen({ watch }: { watch: UpgradeWatch }) {
         ) : state.phase === 'running' ? (
           <>
             <p className="mt-4 text-sm font-semibold">
-              Étape {state.step} sur {state.steps} : {storeLabels[state.store] ?? state.store}
+              Étape {state.step} sur {state.steps} : {storeLabel(state.store)}
             </p>
             <div
               role="progressbar"

@@ -2,6 +2,7 @@
 // window. Installed only when the page runs inside the shell.
 import type { ShellWindow } from '../shell/window';
 import type { BuiltBackup } from '../settings/backupFile';
+import type { ProgressListener, RestoreProgress } from '../settings/backupProgress';
 import type { BackupOpenResult, BackupSaveResult } from '../settings/backupTransport';
 import type { ResetResult } from '../settings/reset';
 
@@ -12,7 +13,8 @@ export interface GrossisteApp {
   toggleMaximizeWindow(): Promise<boolean>;
   closeWindow(): Promise<void>;
   saveBackupFile(backup: BuiltBackup): Promise<BackupSaveResult>;
-  openBackupFile(): Promise<BackupOpenResult>;
+  /** `onProgress` is told how much of the chosen file has been read. */
+  openBackupFile(onProgress?: ProgressListener<RestoreProgress>): Promise<BackupOpenResult>;
   /** Deletes every database of the web view and empties its storage. */
   resetAppData(): Promise<ResetResult>;
 }
@@ -68,10 +70,10 @@ export function installDesktopBridge(): void {
       if (!transport) return { ok: false, message: 'Erreur pendant la sauvegarde.' };
       return transport.saveBackupFile(backup);
     },
-    async openBackupFile() {
+    async openBackupFile(onProgress) {
       const transport = await import('../settings/backupTransport').catch(() => null);
       if (!transport) return { ok: false, message: 'Impossible de lire la sauvegarde.' };
-      return transport.openBackupFile();
+      return transport.openBackupFile(onProgress);
     },
     async resetAppData() {
       const reset = await import('../settings/reset').catch(() => null);

@@ -2,6 +2,7 @@ import { useRef, useState, type ChangeEvent } from 'react';
 import { Download, ShieldCheck, TriangleAlert, Upload } from 'lucide-react';
 import { confirmDialog } from '../ui/dialogs';
 import { useSaveOnce } from '../ui/useSaveOnce';
+import { backupProgressText, restoreProgressText } from './backupProgress';
 import { buildBackup } from './buildBackup';
 import { downloadBackup, readChosenFile } from './backupTransport';
 import { confirmAndRestore } from './restoreFlow';
@@ -24,7 +25,7 @@ export function BackupPanel() {
     await run(async () => {
       setMessage('');
       try {
-        const backup = await buildBackup();
+        const backup = await buildBackup((progress) => setMessage(backupProgressText(progress)));
         const bridge = window.grossisteApp;
         if (bridge?.saveBackupFile) {
           const result = await bridge.saveBackupFile(backup);
@@ -56,7 +57,9 @@ export function BackupPanel() {
         return;
       }
       try {
-        const result = await bridge.openBackupFile();
+        const result = await bridge.openBackupFile((progress) =>
+          setMessage(restoreProgressText(progress)),
+        );
         if (result.ok) await confirmAndRestore(result.backup, setMessage);
         else if (result.canceled) setMessage(result.message || 'Restauration annulée.');
         else throw new Error(result.message || 'Lecture de sauvegarde impossible.');
@@ -72,7 +75,10 @@ export function BackupPanel() {
     await run(async () => {
       setMessage('');
       try {
-        await confirmAndRestore(await readChosenFile(file), setMessage);
+        const content = await readChosenFile(file, (progress) =>
+          setMessage(restoreProgressText(progress)),
+        );
+        await confirmAndRestore(content, setMessage);
       } catch (error) {
         setMessage(messageOf(error, 'Fichier de sauvegarde invalide.'));
       } finally {

@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { db } from '../database/db';
-import { backupTextPieces, piecesText } from './backupFile';
+import { backupStores, backupTextPieces, piecesText } from './backupFile';
 import { buildBackup } from './buildBackup';
 import { ConfigPage } from './ConfigPage';
 import { backgroundPreviewEvent } from './shopConfig';
@@ -19,6 +19,12 @@ async function answer(button: 'OK' | 'Annuler', question?: RegExp) {
   if (question) expect(overlay()).toHaveTextContent(question);
   fireEvent.click(within(overlay()!).getByRole('button', { name: button }));
   await waitFor(() => expect(overlay()).toBeNull(), patient);
+}
+
+async function allRecordCount(): Promise<number> {
+  let total = 0;
+  for (const store of backupStores) total += await db.table(store).count();
+  return total;
 }
 
 const field = (placeholder: string) => screen.getByPlaceholderText(placeholder);
@@ -200,6 +206,22 @@ describe('the backup panel', () => {
   beforeEach(fillSmallShop);
 
   const message = () => screen.findByRole('status', {}, patient);
+  /** The message line once it holds `text` (progress comes first while the work runs). */
+  const messageWith = async (text: string | RegExp) => {
+    await waitFor(() => expect(screen.getByRole('status')).toHaveTextContent(text), patient);
+    return screen.getByRole('status');
+  };
+
+  /** Every text the message line shows from now on. */
+  function watchMessages(): string[] {
+    const seen: string[] = [];
+    const observer = new MutationObserver(() => {
+      const text = document.querySelector('[role="status"]')?.textContent ?? '';
+      if (text && seen.at(-1) !== text) seen.push(text);
+    });
+    observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+    return seen;
+  }
 
   it('downloads a backup in a browser', async () => {
     const created = vi.fn((blob: Blob) => (void blob, 'blob:backup'));
@@ -207,9 +229,17 @@ describe('the backup panel', () => {
     URL.revokeObjectURL = vi.fn();
     const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => {});
     render(<ConfigPage backupOnly />);
+    const seen = watchMessages();
     fireEvent.click(screen.getByRole('button', { name: 'Créer une sauvegarde' }));
     await answer('OK', /créer une sauvegarde complète/);
-    expect(await message()).toHaveTextContent('Sauvegarde téléchargée avec succès.');
+    await messageWith('Sauvegarde téléchargée avec succès.');
+    // While the stores are read, the line tells how far, up to every record.
+    const records = await allRecordCount();
+    expect(seen.at(-2)).toBe(
+      `Sauvegarde en cours : 99 % — ${records} enregistrements sauvegardés (journal d’activité). ` +
+        'Gardez l’application ouverte jusqu’à la fin.',
+    );
+    expect(seen.at(-1)).toBe('Sauvegarde téléchargée avec succès.');
     expect(click).toHaveBeenCalledOnce();
     const reader = new FileReader();
     const read = new Promise<string>((done) => (reader.onload = () => done(String(reader.result))));
@@ -232,12 +262,18 @@ describe('the backup panel', () => {
     );
     expect(screen.queryByRole('status')).toBeNull();
     expect(await db.products.count()).toBe(0);
+    const seen = watchMessages();
     choose();
     await answer('OK');
-    expect(await message()).toHaveTextContent(
-      'Restauration terminée. L’application va se recharger.',
-    );
+    await messageWith('Restauration terminée. L’application va se recharger.');
     expect(await db.products.count()).toBe(2);
+    // The records written, then the outcome.
+    expect(seen).toContainEqual(
+      expect.stringMatching(
+        /^Restauration en cours : \d+ % — \d+ enregistrements écrits \(.+\)\. Gardez l’application ouverte jusqu’à la fin\.$/,
+      ),
+    );
+    expect(seen.at(-1)).toBe('Restauration terminée. L’application va se recharger.');
   });
 
   it('tells a file that is not JSON or not a backup in its message line', async () => {

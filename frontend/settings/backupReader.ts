@@ -610,13 +610,24 @@ export class BackupSource {
     return this.plan.users.flatMap(parseBatch);
   }
 
+  /** The bytes of every batch `eachBatch` hands over: the measure of its progress. */
+  batchBytes(): number {
+    let total = 0;
+    for (const ranges of this.plan.ranges.values()) {
+      for (const [start, end] of ranges) total += end - start;
+    }
+    return total;
+  }
+
   /**
    * Reads the file again and hands over the records of every store but the accounts, a batch at
-   * a time in file order. `wait` is given every read of the file to wait on (a transaction must
-   * be kept busy meanwhile). Fails when the file no longer reads as it did.
+   * a time in file order, with the bytes the batch took in the file. `wait` is given every read
+   * of the file to wait on (a transaction must be kept busy meanwhile). Fails when the file no
+   * longer reads as it did.
    */
+
   async eachBatch(
-    onBatch: (store: StoreName, records: unknown[]) => Promise<void> | void,
+    onBatch: (store: StoreName, records: unknown[], bytes: number) => Promise<void> | void,
     wait: <T>(read: Promise<T>) => Promise<T> = (read) => read,
   ): Promise<void> {
     if (this.header === null || this.tables !== 'given') return;
@@ -648,7 +659,11 @@ export class BackupSource {
         while (heldFrom + held.length < end) {
           if (!(await more(start))) throw new BackupSyntaxError(changedMessage, read);
         }
-        await onBatch(store, parseBatch(held.subarray(start - heldFrom, end - heldFrom)));
+        await onBatch(
+          store,
+          parseBatch(held.subarray(start - heldFrom, end - heldFrom)),
+          end - start,
+        );
       }
       while (read <= this.byteLength && (await more(read)));
       if (read !== this.byteLength) throw new BackupSyntaxError(changedMessage, read);
@@ -673,15 +688,24 @@ function newPlan(): Plan {
   };
 }
 
-/** Checks and maps a file read in pieces; fails with `BackupSyntaxError` on bad JSON. */
-export async function readBackup(open: ByteOpener): Promise<BackupSource> {
+/**
+ * Checks and maps a file read in pieces; fails with `BackupSyntaxError` on bad JSON. `onRead` is
+ * told the bytes read so far after each piece.
+ */
+export async function readBackup(
+  open: ByteOpener,
+  onRead?: (bytes: number) => void,
+): Promise<BackupSource> {
   const header: Record<string, unknown> = {};
   const plan = newPlan();
   const scan = new BackupScan(planEvents(header, plan));
   const reader = await open();
+  let read = 0;
   try {
     for (let piece = await reader.read(); piece !== null; piece = await reader.read()) {
       scan.push(piece);
+      read += piece.length;
+      onRead?.(read);
     }
   } finally {
     await reader.close().catch(() => undefined);

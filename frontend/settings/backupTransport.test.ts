@@ -1,7 +1,13 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { backupOfTables, backupTextPieces, piecesText, type BuiltBackup } from './backupFile';
 import { BackupSource } from './backupReader';
-import { openBackupFile, sanitizeFileName, saveBackupFile } from './backupTransport';
+import type { RestoreProgress } from './backupProgress';
+import {
+  openBackupFile,
+  readChosenFile,
+  sanitizeFileName,
+  saveBackupFile,
+} from './backupTransport';
 
 const shell = vi.hoisted(() => ({
   save: vi.fn(),
@@ -170,9 +176,15 @@ interface BackupFileShape {
 describe('opening a backup through the shell', () => {
   it('reads the chosen file and hands it over checked but not yet parsed', async () => {
     shell.open.mockResolvedValue('/media/cle/copie.rqbackup.json');
-    shellFileHolding(piecesText(await backupTextPieces(backup)));
-    const result = await openBackupFile();
+    const text = piecesText(await backupTextPieces(backup));
+    shellFileHolding(text);
+    const told: RestoreProgress[] = [];
+    const result = await openBackupFile((progress) => told.push(progress));
     expect(result).toMatchObject({ ok: true, filePath: '/media/cle/copie.rqbackup.json' });
+    // Told as each piece is read, up to the whole file.
+    const size = encoder.encode(text).length;
+    expect(told).toHaveLength(Math.ceil(size / 3));
+    expect(told.at(-1)).toEqual({ step: 'reading', bytes: size });
     expect(result.backup).toBeInstanceOf(BackupSource);
     expect(shell.fsOpen).toHaveBeenCalledWith('/media/cle/copie.rqbackup.json');
     expect(shell.fsClose.mock.calls).toEqual([[7]]);
@@ -187,6 +199,13 @@ describe('opening a backup through the shell', () => {
       title: 'Choisir une sauvegarde VELKARO',
       multiple: false,
     });
+  });
+
+  it('tells how much of a file chosen in the browser has been read, of its size', async () => {
+    const file = new Blob([piecesText(await backupTextPieces(backup))]);
+    const told: RestoreProgress[] = [];
+    await readChosenFile(file, (progress) => told.push(progress));
+    expect(told).toEqual([{ step: 'reading', bytes: file.size, totalBytes: file.size }]);
   });
 
   it.each<[string, unknown, unknown, RegExp | string]>([

@@ -7,6 +7,7 @@ import {
   type BuiltBackup,
   type PieceSink,
 } from './backupFile';
+import type { ProgressListener, RestoreProgress } from './backupProgress';
 import {
   BackupSource,
   BackupSyntaxError,
@@ -188,12 +189,16 @@ async function wholeIfSmall(open: ByteOpener): Promise<Uint8Array | null> {
 }
 
 /**
- * The content of a backup file, read in pieces: checked and mapped. A small file that is not
- * JSON fails with the JSON parser's message, a large one with a French one.
+ * The content of a backup file, read in pieces: checked and mapped, `onRead` told the bytes read
+ * so far. A small file that is not JSON fails with the JSON parser's message, a large one with a
+ * French one.
  */
-export async function readBackupFile(open: ByteOpener): Promise<BackupSource | unknown> {
+export async function readBackupFile(
+  open: ByteOpener,
+  onRead?: (bytes: number) => void,
+): Promise<BackupSource | unknown> {
   try {
-    return await readBackup(open);
+    return await readBackup(open, onRead);
   } catch (error) {
     if (!(error instanceof BackupSyntaxError)) throw error;
     const bytes = await wholeIfSmall(open);
@@ -232,8 +237,10 @@ function looksLikeBackup(value: unknown): boolean {
   return file.appCode === 'TIRASO' && file.backupVersion === 1 && file.tables !== undefined;
 }
 
-/** Asks for a backup file and reads it; never fails. */
-export async function openBackupFile(): Promise<BackupOpenResult> {
+/** Asks for a backup file and reads it, telling `onProgress` how far; never fails. */
+export async function openBackupFile(
+  onProgress?: ProgressListener<RestoreProgress>,
+): Promise<BackupOpenResult> {
   try {
     const [dialog, fs] = await shell(() =>
       Promise.all([import('../shell/dialog'), import('../shell/fs')]),
@@ -248,7 +255,10 @@ export async function openBackupFile(): Promise<BackupOpenResult> {
     if (typeof path !== 'string' || !path) {
       return { ok: false, canceled: true, message: 'Restauration annulée.' };
     }
-    const backup = await readBackupFile(shellFileBytes(fs, path));
+    const backup = await readBackupFile(
+      shellFileBytes(fs, path),
+      onProgress && ((bytes) => onProgress({ step: 'reading', bytes })),
+    );
     if (!looksLikeBackup(backup)) {
       return { ok: false, message: 'Fichier de sauvegarde invalide ou incompatible.' };
     }
@@ -294,6 +304,12 @@ export async function downloadBackup(backup: BuiltBackup): Promise<void> {
 }
 
 /** The content of a file chosen in the browser's file input, read a slice at a time. */
-export function readChosenFile(file: Blob): Promise<BackupSource | unknown> {
-  return readBackupFile(blobBytes(file));
+export function readChosenFile(
+  file: Blob,
+  onProgress?: ProgressListener<RestoreProgress>,
+): Promise<BackupSource | unknown> {
+  return readBackupFile(
+    blobBytes(file),
+    onProgress && ((bytes) => onProgress({ step: 'reading', bytes, totalBytes: file.size })),
+  );
 }

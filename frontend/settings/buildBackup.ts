@@ -8,12 +8,38 @@ import {
   type BuiltBackup,
   type PieceSink,
 } from './backupFile';
+import type { StoreName } from '../database/schema';
+import {
+  keySpanShare,
+  type BackupProgress,
+  type KeySpan,
+  type ProgressListener,
+} from './backupProgress';
 
 function answer<T>(request: IDBRequest<T>): Promise<T> {
   return new Promise((resolve, reject) => {
     request.onsuccess = () => resolve(request.result);
     request.onerror = () => reject(request.error);
   });
+}
+
+/** The first and last keys of every store, read through one cursor at each end. */
+async function keySpans(tx: IDBTransaction): Promise<Map<StoreName, KeySpan>> {
+  const ends = await Promise.all(
+    backupStores.map((store) => {
+      const records = tx.objectStore(store);
+      return Promise.all([answer(records.openCursor()), answer(records.openCursor(null, 'prev'))]);
+    }),
+  );
+  const spans = new Map<StoreName, KeySpan>();
+  backupStores.forEach((store, i) => {
+    const [first, last] = ends[i].map((cursor) => cursor?.key);
+    spans.set(
+      store,
+      typeof first === 'number' && typeof last === 'number' ? { first, last } : null,
+    );
+  });
+  return spans;
 }
 
 /**
@@ -52,9 +78,14 @@ function keepingAlive(tx: IDBTransaction, work: Promise<void>): Promise<void> {
  * recorded meanwhile is either wholly in it or wholly absent. Records come straight from
  * IndexedDB (a read through the database wrapper costs about twice as much for a whole shop).
  */
-async function writeStores(sink: PieceSink): Promise<void> {
+async function writeStores(
+  sink: PieceSink,
+  onProgress?: ProgressListener<BackupProgress>,
+): Promise<void> {
   await db.open();
   const tx = db.backendDB().transaction([...backupStores], 'readonly');
+  const spans = onProgress ? keySpans(tx) : null;
+  let written = 0;
   let reading = true;
   const writer = new TablesTextWriter((piece) => {
     const waiting = sink(piece);
@@ -63,7 +94,14 @@ async function writeStores(sink: PieceSink): Promise<void> {
   let next: Promise<unknown[]> | null = null;
   try {
     await writer.begin();
+    const spanOf = spans && (await spans);
+    const tell = (store: StoreName, key: unknown) => {
+      if (!onProgress || !spanOf) return;
+      const share = keySpanShare(spanOf, backupStores, store, key);
+      onProgress({ store, records: written, share });
+    };
     for (const store of backupStores) {
+      tell(store, undefined);
       await writer.beginStore(store);
       const records = tx.objectStore(store);
       next = answer(records.getAll(null, recordsPerPiece));
@@ -82,11 +120,14 @@ async function writeStores(sink: PieceSink): Promise<void> {
                 ),
               );
         await writer.addRecords(batch);
+        written += batch.length;
+        if (batch.length > 0) tell(store, (batch[batch.length - 1] as { id?: unknown }).id);
       }
       await writer.endStore();
     }
   } catch (error) {
     next?.catch(() => undefined);
+    spans?.catch(() => undefined);
     try {
       tx.abort();
     } catch {
@@ -100,14 +141,17 @@ async function writeStores(sink: PieceSink): Promise<void> {
 
 /**
  * The backup of the database as it will be when written: the stores are read while the text
- * goes to its file, so nothing holds the whole of a large shop at once.
+ * goes to its file, so nothing holds the whole of a large shop at once. `onProgress` is told the
+ * records written so far, and their share of the whole, while that happens.
  */
-export async function buildBackup(): Promise<BuiltBackup> {
+export async function buildBackup(
+  onProgress?: ProgressListener<BackupProgress>,
+): Promise<BuiltBackup> {
   await db.open();
   return {
     appCode: backupAppCode,
     backupVersion: backupFormatVersion,
     exportedAt: new Date().toISOString(),
-    writeTables: writeStores,
+    writeTables: (sink) => writeStores(sink, onProgress),
   };
 }

@@ -12,6 +12,7 @@ import {
   restoreFailureMessage,
   validateBackup,
 } from './restore';
+import type { RestoreProgress } from './backupProgress';
 import { fillSmallShop, smallShop } from './testing';
 
 const encoder = new TextEncoder();
@@ -114,6 +115,30 @@ describe('restoring a backup', () => {
     expect(restoreFailureMessage(new Error(text))).toBe(
       `La restauration a échoué : ${told} Aucune donnée n’a été modifiée.`,
     );
+  });
+
+  it('tells the records written as the store takes them, then the end of the transaction', async () => {
+    const contacts = Array.from({ length: 12_000 }, (_, i) => ({ id: i + 1, name: `c${i}` }));
+    const file = backupWith({
+      users: [{ id: 1, username: 'vola' }],
+      contacts,
+      shifts: [{ id: 1 }],
+    });
+    for (const value of [file, readBackupBytes(encoder.encode(JSON.stringify(file)))]) {
+      const told: RestoreProgress[] = [];
+      await restoreBackup(value, (progress) => told.push(progress));
+      const writing = told.filter((p) => p.step === 'writing');
+      expect(writing.map((p) => [p.store, p.records])).toEqual([
+        ['contacts', 5_001],
+        ['contacts', 10_001],
+        ['contacts', 12_001],
+        ['shifts', 12_002],
+      ]);
+      const shares = writing.map((p) => p.share);
+      expect(shares).toEqual([...shares].sort((a, b) => a - b));
+      expect(shares.at(-1)).toBe(1);
+      expect(told.at(-1)).toEqual({ step: 'committing' });
+    }
   });
 
   it('stores clear credentials of an older build as hashes that still match', async () => {

@@ -12,6 +12,7 @@ import {
   type BackupFile,
   type BackupTables,
 } from './backupFile';
+import type { ProgressListener, RestoreProgress } from './backupProgress';
 import { BackupSource, BackupSyntaxError } from './backupReader';
 import {
   normalizeStoreRecords,
@@ -65,8 +66,13 @@ export function validateBackup(value: unknown): BackupFile {
 interface BackupContent {
   exportedAt: unknown;
   users(): unknown[];
-  /** The records of every store but the accounts, a batch at a time (see `BackupSource`). */
+  /**
+   * The records of every store but the accounts, a batch at a time (see `BackupSource`), each
+   * with its size: bytes of the file, or records of a parsed backup.
+   */
   eachBatch: BackupSource['eachBatch'];
+  /** The sizes of all the batches together. */
+  size(): number;
 }
 
 /** A file read in pieces (`BackupSource`) or any parsed value, checked as a backup. */
@@ -79,21 +85,24 @@ export function backupContent(value: unknown): BackupContent {
       exportedAt: exportedAtOf(value.header!.exportedAt),
       users: () => value.users(),
       eachBatch: (onBatch, wait) => value.eachBatch(onBatch, wait),
+      size: () => value.batchBytes(),
     };
   }
   const backup = validateBackup(value);
+  const stores = backupStores.filter((store) => store !== 'users');
   return {
     exportedAt: backup.exportedAt,
     users: () => backup.tables.users,
     async eachBatch(onBatch) {
-      for (const store of backupStores) {
-        if (store === 'users') continue;
+      for (const store of stores) {
         const list = backup.tables[store];
         for (let start = 0; start < list.length; start += recordsPerPiece) {
-          await onBatch(store, list.slice(start, start + recordsPerPiece));
+          const batch = list.slice(start, start + recordsPerPiece);
+          await onBatch(store, batch, batch.length);
         }
       }
     },
+    size: () => stores.reduce((sum, store) => sum + backup.tables[store].length, 0),
   };
 }
 
@@ -221,6 +230,7 @@ async function writeStores(
   content: BackupContent,
   users: readonly Fields[],
   context: RepairContext,
+  onProgress?: ProgressListener<RestoreProgress>,
 ): Promise<void> {
   await db.open();
   const tx = db.backendDB().transaction([...backupStores], 'readwrite');
@@ -234,15 +244,23 @@ async function writeStores(
     const accounts = tx.objectStore('users');
     for (const user of users) accounts.put(user);
     let inFlight: Promise<unknown> | null = null;
+    // Told as the store confirms each batch's last record.
+    const total = Math.max(1, content.size());
+    let written = users.length;
+    let writtenSize = 0;
     await content.eachBatch(
-      async (store, batch) => {
+      async (store, batch, size) => {
         const records = normalizeStoreRecords(store, reviveStoreDates(store, batch), context);
         checkKeys(store, records);
         const target = tx.objectStore(store);
         let last: IDBRequest | null = null;
         for (const record of records) last = target.put(record);
         const previous = inFlight;
-        inFlight = last && requestDone(last);
+        inFlight = (last ? requestDone(last) : Promise.resolve()).then(() => {
+          written += records.length;
+          writtenSize += size;
+          onProgress?.({ step: 'writing', store, records: written, share: writtenSize / total });
+        });
         // Awaited below; a failure after an abort must not go unobserved meanwhile.
         inFlight?.catch(() => undefined);
         if (previous) await previous;
@@ -250,6 +268,7 @@ async function writeStores(
       (read) => keepingBusy(tx, read),
     );
     if (inFlight) await inFlight;
+    onProgress?.({ step: 'committing' });
     tx.commit();
   } catch (error) {
     try {
@@ -266,9 +285,13 @@ async function writeStores(
 /**
  * Replaces the content of the 14 stores by the backup's, in one read-write transaction: it
  * commits whole or leaves every store as it was. The signed-in user stays signed in only when
- * the restored accounts hold that same account (same id, same user name).
+ * the restored accounts hold that same account (same id, same user name). `onProgress` is told
+ * the records written while the transaction runs.
  */
-export async function restoreBackup(value: unknown): Promise<void> {
+export async function restoreBackup(
+  value: unknown,
+  onProgress?: ProgressListener<RestoreProgress>,
+): Promise<void> {
   const content = backupContent(value);
   const context: RepairContext = {
     defaultCredentials: await defaultCredentials(),
@@ -276,7 +299,7 @@ export async function restoreBackup(value: unknown): Promise<void> {
   };
   const users = await prepareUsers(content, context);
   try {
-    await writeStores(content, users, context);
+    await writeStores(content, users, context, onProgress);
   } catch (error) {
     if (error instanceof Refusal) throw error;
     if (error instanceof BackupSyntaxError) {

@@ -1,4 +1,5 @@
 import { confirmDialog } from '../ui/dialogs';
+import { restoreProgressText } from './backupProgress';
 import { reloadWithMarker } from './pageReload';
 import { backupContent, restoreBackup, restoreQuestion } from './restore';
 
@@ -6,7 +7,8 @@ export const restoredMessage = 'Restauration terminée. L’application va se re
 export const reloadDelayMs = 900;
 
 /**
- * Asks, restores, tells `showMessage` and reloads the page 900 ms later. Declining does nothing;
+ * Asks, restores (telling `showMessage` how far it has come), tells `showMessage` the end and
+ * reloads the page 900 ms later. Declining does nothing;
  * a backup that fails validation or a failed restore rejects with its French message.
  */
 export async function confirmAndRestore(
@@ -14,8 +16,10 @@ export async function confirmAndRestore(
   showMessage: (message: string) => void,
 ): Promise<void> {
   const { exportedAt } = backupContent(value);
+  // The reading of the file is over: its progress leaves the line, which a "no" leaves empty.
+  showMessage('');
   if (!(await confirmDialog(restoreQuestion(exportedAt)))) return;
-  await restoreBackup(value);
+  await restoreBackup(value, (progress) => showMessage(restoreProgressText(progress)));
   showMessage(restoredMessage);
   setTimeout(() => reloadWithMarker('restored'), reloadDelayMs);
 }

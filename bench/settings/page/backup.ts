@@ -22,20 +22,23 @@ async function countRecords(): Promise<number> {
 async function timeBackup() {
   const records = await countRecords();
   const started = performance.now();
-  file = await backupBlob(await buildBackup());
+  // With a progress listener, as the panel makes it: its count of every store is in the time.
+  let updates = 0;
+  file = await backupBlob(await buildBackup(() => updates++));
   const buildMs = performance.now() - started;
-  return { records, buildMs, bytes: file.size };
+  return { records, buildMs, bytes: file.size, updates };
 }
 
 /** Restores the file kept by timeBackup: read in slices twice, checked, then parsed and written. */
 async function timeRestore() {
   if (!file) throw new Error("no backup made yet");
   const started = performance.now();
-  const source = await readBackup(blobBytes(file));
+  let updates = 0;
+  const source = await readBackup(blobBytes(file), () => updates++);
   const scanMs = performance.now() - started;
-  await restoreBackup(source);
+  await restoreBackup(source, () => updates++);
   const restoreMs = performance.now() - started;
-  return { scanMs, restoreMs, records: await countRecords() };
+  return { scanMs, restoreMs, records: await countRecords(), updates };
 }
 
 /** Hands the kept file to the browser as a download (for the desktop benchmark). */
