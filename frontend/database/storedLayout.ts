@@ -52,10 +52,19 @@ function storeConflict(store: IDBObjectStore, declared: DeclaredStore): string |
  * build's; undefined when it fits or when there is no such database. Fails when the database
  * cannot even be read.
  */
-export function storedLayoutConflict(
+export async function storedLayoutConflict(
   factory: IDBFactory,
   name: string,
 ): Promise<string | undefined> {
+  // A first start has nothing to check: the listing says so without opening anything.
+  if (typeof factory.databases === 'function') {
+    const listed = await factory.databases();
+    if (!listed.some((info) => info.name === name)) return undefined;
+  }
+  return readLayoutConflict(factory, name);
+}
+
+function readLayoutConflict(factory: IDBFactory, name: string): Promise<string | undefined> {
   return new Promise((resolve, reject) => {
     const request = factory.open(name);
     request.onupgradeneeded = () => request.transaction?.abort();
