@@ -55,12 +55,18 @@ function PartButtons(props: {
   );
 }
 
+/** A basket field's text as a number: an empty field counts as 0, an unreadable one as none. */
+function typedNumber(text: string): number | undefined {
+  return text.trim() === '' ? 0 : parseNumberText(text);
+}
+
 /**
  * The quantity of a line as the cashier types it: the line follows every text that reads as
  * a number (bounded and rounded in the basket), while the field keeps the text being typed,
  * so that "0.75" is not cut to "0" at its first key; a quantity over the stock shows the stock
- * at once. Leaving the field or pressing Enter shows the line's quantity; an emptied field that
- * is left takes the minimum.
+ * at once. An emptied field counts as 0 at once, so the line and the total show the minimum
+ * that a validation would record, while the field stays empty for the next key. Leaving the
+ * field or pressing Enter shows the line's quantity.
  */
 function QuantityField({ line, actions }: { line: BasketLine; actions: BasketActions }) {
   const [typed, setTyped] = useState<string | null>(null);
@@ -70,16 +76,13 @@ function QuantityField({ line, actions }: { line: BasketLine; actions: BasketAct
       aria-label="Quantité"
       value={typed ?? numberFieldText(line.qty)}
       onChange={(text) => {
-        const value = parseNumberText(text);
+        const value = typedNumber(text);
         // More than the stock: the field shows at once the quantity the line is held to.
         const overStock = value !== undefined && value > Number(line.product.currentStock);
         setTyped(overStock ? null : text);
         if (value !== undefined) actions.setQuantity(productId, value);
       }}
-      onBlur={() => {
-        if (typed !== null && typed.trim() === '') actions.setQuantity(productId, 0);
-        setTyped(null);
-      }}
+      onBlur={() => setTyped(null)}
       onKeyDown={(event) => {
         if (event.key === 'Enter') setTyped(null);
       }}
@@ -98,7 +101,7 @@ function AmountField({ product, actions }: { product: Product; actions: BasketAc
       value={text}
       onChange={(next) => {
         setText(next);
-        const amount = next.trim() === '' ? 0 : parseNumberText(next);
+        const amount = typedNumber(next);
         if (amount !== undefined) actions.fromAmount(product, amount);
       }}
       className="rounded-lg px-2 py-1"

@@ -47,6 +47,26 @@ test.each([
   expect(field).toHaveValue(shown);
 });
 
+test.each([
+  ['a whole-only product counts the minimum of 1', 'PIÈCE', '500 Ar'],
+  ['a fractional product counts the minimum of 0.000001', 'KG', '0 Ar'],
+])('an emptied quantity: %s at once, while the field stays empty', async (_, unit, total) => {
+  await addProduct({ name: 'Savon', otherUnit: unit, sellPrice: 500 });
+  render(<PosPage />);
+  fireEvent.click(await screen.findByRole('button', { name: /Savon/ }, { timeout: 10_000 }));
+  const field = await screen.findByRole('textbox', { name: 'Quantité' });
+  fireEvent.change(field, { target: { value: '4' } });
+  await waitFor(() => expect(screen.getByTestId('basket-total')).toHaveTextContent('2 000 Ar'));
+  fireEvent.change(field, { target: { value: '' } });
+  // The total shown is the total a press of the validation would record.
+  const exactly = new RegExp(`^${total}$`);
+  await waitFor(() => expect(screen.getByTestId('basket-total')).toHaveTextContent(exactly));
+  expect(screen.getByTestId('header-total')).toHaveTextContent(exactly);
+  expect(field).toHaveValue('');
+  fireEvent.blur(field);
+  expect(field).toHaveValue(unit === 'KG' ? '0,000001' : '1');
+});
+
 test('the product grid follows products added, changed and removed elsewhere', async () => {
   await basketWithRice();
   const oil = await addProduct({ name: 'Huile', otherUnit: 'LITRE' });
