@@ -1,6 +1,6 @@
 // The basket column of the sales screen: lines with their quantity controls and the totals.
 import { X } from 'lucide-react';
-import { useState } from 'react';
+import { memo, useLayoutEffect, useRef, useState } from 'react';
 import { productDisplayUnit } from '../catalogue/units';
 import { formatMoney } from '../database/format';
 import {
@@ -27,8 +27,11 @@ export interface BasketActions {
 
 const partLabels = ['1', '1/2', '1/4', '1/8'];
 
+// Small controls: three fractional lines, the total and the validation fit the window together.
 const smallButton =
-  'rounded-lg border border-slate-300 bg-white px-2 py-1 text-xs font-bold text-slate-700 hover:bg-slate-100';
+  'h-[22px] rounded-md border border-slate-300 bg-white px-1 text-[11px] leading-none font-bold text-slate-700 hover:bg-slate-100';
+const stepButton = mergeClassNames(smallButton, 'h-7 w-7 shrink-0 text-sm');
+const lineField = 'h-7 rounded-lg px-2 py-0';
 
 /** A caption over one button per part of a unit (1, 1/2, 1/4, 1/8). */
 function PartButtons(props: {
@@ -37,21 +40,23 @@ function PartButtons(props: {
   onPart: (part: number) => void;
 }) {
   return (
-    <>
-      <p className="text-xs font-semibold text-slate-500">{props.caption}</p>
-      <div className="flex gap-1">
+    <div className="min-w-0">
+      <p className="truncate text-[11px] leading-[14px] font-semibold text-slate-500">
+        {props.caption}
+      </p>
+      <div className="flex gap-0.5">
         {unitParts.map((part, index) => (
           <button
             key={part}
             type="button"
-            className={smallButton}
+            className={mergeClassNames(smallButton, 'min-w-0 flex-1')}
             onClick={() => props.onPart(part)}
           >
             {props.label(partLabels[index])}
           </button>
         ))}
       </div>
-    </>
+    </div>
   );
 }
 
@@ -86,7 +91,7 @@ function QuantityField({ line, actions }: { line: BasketLine; actions: BasketAct
       onKeyDown={(event) => {
         if (event.key === 'Enter') setTyped(null);
       }}
-      className="w-28 rounded-lg px-2 py-1 text-right"
+      className={mergeClassNames(lineField, 'w-20 text-right')}
     />
   );
 }
@@ -104,26 +109,33 @@ function AmountField({ product, actions }: { product: Product; actions: BasketAc
         const amount = typedNumber(next);
         if (amount !== undefined) actions.fromAmount(product, amount);
       }}
-      className="rounded-lg px-2 py-1"
+      className={lineField}
     />
   );
 }
 
-function BasketLineRow({ line, actions }: { line: BasketLine; actions: BasketActions }) {
+/** Drawn again only when its own line changes, not when another line or the total does. */
+const BasketLineRow = memo(function BasketLineRow({
+  line,
+  actions,
+}: {
+  line: BasketLine;
+  actions: BasketActions;
+}) {
   const { product } = line;
   const fractional = allowsFractionalSale(product);
   const name = readText(product.name);
   return (
     <li
-      className="space-y-2 rounded-xl border border-slate-200 bg-slate-50 p-3"
+      className="space-y-1 rounded-xl border border-slate-200 bg-slate-50 px-2 py-1.5"
       data-testid="basket-line"
     >
       <div className="flex items-start justify-between gap-2">
         <div className="min-w-0">
-          <p className="truncate font-bold text-slate-900" title={name}>
+          <p className="truncate text-sm leading-5 font-bold text-slate-900" title={name}>
             {name}
           </p>
-          <p className="text-xs text-blue-700">
+          <p className="text-[11px] leading-4 text-blue-700">
             Prix unitaire fixe : {formatMoney(product.sellPrice)} / {productDisplayUnit(product)}
           </p>
         </div>
@@ -136,32 +148,60 @@ function BasketLineRow({ line, actions }: { line: BasketLine; actions: BasketAct
           <X className="h-4 w-4" aria-hidden />
         </button>
       </div>
-      <div className="flex items-center gap-2">
-        <button type="button" className={smallButton} onClick={() => actions.adjust(product, -1)}>
+      <div className="flex items-center gap-1">
+        <button type="button" className={stepButton} onClick={() => actions.adjust(product, -1)}>
           −
         </button>
         <QuantityField line={line} actions={actions} />
-        <button type="button" className={smallButton} onClick={() => actions.adjust(product, 1)}>
+        <button type="button" className={stepButton} onClick={() => actions.adjust(product, 1)}>
           +
         </button>
-        <span className="ml-auto font-bold text-slate-900">{formatMoney(lineAmount(line))}</span>
+        <span className="ml-auto text-sm font-bold text-slate-900">
+          {formatMoney(lineAmount(line))}
+        </span>
       </div>
       {fractional && (
-        <div className="space-y-2">
-          <PartButtons
-            caption="Ajouter une part"
-            label={(part) => `+ ${part}`}
-            onPart={(part) => actions.adjust(product, part)}
-          />
-          <PartButtons
-            caption="Vendre uniquement une part"
-            label={(part) => part}
-            onPart={(part) => actions.setQuantity(product.id, part)}
-          />
+        <>
+          <div className="grid grid-cols-2 gap-2">
+            <PartButtons
+              caption="Ajouter une part"
+              label={(part) => `+ ${part}`}
+              onPart={(part) => actions.adjust(product, part)}
+            />
+            <PartButtons
+              caption="Vendre uniquement une part"
+              label={(part) => part}
+              onPart={(part) => actions.setQuantity(product.id, part)}
+            />
+          </div>
           <AmountField product={product} actions={actions} />
-        </div>
+        </>
       )}
     </li>
+  );
+});
+
+/**
+ * The basket's lines: at most 510 px high, scrolling on their own without carrying the page
+ * along; a new line is scrolled into view.
+ */
+function BasketLines({ basket, actions }: { basket: Basket; actions: BasketActions }) {
+  const list = useRef<HTMLUListElement>(null);
+  const lineCount = useRef(basket.length);
+  useLayoutEffect(() => {
+    const added = basket.length > lineCount.current;
+    lineCount.current = basket.length;
+    if (added && list.current) list.current.scrollTop = list.current.scrollHeight;
+  }, [basket.length]);
+  return (
+    <ul
+      ref={list}
+      className="max-h-[510px] min-h-0 flex-auto space-y-1.5 overflow-y-auto overscroll-contain"
+    >
+      {basket.map((line) => (
+        <BasketLineRow key={line.product.id} line={line} actions={actions} />
+      ))}
+    </ul>
   );
 }
 
@@ -176,17 +216,13 @@ export function BasketPanel({
 }) {
   return (
     <section
-      className={mergeClassNames('flex flex-col rounded-2xl bg-white/95 p-4 shadow-sm', className)}
+      className={mergeClassNames('flex flex-col rounded-2xl bg-white/95 p-2.5', className)}
       aria-label="Panier"
     >
-      <h2 className="mb-3 shrink-0 text-lg font-black text-slate-900">Panier</h2>
-      <ul className="min-h-0 flex-1 space-y-2 overflow-y-auto">
-        {basket.map((line) => (
-          <BasketLineRow key={line.product.id} line={line} actions={actions} />
-        ))}
-      </ul>
-      <div className="mt-3 shrink-0 border-t border-slate-200 pt-3">
-        <p className="flex justify-between text-lg font-black text-slate-900">
+      <h2 className="mb-1.5 shrink-0 text-base leading-6 font-black text-slate-900">Panier</h2>
+      <BasketLines basket={basket} actions={actions} />
+      <div className="mt-1.5 shrink-0 border-t border-slate-200 pt-1.5">
+        <p className="flex justify-between text-lg leading-7 font-black text-slate-900">
           <span>TOTAL</span>
           <span data-testid="basket-total">{formatMoney(basketTotal(basket))}</span>
         </p>

@@ -4,10 +4,13 @@ import type { Contact } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { readText } from '../database/readRecord';
 import { DateField } from '../ui/DateField';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { TextField } from '../ui/TextField';
 import type { SaleDetails, SetSaleDetail } from './useCheckout';
 
-const fieldClass = 'w-full rounded-lg border border-slate-300 px-3 py-2 text-sm';
+// Compact fields: the panel gives up its height to the basket above it.
+const fieldClass = 'h-8 w-full min-w-0 rounded-lg border border-slate-300 px-2 text-sm';
+const textClass = 'h-8 min-w-0 rounded-lg px-2 py-0';
 
 /** One entry per customer; drawn again only when the customers change, not at each keystroke. */
 const CustomerOptions = memo(function CustomerOptions({
@@ -49,26 +52,35 @@ const CustomerSelect = memo(function CustomerSelect({
   );
 });
 
+/**
+ * Two fields a row, the due day beside the credit box: ticking the box takes no height. When
+ * the basket needs the room, the panel shrinks and scrolls on its own.
+ */
 export function CustomerPaymentPanel({
   customers,
   details,
   setDetail,
+  className,
 }: {
   customers: readonly Contact[] | undefined;
   details: SaleDetails;
   setDetail: SetSaleDetail;
+  className?: string;
 }) {
   const textOf = (field: 'walkInName' | 'walkInPhone' | 'walkInAddress' | 'paymentRef') => ({
     value: details[field],
     onChange: (value: string) => setDetail(field, value),
-    className: 'rounded-lg',
+    className: textClass,
   });
   // Thousands of entries are drawn in a drawing of their own that gives way to the cashier's
   // clicks, not in the one that shows the screen.
   const shownCustomers = useDeferredValue(customers);
   return (
     <section
-      className="shrink-0 space-y-2 rounded-2xl bg-white/95 p-4 shadow-sm"
+      className={mergeClassNames(
+        'grid grid-cols-2 content-start gap-1.5 overflow-y-auto overscroll-contain rounded-2xl bg-white/95 p-2.5',
+        className,
+      )}
       aria-label="Client et paiement"
     >
       <CustomerSelect
@@ -77,22 +89,19 @@ export function CustomerPaymentPanel({
         setDetail={setDetail}
       />
       <TextField placeholder="Nom client de passage" {...textOf('walkInName')} />
-      {/* Two fields a row: the column stays short enough for the basket above it. */}
-      <div className="grid grid-cols-2 gap-2">
-        <TextField placeholder="Téléphone" {...textOf('walkInPhone')} />
-        <TextField placeholder="Adresse" {...textOf('walkInAddress')} />
-        <select
-          aria-label="Mode de paiement"
-          value={details.paymentMethod}
-          onChange={(event) => setDetail('paymentMethod', event.target.value as PaymentMethod)}
-          className={fieldClass}
-        >
-          <option value={PaymentMethod.CASH}>ESPÈCE</option>
-          <option value={PaymentMethod.MOBILE_MONEY}>MOBILE MONEY</option>
-        </select>
-        <TextField placeholder="Référence paiement" {...textOf('paymentRef')} />
-      </div>
-      <label className="flex items-center gap-2 text-sm font-semibold text-slate-700">
+      <TextField placeholder="Téléphone" {...textOf('walkInPhone')} />
+      <TextField placeholder="Adresse" {...textOf('walkInAddress')} />
+      <select
+        aria-label="Mode de paiement"
+        value={details.paymentMethod}
+        onChange={(event) => setDetail('paymentMethod', event.target.value as PaymentMethod)}
+        className={fieldClass}
+      >
+        <option value={PaymentMethod.CASH}>ESPÈCE</option>
+        <option value={PaymentMethod.MOBILE_MONEY}>MOBILE MONEY</option>
+      </select>
+      <TextField placeholder="Référence paiement" {...textOf('paymentRef')} />
+      <label className="flex h-8 items-center gap-2 text-sm font-semibold text-slate-700">
         <input
           type="checkbox"
           checked={details.isCredit}
@@ -105,14 +114,14 @@ export function CustomerPaymentPanel({
           aria-label="Échéance"
           value={details.dueDay}
           onChange={(day) => setDetail('dueDay', day)}
-          className="rounded-lg py-2"
+          className={textClass}
         />
       )}
     </section>
   );
 }
 
-/** The sale's validation, kept at the foot of its column while the column scrolls. */
+/** The sale's validation, at the foot of its column. */
 export function RecordSaleButton({
   recording,
   onRecord,
@@ -121,15 +130,13 @@ export function RecordSaleButton({
   onRecord: () => void;
 }) {
   return (
-    <div className="sticky bottom-0 shrink-0 rounded-2xl bg-white/95 p-2 shadow-sm">
-      <button
-        type="button"
-        onClick={onRecord}
-        disabled={recording}
-        className="w-full rounded-xl bg-green-600 px-4 py-3 font-black text-white hover:bg-green-700 disabled:opacity-60"
-      >
-        ENREGISTRER VENTE
-      </button>
-    </div>
+    <button
+      type="button"
+      onClick={onRecord}
+      disabled={recording}
+      className="w-full shrink-0 rounded-xl bg-green-600 px-4 py-2.5 font-black text-white hover:bg-green-700 disabled:opacity-60"
+    >
+      ENREGISTRER VENTE
+    </button>
   );
 }

@@ -1,7 +1,15 @@
 // The counter sales screen: product grid, basket, customer and payment, recorded sale, history.
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Search } from 'lucide-react';
-import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  useCallback,
+  useDeferredValue,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type ReactNode,
+} from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
@@ -47,17 +55,17 @@ function PosHeader({
   return (
     <header
       ref={headerRef}
-      className="flex flex-wrap items-end justify-between gap-4 rounded-2xl bg-slate-900 p-6 text-white shadow"
+      className="flex shrink-0 items-end justify-between gap-4 rounded-2xl bg-slate-900 px-5 py-3 text-white"
     >
-      <div>
-        <p className="text-xs font-bold uppercase tracking-widest text-slate-400">Caisse</p>
-        <h1 className="text-3xl font-black">Vente Flash</h1>
+      <div className="min-w-0">
+        <p className="text-xs font-bold tracking-widest text-slate-400 uppercase">Caisse</p>
+        <h1 className="text-2xl leading-8 font-black">Vente Flash</h1>
         <p className="text-sm text-slate-300">
           Prix fixe, quantité entière, fraction ou montant libre.
         </p>
       </div>
-      <div className="text-right">
-        <p className="text-xs uppercase text-slate-400">Total panier</p>
+      <div className="shrink-0 text-right">
+        <p className="text-xs text-slate-400 uppercase">Total panier</p>
         <p className="text-3xl font-black" data-testid="header-total">
           {formatMoney(total)}
         </p>
@@ -103,26 +111,28 @@ export function PosPage() {
       firstNames: new Map(cards.map((product) => [product.id!, product.name])),
     };
   }, [firstCards]);
-  // Until the catalogue is read, the first cards stand for the grid (before any search).
+  // The field shows each key at once; the grid follows in a drawing of its own that gives way
+  // to the next key. Until the catalogue is read, the first cards stand for the grid.
+  const gridSearch = useDeferredValue(search);
   const shownProducts = useMemo(
-    () => (catalogue || search !== '' ? gridIds(catalogue, search) : firstIds),
-    [catalogue, search, firstIds],
+    () => (catalogue || gridSearch !== '' ? gridIds(catalogue, gridSearch) : firstIds),
+    [catalogue, gridSearch, firstIds],
   );
   const toggleHistory = useCallback(() => setHistoryShown((isShown) => !isShown), []);
 
   return (
     <div className="space-y-4">
-      <div className="grid items-start gap-4 lg:grid-cols-[minmax(0,1fr)_22rem]">
-        <div className="min-w-0 space-y-4">
+      <SaleArea>
+        <div className="flex min-h-0 min-w-0 flex-col gap-2">
           <PosHeader total={basketTotal(checkout.basket)} headerRef={headerRef} />
 
-          <p className="rounded-xl bg-blue-50 px-4 py-2 text-sm text-blue-900">
+          <p className="shrink-0 rounded-xl bg-blue-50 px-4 py-1.5 text-xs text-blue-900">
             <strong>Mode rapide :</strong> quantité entière puis + 1/2, + 1/4 ou + 1/8. La vente par
             montant calcule automatiquement la quantité.
           </p>
 
-          <section className="space-y-3" aria-label="Produits">
-            <label className="flex items-center gap-2 rounded-xl border border-slate-300 bg-white px-3 py-2">
+          <section className="flex min-h-0 flex-auto flex-col gap-2" aria-label="Produits">
+            <label className="flex shrink-0 items-center gap-2 rounded-xl border border-slate-300 bg-white px-3 py-1.5">
               <Search className="h-4 w-4 text-slate-400" aria-hidden />
               <input
                 type="text"
@@ -133,31 +143,34 @@ export function PosPage() {
               />
             </label>
             <ProductGrid
-              key={search}
               products={shownProducts}
+              resetKey={gridSearch}
               known={known}
               onAdd={checkout.addProduct}
             />
           </section>
         </div>
 
-        <SaleColumn>
+        <div data-sale-column className="flex min-h-0 flex-col gap-1.5">
           <BasketPanel
             basket={checkout.basket}
             actions={checkout.basketActions}
-            className="min-h-[11rem] flex-1"
+            className="min-h-0 flex-auto"
           />
+          {/* Gives up its height first, down to its first row, when the lines need it (the
+              style sheet's own minimum height of sections yields to this one only when marked). */}
           <CustomerPaymentPanel
             customers={customers}
             details={checkout.details}
             setDetail={checkout.setDetail}
+            className="min-h-[3.25rem]! shrink-[1000]"
           />
           <RecordSaleButton
             recording={checkout.recording}
             onRecord={() => void checkout.record()}
           />
-        </SaleColumn>
-      </div>
+        </div>
+      </SaleArea>
 
       {shown.sale && (
         <SelectedSale
@@ -185,19 +198,21 @@ export function PosPage() {
 }
 
 /**
- * The basket, the customer and the validation: no taller than the page area and kept in view
- * while the products scroll, so that the validation stays at its foot; when the window is too
- * low for all of it, the column scrolls on its own.
+ * The products and the sale side by side, as high as the page area: the grid and the basket
+ * scroll within it, so the validation stays at the foot of the window; the recorded sale and
+ * the history follow below. Its height is set, never taken from its content, so that a change
+ * in the basket is laid out and drawn within the sale's column.
  */
-function SaleColumn({ children }: { children: ReactNode }) {
-  const column = useRef<HTMLDivElement>(null);
-  const height = useScrollAreaHeight(column);
+function SaleArea({ children }: { children: ReactNode }) {
+  const area = useRef<HTMLDivElement>(null);
+  const height = useScrollAreaHeight(area);
+  const style =
+    height === undefined ? undefined : ({ '--sale-area': `${height}px` } as CSSProperties);
   return (
     <div
-      ref={column}
-      data-sale-column
-      style={height === undefined ? undefined : { maxHeight: height }}
-      className="sticky top-0 flex scroll-pb-24 flex-col gap-3 overflow-y-auto"
+      ref={area}
+      style={style}
+      className="grid gap-4 lg:h-(--sale-area) lg:grid-cols-[minmax(0,1fr)_24rem]"
     >
       {children}
     </div>

@@ -1,5 +1,5 @@
 // The cards of the products in stock, from which the cashier fills the basket.
-import { memo } from 'react';
+import { memo, useLayoutEffect, useRef } from 'react';
 import type { Product } from '../database/records';
 import { hasContent, productDisplayUnit, productUnitWord, quantityText } from '../catalogue/units';
 import { formatMoney } from '../database/format';
@@ -23,11 +23,13 @@ const ProductCard = memo(function ProductCard({
       className="flex flex-col gap-1 rounded-xl border border-slate-200 bg-white p-3 text-left shadow-sm hover:border-blue-400"
       data-testid="product-card"
     >
-      <span className="flex items-start justify-between gap-2">
-        <span className="min-w-0 truncate font-bold text-slate-900" title={product.name}>
+      {/* A name too long to share its line with the stock takes the whole width, and the
+          stock goes under it: the cashier reads every name whole. */}
+      <span className="flex flex-wrap items-start gap-x-2 gap-y-1">
+        <span className="min-w-0 font-bold break-words text-slate-900" data-card-name>
           {product.name}
         </span>
-        <span className="shrink-0 rounded-full bg-green-100 px-2 py-0.5 text-xs font-bold text-green-800">
+        <span className="ml-auto shrink-0 rounded-full bg-green-100 px-2 py-0.5 text-xs font-bold text-green-800">
           {quantityText(product.currentStock)} {productUnitWord(product, product.currentStock)}
         </span>
       </span>
@@ -54,29 +56,44 @@ export const cardBatch = 60;
 
 const noProducts: ReadonlyMap<number, Product> = new Map();
 
-/** Drawn again only when the list of ids or the click handler changes, not after each sale. */
+/**
+ * Drawn again only when the list of ids or the click handler changes, not after each sale. A
+ * new search (`resetKey`) starts again from the first cards, at the top of the grid; the cards
+ * still shown are kept, not drawn anew.
+ */
 export const ProductGrid = memo(function ProductGrid({
   products,
   known = noProducts,
+  resetKey,
   onAdd,
 }: {
   products: readonly number[];
   /** Records already read (the first cards), drawn until the grid's own live read answers. */
   known?: ReadonlyMap<number, Product>;
+  resetKey: string;
   onAdd: (product: Product) => void;
 }) {
-  // The page draws a new grid for each search, so the grid itself never starts again.
-  const { count, endMarker } = useGrowingCount(products.length, '', cardBatch, cardBatch);
+  const { count, endMarker } = useGrowingCount(products.length, resetKey, cardBatch, cardBatch);
   const drawn = products.slice(0, count);
   const records = useProducts(drawn, known);
+  const grid = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (grid.current) grid.current.scrollTop = 0;
+  }, [resetKey]);
+  // Two columns, or three, as the room left beside the basket allows, whatever the window.
   return (
-    <div className="grid max-h-[620px] gap-3 overflow-y-auto md:grid-cols-2 lg:grid-cols-3">
-      {drawn.map((id) => (
-        <ProductCard key={id} product={records.get(id) ?? known.get(id)} onAdd={onAdd} />
-      ))}
-      {count < products.length && (
-        <div ref={endMarker} className="h-1 md:col-span-2 lg:col-span-3" />
-      )}
+    <div className="@container flex min-h-0 flex-auto flex-col">
+      <div
+        ref={grid}
+        className="grid max-h-[620px] min-h-0 flex-auto auto-rows-min gap-3 overflow-y-auto overscroll-contain @sm:grid-cols-2 @xl:grid-cols-3"
+      >
+        {drawn.map((id) => (
+          <ProductCard key={id} product={records.get(id) ?? known.get(id)} onAdd={onAdd} />
+        ))}
+        {count < products.length && (
+          <div ref={endMarker} className="h-1 @sm:col-span-2 @xl:col-span-3" />
+        )}
+      </div>
     </div>
   );
 });
