@@ -33,6 +33,7 @@ std::expected<std::unique_ptr<DesktopApp>, std::string> DesktopApp::build(
     return std::unexpected("impossible d'ouvrir l'affichage graphique (DISPLAY)");
   }
   choose_drawing_path();
+  use_steady_scrollbars();
   if (context.config.windows.empty()) {
     return std::unexpected("la configuration ne décrit aucune fenêtre");
   }

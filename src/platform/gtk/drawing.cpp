@@ -37,4 +37,9 @@ void choose_drawing_path() {
   }
 }
 
+void use_steady_scrollbars() {
+  // The web view takes the setting from GTK's settings, as the desktop would give it.
+  g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
+}
+
 }  // namespace velkaro::gtk

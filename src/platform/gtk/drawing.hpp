@@ -8,4 +8,10 @@ namespace velkaro::gtk {
 // rasteriser, unless it is set already.
 void choose_drawing_path();
 
+// Needs GTK initialised, before the first web view. Scrollbars that stay drawn instead of
+// overlay scrollbars: an overlay scrollbar fades in and out over about two seconds whenever
+// a page's content height changes, each of its frames a repaint of the whole window, and
+// those frames fall on the next keys typed.
+void use_steady_scrollbars();
+
 }  // namespace velkaro::gtk
