@@ -216,7 +216,10 @@ export function BasketPanel({
 }) {
   return (
     <section
-      className={mergeClassNames('flex flex-col rounded-2xl bg-white/95 p-2.5', className)}
+      className={mergeClassNames(
+        'flex flex-col rounded-2xl bg-white/95 p-2.5 shadow-line',
+        className,
+      )}
       aria-label="Panier"
     >
       <h2 className="mb-1.5 shrink-0 text-base leading-6 font-black text-slate-900">Panier</h2>

@@ -54,9 +54,10 @@ const CustomerSelect = memo(function CustomerSelect({
 
 /**
  * Two fields a row, the due day beside the credit box: ticking the box takes no height. When
- * the basket needs the room, the panel shrinks and scrolls on its own.
+ * the basket needs the room, the panel shrinks and scrolls on its own. Drawn again only when
+ * its details or the customers change, not at each basket change.
  */
-export function CustomerPaymentPanel({
+export const CustomerPaymentPanel = memo(function CustomerPaymentPanel({
   customers,
   details,
   setDetail,
@@ -78,7 +79,7 @@ export function CustomerPaymentPanel({
   return (
     <section
       className={mergeClassNames(
-        'grid grid-cols-2 content-start gap-1.5 overflow-y-auto overscroll-contain rounded-2xl bg-white/95 p-2.5',
+        'grid grid-cols-2 content-start gap-1.5 overflow-y-auto overscroll-contain rounded-2xl bg-white/95 p-2.5 shadow-line',
         className,
       )}
       aria-label="Client et paiement"
@@ -119,7 +120,7 @@ export function CustomerPaymentPanel({
       )}
     </section>
   );
-}
+});
 
 /** The sale's validation, at the foot of its column. */
 export function RecordSaleButton({

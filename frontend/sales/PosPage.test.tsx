@@ -90,6 +90,19 @@ test('the product grid follows products added, changed and removed elsewhere', a
   });
 });
 
+test('the search shows each key at once and the grid follows it', async () => {
+  await basketWithRice();
+  await addProduct({ name: 'Huile', otherUnit: 'LITRE' });
+  await screen.findByRole('button', { name: /Huile/ }, { timeout: 10_000 });
+  const search = screen.getByPlaceholderText('Recherche instantanée d’un produit...');
+  fireEvent.change(search, { target: { value: 'HU' } });
+  expect(search).toHaveValue('HU');
+  await waitFor(() => expect(screen.queryByRole('button', { name: /Riz/ })).toBeNull());
+  expect(screen.getByRole('button', { name: /Huile/ })).toBeVisible();
+  fireEvent.change(search, { target: { value: '' } });
+  expect(await screen.findByRole('button', { name: /Riz/ })).toBeVisible();
+});
+
 test('a failed recording says so and keeps the basket', async () => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
   vi.spyOn(db.financialTransactions, 'add').mockRejectedValue(new Error('quota'));

@@ -2,8 +2,8 @@
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Search } from 'lucide-react';
 import {
+  memo,
   useCallback,
-  useDeferredValue,
   useMemo,
   useRef,
   useState,
@@ -13,9 +13,10 @@ import {
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
-import type { Contact, User } from '../database/records';
+import type { Contact, SaleItem, User } from '../database/records';
 import { alertDialog } from '../ui/dialogs';
 import { useScrollAreaHeight } from '../ui/useScrollAreaHeight';
+import { useFollowAfterPaint } from '../ui/useFollowAfterPaint';
 import type { InvoiceFormat } from '../reports/pdf/invoiceFormat';
 import { basketTotal } from './basket';
 import { BasketPanel } from './BasketPanel';
@@ -44,6 +45,7 @@ export async function printSaleInvoice(saleId: number, format: InvoiceFormat): P
 }
 
 const print = (saleId: number, format: InvoiceFormat) => void printSaleInvoice(saleId, format);
+const noItems: readonly SaleItem[] = [];
 
 function PosHeader({
   total,
@@ -55,7 +57,7 @@ function PosHeader({
   return (
     <header
       ref={headerRef}
-      className="flex shrink-0 items-end justify-between gap-4 rounded-2xl bg-slate-900 px-5 py-3 text-white"
+      className="flex shrink-0 items-end justify-between gap-4 rounded-2xl bg-slate-900 px-5 py-3 text-white shadow-line"
     >
       <div className="min-w-0">
         <p className="text-xs font-bold tracking-widest text-slate-400 uppercase">Caisse</p>
@@ -73,6 +75,31 @@ function PosHeader({
     </header>
   );
 }
+
+/**
+ * The product search holds its own text: a key draws the field alone, and the grid is filtered
+ * once that key is on screen, in a drawing that gives way to the next key.
+ */
+const ProductSearch = memo(function ProductSearch({
+  onSearch,
+}: {
+  onSearch: (search: string) => void;
+}) {
+  const [text, setText] = useState('');
+  useFollowAfterPaint(text, onSearch);
+  return (
+    <label className="flex shrink-0 items-center gap-2 rounded-xl border border-slate-300 bg-white px-3 py-1.5">
+      <Search className="h-4 w-4 text-slate-400" aria-hidden />
+      <input
+        type="text"
+        value={text}
+        placeholder="Recherche instantanée d’un produit..."
+        onChange={(event) => setText(event.target.value)}
+        className="w-full outline-none"
+      />
+    </label>
+  );
+});
 
 /**
  * The screen's first frame needs only its first cards, read at once with a limit. The frame
@@ -96,7 +123,7 @@ export function PosPage() {
   const customersById = useMemo(() => byId(customers), [customers]);
   const usersById = useMemo(() => byId(users), [users]);
 
-  const [search, setSearch] = useState('');
+  const [gridSearch, setGridSearch] = useState('');
   const [historySearch, setHistorySearch] = useState('');
   const [historyShown, setHistoryShown] = useState(false);
   const shown = useShownSale(sales);
@@ -111,9 +138,7 @@ export function PosPage() {
       firstNames: new Map(cards.map((product) => [product.id!, product.name])),
     };
   }, [firstCards]);
-  // The field shows each key at once; the grid follows in a drawing of its own that gives way
-  // to the next key. Until the catalogue is read, the first cards stand for the grid.
-  const gridSearch = useDeferredValue(search);
+  // Until the catalogue is read, the first cards stand for the grid.
   const shownProducts = useMemo(
     () => (catalogue || gridSearch !== '' ? gridIds(catalogue, gridSearch) : firstIds),
     [catalogue, gridSearch, firstIds],
@@ -132,16 +157,7 @@ export function PosPage() {
           </p>
 
           <section className="flex min-h-0 flex-auto flex-col gap-2" aria-label="Produits">
-            <label className="flex shrink-0 items-center gap-2 rounded-xl border border-slate-300 bg-white px-3 py-1.5">
-              <Search className="h-4 w-4 text-slate-400" aria-hidden />
-              <input
-                type="text"
-                value={search}
-                placeholder="Recherche instantanée d’un produit..."
-                onChange={(event) => setSearch(event.target.value)}
-                className="w-full outline-none"
-              />
-            </label>
+            <ProductSearch onSearch={setGridSearch} />
             <ProductGrid
               products={shownProducts}
               resetKey={gridSearch}
@@ -176,7 +192,7 @@ export function PosPage() {
         <SelectedSale
           sale={shown.sale}
           justRecorded={shown.justRecorded}
-          items={shown.items ?? []}
+          items={shown.items ?? noItems}
           productNames={catalogue?.names ?? firstNames}
           onPrint={print}
         />

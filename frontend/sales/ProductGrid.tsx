@@ -20,7 +20,7 @@ const ProductCard = memo(function ProductCard({
     <button
       type="button"
       onClick={() => onAdd(product)}
-      className="flex flex-col gap-1 rounded-xl border border-slate-200 bg-white p-3 text-left shadow-sm hover:border-blue-400"
+      className="flex flex-col gap-1 rounded-xl border border-slate-200 bg-white p-3 text-left shadow-line hover:border-blue-400"
       data-testid="product-card"
     >
       {/* A name too long to share its line with the stock takes the whole width, and the

@@ -26,7 +26,8 @@ const historyLabels: Record<InvoiceFormat, string> = {
   THERMAL_80: '80 MM',
 };
 
-export function SelectedSale(props: {
+/** Drawn again only when the sale, its lines or the names change, not at each basket change. */
+export const SelectedSale = memo(function SelectedSale(props: {
   sale: Sale;
   justRecorded: boolean;
   items: readonly SaleItem[];
@@ -37,7 +38,7 @@ export function SelectedSale(props: {
   const saleId = sale.id!;
   return (
     <section
-      className="space-y-4 rounded-2xl border-2 border-blue-500 bg-white/95 p-5 shadow-sm"
+      className="space-y-4 rounded-2xl border-2 border-blue-500 bg-white/95 p-5 shadow-line"
       aria-label="Vente sélectionnée"
     >
       {props.justRecorded && (
@@ -86,7 +87,7 @@ export function SelectedSale(props: {
       </table>
     </section>
   );
-}
+});
 
 /** Drawn again only when its own props change: not at each keystroke of the sale's fields. */
 export const SalesHistory = memo(function SalesHistory(props: {
@@ -104,7 +105,7 @@ export const SalesHistory = memo(function SalesHistory(props: {
   const rows = props.shown ? filterSales(props.sales, props.search, customersById, usersById) : [];
   return (
     <section
-      className="space-y-3 rounded-2xl bg-white/95 p-5 shadow-sm"
+      className="space-y-3 rounded-2xl bg-white/95 p-5 shadow-line"
       aria-label="Historique des ventes"
     >
       <div className="flex flex-wrap items-center justify-between gap-3">
