@@ -6,10 +6,10 @@
 // VELKARO_BUILD_DIR names another build folder)
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync } from 'node:fs';
-import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
+import { controlClient } from './window.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const runs = Number(process.argv[2] ?? 3);
@@ -95,33 +95,6 @@ function treeRss(pid) {
     for (const [child, parent] of parents) if (parent === current) queue.push(child);
   }
   return { own: rss(pid), total };
-}
-
-function controlClient(socketPath) {
-  const socket = connect(socketPath);
-  let buffer = '';
-  let nextId = 1;
-  const waiting = new Map();
-  socket.on('data', (chunk) => {
-    buffer += chunk;
-    let end;
-    while ((end = buffer.indexOf('\n')) >= 0) {
-      const reply = JSON.parse(buffer.slice(0, end));
-      buffer = buffer.slice(end + 1);
-      waiting.get(reply.id)?.(reply);
-    }
-  });
-  return {
-    ready: new Promise((done) => socket.once('connect', done)),
-    evaluate(script) {
-      const id = nextId++;
-      return new Promise((done, fail) => {
-        waiting.set(id, (reply) => (reply.ok ? done(reply.value) : fail(new Error(reply.error))));
-        socket.write(JSON.stringify({ id, script }) + '\n');
-      });
-    },
-    close: () => socket.destroy(),
-  };
 }
 
 async function runShell(display, folders, measureCommands) {

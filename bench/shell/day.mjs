@@ -14,7 +14,6 @@
 // takes it out again N times, without the page's script, to tell the engine's own growth from
 // the front end's. Every start times the first dialog, sales and page changes; the last one also
 // runs the memory day.
-import { execFileSync } from 'node:child_process';
 import {
   existsSync,
   mkdirSync,
@@ -26,12 +25,14 @@ import {
 } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import {
+  buildTool,
   changePage,
   enter as enterShop,
   helpers,
   launchWindow,
+  settledAt,
   sleep,
   startDisplay,
   testVariant,
@@ -43,13 +44,10 @@ const { serveBench } = await import('../shop/server.mjs');
 const require = createRequire(new URL('../../e2e/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
 
-const root = resolve(import.meta.dirname, '../..');
 const runs = Number(process.argv[2] ?? 3);
 const pageChanges = Number(process.argv[3] ?? 300);
 const salesCount = Number(process.argv[4] ?? 50);
 const engines = (process.env.BENCH_ENGINES ?? 'window,chromium').split(',');
-const outDir = join(root, 'bench/out/shell');
-mkdirSync(outDir, { recursive: true });
 if (engines.includes('window') && !existsSync(testVariant))
   throw new Error(`${testVariant} is missing: run scripts/build.sh test`);
 const webkitEnv = Object.fromEntries(
@@ -365,15 +363,7 @@ async function launchChromium(profile, origin) {
 }
 
 // ---------------------------------------------------------------- run
-const watcher = join(outDir, 'screen_watch');
-execFileSync('cc', [
-  '-O2',
-  '-o',
-  watcher,
-  join(import.meta.dirname, 'screen_watch.c'),
-  '-lX11',
-  '-lXext',
-]);
+const watcher = buildTool('screen_watch', ['-lX11', '-lXext']);
 const display = await startDisplay();
 await sleep(1500);
 const server = await serveBench();

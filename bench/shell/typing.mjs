@@ -10,14 +10,16 @@
 // BENCH_PAGE_CSS="rule" adds a style rule to the sales screen, to weigh what a rule costs;
 // BENCH_STEPS=search,card,quantity,plus runs only the steps named.
 import { execFile, execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
 import {
+  buildTool,
   changePage,
   enter,
   helpers,
   launchWindow,
+  outDir,
   sleep,
   startDisplay,
   testVariant,
@@ -25,45 +27,21 @@ import {
 } from './window.mjs';
 
 const run = promisify(execFile);
-const root = resolve(import.meta.dirname, '../..');
 const runs = Number(process.argv[2] ?? 20);
-const outDir = join(root, 'bench/out/shell');
-mkdirSync(outDir, { recursive: true });
 if (!existsSync(testVariant))
   throw new Error(`${testVariant} is missing: run scripts/build.sh test`);
 const windowSize = process.env.BENCH_WINDOW_SIZE;
 const only = (step) =>
   !process.env.BENCH_STEPS || process.env.BENCH_STEPS.split(',').includes(step);
 
-const probe = join(outDir, 'input_probe');
-execFileSync('cc', [
-  '-O2',
-  '-o',
-  probe,
-  join(import.meta.dirname, 'input_probe.c'),
-  '-lX11',
-  '-lXext',
-  '-lXtst',
-]);
-const watcher = join(outDir, 'screen_watch');
-execFileSync('cc', [
-  '-O2',
-  '-o',
-  watcher,
-  join(import.meta.dirname, 'screen_watch.c'),
-  '-lX11',
-  '-lXext',
-]);
-const plainBinary = join(outDir, 'plain_webview');
-execFileSync('cc', [
-  '-O2',
-  '-o',
-  plainBinary,
-  join(import.meta.dirname, 'plain_webview.c'),
-  ...execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1'], { encoding: 'utf8' })
+const probe = buildTool('input_probe', ['-lX11', '-lXext', '-lXtst']);
+const watcher = buildTool('screen_watch', ['-lX11', '-lXext']);
+const plainBinary = buildTool(
+  'plain_webview',
+  execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1'], { encoding: 'utf8' })
     .trim()
     .split(/\s+/),
-]);
+);
 
 // A blinking caret would change the watched pixels on its own: hidden in both pages.
 const noCaret = '*{caret-color:transparent !important}';

@@ -1,19 +1,28 @@
 // The real window for the shell benchmarks: a private X server with a window manager, the
 // test variant of the executable driven through its control socket, its screen watched through
 // the X server's pixels (screen_watch.c), and the page-side steps shared by the benchmarks.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 const root = resolve(import.meta.dirname, '../..');
+export const outDir = join(root, 'bench/out/shell');
+mkdirSync(outDir, { recursive: true });
 export const testVariant = join(
   process.env.VELKARO_BUILD_DIR ?? join(root, 'build'),
   'velkaro-test',
 );
 export const databaseName = 'MorveloDbClean202607V2';
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/** Builds one of the benchmarks' small C programs (bench/shell/<name>.c) into bench/out/shell. */
+export function buildTool(name, libraries) {
+  const binary = join(outDir, name);
+  execFileSync('cc', ['-O2', '-o', binary, join(import.meta.dirname, `${name}.c`), ...libraries]);
+  return binary;
+}
 
 /** Five products sold by the piece, in stock for a long day of sales. */
 export const shopProducts = [
