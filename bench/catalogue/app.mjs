@@ -1,16 +1,16 @@
 // The front end built for the benchmarks into a folder of their own, so that other builds of
 // frontend/dist cannot change it under a running benchmark.
-import { createRequire } from "node:module";
-import { resolve } from "node:path";
+import { createRequire } from 'node:module';
+import { resolve } from 'node:path';
 
-const frontendDir = resolve(import.meta.dirname, "../../frontend");
-const require = createRequire(resolve(frontendDir, "package.json"));
+const frontendDir = resolve(import.meta.dirname, '../../frontend');
+const require = createRequire(resolve(frontendDir, 'package.json'));
 
 export async function buildApp(outDir) {
-  const { build } = await import(require.resolve("vite"));
+  const { build } = await import(require.resolve('vite'));
   await build({
     root: frontendDir,
-    logLevel: "warn",
+    logLevel: 'warn',
     build: { outDir, emptyOutDir: true },
   });
   return outDir;

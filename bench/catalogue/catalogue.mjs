@@ -7,31 +7,31 @@
 // read before the first row) measured in the same run. Then the automatic inventory sheet.
 // Prints figures; asserts nothing.
 // Usage: BENCH_REUSE=1 node bench/catalogue/catalogue.mjs [scale]
-import { loadavg } from "node:os";
-import { resolve } from "node:path";
-import { launchProfile, openAsShopOwner } from "../shop/browser.mjs";
-import { benchOutDir, median, prepareBenchShop } from "../shop/figures.mjs";
-import { shopDatabaseName } from "../shop/generate.mjs";
-import { serveBench } from "../shop/server.mjs";
-import { buildApp } from "./app.mjs";
+import { loadavg } from 'node:os';
+import { resolve } from 'node:path';
+import { launchProfile, openAsShopOwner } from '../shop/browser.mjs';
+import { benchOutDir, median, prepareBenchShop } from '../shop/figures.mjs';
+import { shopDatabaseName } from '../shop/generate.mjs';
+import { serveBench } from '../shop/server.mjs';
+import { buildApp } from './app.mjs';
 
 // The machine may be shared: each set of figures says how loaded it was.
 const load = () =>
   loadavg()
     .map((value) => value.toFixed(2))
-    .join(", ");
+    .join(', ');
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const runs = Number(process.env.BENCH_RUNS ?? 5);
-const profileDir = await prepareBenchShop("catalogue", scale);
+const profileDir = await prepareBenchShop('catalogue', scale);
 
 const lines = [];
 /** One figure: its median, every run, the target and the naive way's median. */
 function figure(label, values, target, naive) {
   const text =
     `${label.padEnd(52)} ${median(values).toFixed(0).padStart(6)} ms` +
-    `  target ${target.padEnd(9)} naive ${naive === undefined ? "-" : `${median(naive).toFixed(0)} ms`}` +
-    `  (${values.map((v) => v.toFixed(0)).join(", ")})`;
+    `  target ${target.padEnd(9)} naive ${naive === undefined ? '-' : `${median(naive).toFixed(0)} ms`}` +
+    `  (${values.map((v) => v.toFixed(0)).join(', ')})`;
   lines.push(text);
 }
 
@@ -41,46 +41,35 @@ function installWatch() {
   const onScreen = (page) => `[data-frame-page="${page}"]`;
   const periodShown = (label) =>
     document.querySelector(
-      `${onScreen("accounting")} [aria-label="Période"] button[aria-pressed="true"]`,
+      `${onScreen('accounting')} [aria-label="Période"] button[aria-pressed="true"]`,
     )?.textContent === label && tests.journalRows();
   const tests = {
-    productRows: () =>
-      document.querySelector(`${onScreen("products")} tr[data-product]`),
+    productRows: () => document.querySelector(`${onScreen('products')} tr[data-product]`),
     productTotals: () => {
-      const value = document.querySelector(
-        `${onScreen("products")} [data-figure="Valeur achat"]`,
-      );
-      return value && value.textContent !== "…";
+      const value = document.querySelector(`${onScreen('products')} [data-figure="Valeur achat"]`);
+      return value && value.textContent !== '…';
     },
     lastProduct: () =>
       document.querySelector(
-        `${onScreen("products")} tr[data-product][aria-rowindex="${window.__benchProducts + 1}"]`,
+        `${onScreen('products')} tr[data-product][aria-rowindex="${window.__benchProducts + 1}"]`,
       ),
     searched: () => {
-      const rows = [
-        ...document.querySelectorAll(
-          `${onScreen("products")} tr[data-product]`,
-        ),
-      ];
+      const rows = [...document.querySelectorAll(`${onScreen('products')} tr[data-product]`)];
       return (
-        rows.length > 0 &&
-        rows.every((row) => row.dataset.product.toLowerCase().includes("z"))
+        rows.length > 0 && rows.every((row) => row.dataset.product.toLowerCase().includes('z'))
       );
     },
-    creditRows: () =>
-      document.querySelector(`${onScreen("credits")} tr[data-credit-id]`),
+    creditRows: () => document.querySelector(`${onScreen('credits')} tr[data-credit-id]`),
     // The journal's table holds the chosen period's first slice, drawn where it is in sight
     // and stood in for by blank room below the fold, or the line saying the period is empty.
     journalRows: () =>
-      document.querySelector(
-        `${onScreen("accounting")} table[data-journal="ready"] tbody tr`,
-      ),
-    journalWeekRows: () => periodShown("Semaine"),
-    journalMonthRows: () => periodShown("Mois"),
-    journalAllRows: () => periodShown("Tout"),
+      document.querySelector(`${onScreen('accounting')} table[data-journal="ready"] tbody tr`),
+    journalWeekRows: () => periodShown('Semaine'),
+    journalMonthRows: () => periodShown('Mois'),
+    journalAllRows: () => periodShown('Tout'),
     inventoryRows: () =>
       document.querySelector(
-        `${onScreen("inventory")} table[data-table="automatic"] tr[aria-rowindex="2"]`,
+        `${onScreen('inventory')} table[data-table="automatic"] tr[aria-rowindex="2"]`,
       ),
   };
   window.__benchWatch = (type, name) =>
@@ -92,9 +81,7 @@ function installWatch() {
           const check = () => {
             if (!tests[name]()) return;
             observer.disconnect();
-            requestAnimationFrame(() =>
-              setTimeout(() => done(performance.now() - at)),
-            );
+            requestAnimationFrame(() => setTimeout(() => done(performance.now() - at)));
           };
           const observer = new MutationObserver(check);
           observer.observe(document.body, {
@@ -110,7 +97,7 @@ function installWatch() {
     });
 }
 
-const appDir = await buildApp(resolve(benchOutDir, "catalogue-app"));
+const appDir = await buildApp(resolve(benchOutDir, 'catalogue-app'));
 const server = await serveBench({ appDir });
 const context = await launchProfile(profileDir);
 try {
@@ -124,8 +111,7 @@ try {
     async ({ name, runs }) => {
       const db = await globalThis.__openDatabase(name);
       const ask = globalThis.__request;
-      const index = (store, name) =>
-        db.transaction(store).objectStore(store).index(name);
+      const index = (store, name) => db.transaction(store).objectStore(store).index(name);
       const time = async (work, count) => {
         const times = [];
         for (let i = 0; i < count; i++) {
@@ -137,64 +123,43 @@ try {
       };
       const result = {
         counts: {
-          products: await ask(index("products", "name").count()),
-          credits: await ask(index("credits", "date").count()),
-          journal: await ask(index("financialTransactions", "date").count()),
+          products: await ask(index('products', 'name').count()),
+          credits: await ask(index('credits', 'date').count()),
+          journal: await ask(index('financialTransactions', 'date').count()),
         },
         // The page's own first read, for comparison: 40 products and the count.
         productsFirst: await time(
           () =>
             Promise.all([
-              ask(index("products", "name").getAll(null, 40)),
-              ask(index("products", "name").count()),
+              ask(index('products', 'name').getAll(null, 40)),
+              ask(index('products', 'name').count()),
             ]),
           runs,
         ),
-        products: await time(
-          () => ask(index("products", "name").getAll()),
-          runs,
-        ),
+        products: await time(() => ask(index('products', 'name').getAll()), runs),
         credits: await time(async () => {
-          const credits = (
-            await ask(index("credits", "date").getAll())
-          ).reverse();
+          const credits = (await ask(index('credits', 'date').getAll())).reverse();
           const ids = [...new Set(credits.map((c) => c.contactId))];
-          const contacts = db.transaction("contacts").objectStore("contacts");
+          const contacts = db.transaction('contacts').objectStore('contacts');
           await Promise.all(ids.map((id) => ask(contacts.get(id))));
         }, runs),
         // The week and the month read whole through the date index, before their first row.
         journalWeek: await time(() => {
           const from = new Date();
           from.setDate(from.getDate() - 7);
-          return ask(
-            index("financialTransactions", "date").getAll(
-              IDBKeyRange.lowerBound(from),
-            ),
-          );
+          return ask(index('financialTransactions', 'date').getAll(IDBKeyRange.lowerBound(from)));
         }, runs),
         journalMonth: await time(() => {
           const now = new Date();
           const from = new Date(now.getFullYear(), now.getMonth(), 1);
-          const to = new Date(
-            now.getFullYear(),
-            now.getMonth() + 1,
-            0,
-            23,
-            59,
-            59,
-            999,
-          );
-          return ask(
-            index("financialTransactions", "date").getAll(
-              IDBKeyRange.bound(from, to),
-            ),
-          );
+          const to = new Date(now.getFullYear(), now.getMonth() + 1, 0, 23, 59, 59, 999);
+          return ask(index('financialTransactions', 'date').getAll(IDBKeyRange.bound(from, to)));
         }, runs),
         // The whole journal is long to read: once is enough to compare.
         journal: await time(async () => {
           const today = new Date();
           today.setHours(0, 0, 0, 0);
-          (await ask(index("financialTransactions", "date").getAll())).filter(
+          (await ask(index('financialTransactions', 'date').getAll())).filter(
             (entry) => entry.date >= today,
           );
         }, 1),
@@ -205,16 +170,12 @@ try {
     { name: shopDatabaseName, runs },
   );
   const { counts } = reads;
-  await page.evaluate(
-    (count) => (window.__benchProducts = count),
-    counts.products,
-  );
+  await page.evaluate((count) => (window.__benchProducts = count), counts.products);
   console.log(
     `shop x${scale}: ${counts.products} products, ${counts.credits} debts, ${counts.journal} journal entries`,
   );
 
-  const nav = (label) =>
-    page.locator("[data-sidebar-nav] button", { hasText: label }).first();
+  const nav = (label) => page.locator('[data-sidebar-nav] button', { hasText: label }).first();
   // The watch is armed without waiting for it: the page answers once the event has come.
   const arm = (type, test, slot) =>
     page.evaluate(
@@ -227,15 +188,12 @@ try {
   const result = (slot) =>
     page.evaluate(
       (slot) =>
-        Promise.race([
-          window[slot],
-          new Promise((done) => setTimeout(() => done(NaN), 30_000)),
-        ]),
+        Promise.race([window[slot], new Promise((done) => setTimeout(() => done(NaN), 30_000))]),
       slot,
     );
   // Leaves for a light page and lets it settle, so that each click starts from rest.
   const rest = async () => {
-    await nav("Mon profil").click();
+    await nav('Mon profil').click();
     await page.locator('[data-frame-page="profile"]').waitFor();
     await page.waitForTimeout(500);
   };
@@ -256,145 +214,94 @@ try {
   const loadBefore = load();
   for (let run = 0; run < runs; run++) {
     await rest();
-    await arm("click", "productRows", "__open");
-    await arm("click", "productTotals", "__totals");
-    await nav("Produits").click();
-    times.open.push(await result("__open"));
-    times.totals.push(await result("__totals"));
+    await arm('click', 'productRows', '__open');
+    await arm('click', 'productTotals', '__totals');
+    await nav('Produits').click();
+    times.open.push(await result('__open'));
+    times.totals.push(await result('__totals'));
 
     // Dragging the scroll bar to the bottom: the page area jumps to the end of the list.
-    await arm("scroll", "lastProduct", "__scroll");
+    await arm('scroll', 'lastProduct', '__scroll');
     await page.locator('[data-frame-page="products"]').evaluate((node) => {
       for (let box = node.parentElement; box; box = box.parentElement) {
         const scrolls = /auto|scroll/.test(getComputedStyle(box).overflowY);
         if (scrolls && box.scrollHeight > box.clientHeight + 1) {
-          const table = node.querySelector(
-            'table[data-table="products"] tbody',
-          );
+          const table = node.querySelector('table[data-table="products"] tbody');
           box.scrollTop +=
-            table.getBoundingClientRect().bottom -
-            box.getBoundingClientRect().bottom;
+            table.getBoundingClientRect().bottom - box.getBoundingClientRect().bottom;
           return;
         }
       }
     });
-    times.scroll.push(await result("__scroll"));
+    times.scroll.push(await result('__scroll'));
 
     // One keystroke ("z": only the Riz and Lazan products hold it), the list at its end.
-    const search = page.getByPlaceholder(
-      "Recherche instantanée par nom ou unité...",
-    );
-    await arm("keydown", "searched", "__search");
-    await search.press("z");
-    times.keystroke.push(await result("__search"));
+    const search = page.getByPlaceholder('Recherche instantanée par nom ou unité...');
+    await arm('keydown', 'searched', '__search');
+    await search.press('z');
+    times.keystroke.push(await result('__search'));
 
     await rest();
-    await arm("click", "creditRows", "__credits");
-    await nav("Dettes").click();
-    times.credits.push(await result("__credits"));
+    await arm('click', 'creditRows', '__credits');
+    await nav('Dettes').click();
+    times.credits.push(await result('__credits'));
 
     await rest();
-    await arm("click", "journalRows", "__journal");
-    await nav("Comptabilité").click();
-    times.journal.push(await result("__journal"));
+    await arm('click', 'journalRows', '__journal');
+    await nav('Comptabilité').click();
+    times.journal.push(await result('__journal'));
     for (const [label, test, slot] of [
-      ["Semaine", "journalWeekRows", "journalWeek"],
-      ["Mois", "journalMonthRows", "journalMonth"],
-      ["Tout", "journalAllRows", "journalAll"],
+      ['Semaine', 'journalWeekRows', 'journalWeek'],
+      ['Mois', 'journalMonthRows', 'journalMonth'],
+      ['Tout', 'journalAllRows', 'journalAll'],
     ]) {
       await page.waitForTimeout(300);
-      await arm("click", test, `__${slot}`);
+      await arm('click', test, `__${slot}`);
       await page
-        .locator(
-          '[data-frame-page="accounting"] [aria-label="Période"] button',
-          { hasText: label },
-        )
+        .locator('[data-frame-page="accounting"] [aria-label="Période"] button', { hasText: label })
         .click();
       times[slot].push(await result(`__${slot}`));
     }
 
     await rest();
-    await nav("Inventaire").click();
+    await nav('Inventaire').click();
     await page
-      .locator(
-        '[data-frame-page="inventory"] table[data-table="automatic"] tr[aria-rowindex="2"]',
-      )
+      .locator('[data-frame-page="inventory"] table[data-table="automatic"] tr[aria-rowindex="2"]')
       .waitFor();
-    const download = page.waitForEvent("download");
+    const download = page.waitForEvent('download');
     const clicked = performance.now();
-    await page
-      .locator('[data-frame-page="inventory"] [data-action="automatic-pdf"]')
-      .click();
+    await page.locator('[data-frame-page="inventory"] [data-action="automatic-pdf"]').click();
     await download;
     times.sheet.push(performance.now() - clicked);
   }
 
-  console.log(
-    `\n${runs} runs, medians, page's clock (event to first frame painted):`,
-  );
+  console.log(`\n${runs} runs, medians, page's clock (event to first frame painted):`);
+  figure('products page: click to first rows painted', times.open, '≤ 230 ms', reads.products);
+  figure('products page: click to totals painted', times.totals, 'after rows', reads.products);
+  figure('products page: scroll to the end of the list', times.scroll, '< 1000 ms');
+  figure('products page: one keystroke, list at its end', times.keystroke, '< 50 ms');
+  figure('debts page: click to first rows painted', times.credits, '≤ 230 ms', reads.credits);
+  figure('journal (Jour): click to first rows painted', times.journal, '≤ 230 ms', reads.journal);
   figure(
-    "products page: click to first rows painted",
-    times.open,
-    "≤ 230 ms",
-    reads.products,
-  );
-  figure(
-    "products page: click to totals painted",
-    times.totals,
-    "after rows",
-    reads.products,
-  );
-  figure(
-    "products page: scroll to the end of the list",
-    times.scroll,
-    "< 1000 ms",
-  );
-  figure(
-    "products page: one keystroke, list at its end",
-    times.keystroke,
-    "< 50 ms",
-  );
-  figure(
-    "debts page: click to first rows painted",
-    times.credits,
-    "≤ 230 ms",
-    reads.credits,
-  );
-  figure(
-    "journal (Jour): click to first rows painted",
-    times.journal,
-    "≤ 230 ms",
-    reads.journal,
-  );
-  figure(
-    "journal: Semaine, click to first rows painted",
+    'journal: Semaine, click to first rows painted',
     times.journalWeek,
-    "≤ 230 ms",
+    '≤ 230 ms',
     reads.journalWeek,
   );
   figure(
-    "journal: Mois, click to first rows painted",
+    'journal: Mois, click to first rows painted',
     times.journalMonth,
-    "≤ 230 ms",
+    '≤ 230 ms',
     reads.journalMonth,
   );
-  figure(
-    "journal: Tout, click to first rows painted",
-    times.journalAll,
-    "≤ 230 ms",
-    reads.journal,
-  );
-  figure("automatic inventory sheet, click to download", times.sheet, "-");
-  console.log(
-    `load average (1, 5, 15 min): ${loadBefore} before the runs, ${load()} after`,
-  );
+  figure('journal: Tout, click to first rows painted', times.journalAll, '≤ 230 ms', reads.journal);
+  figure('automatic inventory sheet, click to download', times.sheet, '-');
+  console.log(`load average (1, 5, 15 min): ${loadBefore} before the runs, ${load()} after`);
   for (const line of lines) console.log(line);
   console.log(
     `\nnaive reads: every product ${median(reads.products).toFixed(0)} ms (first 40 + count: ${median(
       reads.productsFirst,
-    ).toFixed(0)} ms); every debt with its contacts ${median(
-      reads.credits,
-    ).toFixed(
+    ).toFixed(0)} ms); every debt with its contacts ${median(reads.credits).toFixed(
       0,
     )} ms; the whole journal, filtered to today, ${median(reads.journal).toFixed(0)} ms`,
   );

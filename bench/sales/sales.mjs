@@ -10,74 +10,56 @@
 // version (a build older than the generated shop's schema cannot).
 // BENCH_BUILD_ONLY=1 builds that earlier front end and stops (run it before taking the lock);
 // BENCH_SALES_ONLY=1 stops after the sale and grid figures.
-import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
-import { mkdir, rm, symlink } from "node:fs/promises";
-import { loadavg } from "node:os";
-import { resolve } from "node:path";
-import { enterAsShopOwner, launchProfile } from "../shop/browser.mjs";
-import {
-  benchOutDir,
-  median,
-  prepareBenchShop,
-  showFigures,
-} from "../shop/figures.mjs";
-import { shopDatabaseName } from "../shop/generate.mjs";
-import { frontendDist, serveBench } from "../shop/server.mjs";
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { mkdir, rm, symlink } from 'node:fs/promises';
+import { loadavg } from 'node:os';
+import { resolve } from 'node:path';
+import { enterAsShopOwner, launchProfile } from '../shop/browser.mjs';
+import { benchOutDir, median, prepareBenchShop, showFigures } from '../shop/figures.mjs';
+import { shopDatabaseName } from '../shop/generate.mjs';
+import { frontendDist, serveBench } from '../shop/server.mjs';
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const runs = 5;
-const profileDir = await prepareBenchShop("sales", scale);
-const baseCommit =
-  process.env.BENCH_BASE ?? "c823cd36257d318dfbd1d119db15e4df985d92d8";
+const profileDir = await prepareBenchShop('sales', scale);
+const baseCommit = process.env.BENCH_BASE ?? 'c823cd36257d318dfbd1d119db15e4df985d92d8';
 const baseDist = await buildAt(baseCommit);
-if (process.env.BENCH_BUILD_ONLY === "1") process.exit(0);
-const salesOnly = process.env.BENCH_SALES_ONLY === "1";
+if (process.env.BENCH_BUILD_ONLY === '1') process.exit(0);
+const salesOnly = process.env.BENCH_SALES_ONLY === '1';
 
 const show = (label, values) => showFigures(label, values, 60);
 const load = () =>
   loadavg()
     .map((value) => value.toFixed(2))
-    .join(", ");
+    .join(', ');
 
 /** The front end as it was at `commit`, built once into bench/out with this tree's packages. */
 async function buildAt(commit) {
   const dist = resolve(benchOutDir, `sales-app-${commit.slice(0, 12)}`);
-  if (existsSync(resolve(dist, "index.html"))) return dist;
+  if (existsSync(resolve(dist, 'index.html'))) return dist;
   const source = resolve(benchOutDir, `sales-source-${commit.slice(0, 12)}`);
   await rm(source, { recursive: true, force: true });
   await mkdir(source, { recursive: true });
-  const root = resolve(import.meta.dirname, "../..");
-  const archive = execFileSync(
-    "git",
-    ["-C", root, "archive", commit, "frontend"],
-    {
-      maxBuffer: 1 << 30,
-    },
-  );
-  execFileSync("tar", ["-x", "-C", source], { input: archive });
+  const root = resolve(import.meta.dirname, '../..');
+  const archive = execFileSync('git', ['-C', root, 'archive', commit, 'frontend'], {
+    maxBuffer: 1 << 30,
+  });
+  execFileSync('tar', ['-x', '-C', source], { input: archive });
   // Its own packages when they differ from this tree's (a package since removed, say).
-  const lock = (dir) =>
-    readFileSync(resolve(dir, "frontend/package-lock.json"), "utf8");
+  const lock = (dir) => readFileSync(resolve(dir, 'frontend/package-lock.json'), 'utf8');
   if (lock(source) === lock(root)) {
-    await symlink(
-      resolve(root, "frontend/node_modules"),
-      resolve(source, "frontend/node_modules"),
-    );
+    await symlink(resolve(root, 'frontend/node_modules'), resolve(source, 'frontend/node_modules'));
   } else {
-    execFileSync("npm", ["ci", "--prefer-offline", "--no-audit", "--no-fund"], {
-      cwd: resolve(source, "frontend"),
-      stdio: "inherit",
+    execFileSync('npm', ['ci', '--prefer-offline', '--no-audit', '--no-fund'], {
+      cwd: resolve(source, 'frontend'),
+      stdio: 'inherit',
     });
   }
-  execFileSync(
-    "npx",
-    ["vite", "build", "--logLevel", "warn", "--outDir", dist],
-    {
-      cwd: resolve(source, "frontend"),
-      stdio: "inherit",
-    },
-  );
+  execFileSync('npx', ['vite', 'build', '--logLevel', 'warn', '--outDir', dist], {
+    cwd: resolve(source, 'frontend'),
+    stdio: 'inherit',
+  });
   return dist;
 }
 
@@ -91,12 +73,12 @@ try {
   const counts = await page.evaluate(async (name) => {
     const db = await globalThis.__openDatabase(name);
     const stores = [
-      "products",
-      "sales",
-      "saleItems",
-      "shifts",
-      "financialTransactions",
-      "contacts",
+      'products',
+      'sales',
+      'saleItems',
+      'shifts',
+      'financialTransactions',
+      'contacts',
     ];
     const counted = {};
     for (const store of stores) {
@@ -118,21 +100,17 @@ try {
     async ({ name, runs }) => {
       const db = await globalThis.__openDatabase(name);
       const request = globalThis.__request;
-      const products = () => db.transaction("products").objectStore("products");
-      const listed = (p) =>
-        !(typeof p.currentStock === "number" && p.currentStock <= 0);
+      const products = () => db.transaction('products').objectStore('products');
+      const listed = (p) => !(typeof p.currentStock === 'number' && p.currentStock <= 0);
       const cases = {
-        "first 60 cards: limited name-index range": async () => {
+        'first 60 cards: limited name-index range': async () => {
           for (let asked = 80; ; asked *= 4) {
-            const records = await request(
-              products().index("name").getAll(null, asked),
-            );
+            const records = await request(products().index('name').getAll(null, asked));
             const cards = records.filter(listed);
-            if (cards.length >= 60 || records.length < asked)
-              return cards.slice(0, 60);
+            if (cards.length >= 60 || records.length < asked) return cards.slice(0, 60);
           }
         },
-        "first 60 cards: whole catalogue, sorted (naive)": async () =>
+        'first 60 cards: whole catalogue, sorted (naive)': async () =>
           (await request(products().getAll()))
             .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0))
             .filter(listed)
@@ -147,10 +125,9 @@ try {
   console.log(`\nthe grid's first data, read in the page (${runs} runs):`);
   for (const [label, values] of Object.entries(firstData)) show(label, values);
 
-  const nav = (label) =>
-    page.locator("[data-sidebar-nav] button", { hasText: label }).click();
+  const nav = (label) => page.locator('[data-sidebar-nav] button', { hasText: label }).click();
   const overlay = page.locator('[data-tiraso-dialog="true"]');
-  const heading = page.getByRole("heading", { name: /^Vente #\d+$/ });
+  const heading = page.getByRole('heading', { name: /^Vente #\d+$/ });
 
   /**
    * Opens a page from the sidebar and times, in the page, the click to the first frame painted
@@ -164,11 +141,8 @@ try {
           const isReady = new Function(`return (${ready})()`);
           let mounted;
           const check = () => {
-            const element = document.querySelector(
-              `[data-frame-page="${pageId}"]`,
-            );
-            if (mounted === undefined && element?.querySelector("h1"))
-              mounted = performance.now();
+            const element = document.querySelector(`[data-frame-page="${pageId}"]`);
+            if (mounted === undefined && element?.querySelector('h1')) mounted = performance.now();
             if (mounted !== undefined && isReady()) {
               observer.disconnect();
               // The frame that shows it is painted before a task queued from its animation frame.
@@ -186,9 +160,9 @@ try {
             subtree: true,
             characterData: true,
           });
-          const button = [
-            ...document.querySelectorAll("[data-sidebar-nav] button"),
-          ].find((candidate) => candidate.textContent.includes(label));
+          const button = [...document.querySelectorAll('[data-sidebar-nav] button')].find(
+            (candidate) => candidate.textContent.includes(label),
+          );
           const clicked = performance.now();
           button.click();
         }),
@@ -200,12 +174,10 @@ try {
   async function fillBasket(lines) {
     const cards = page.locator('[data-testid="product-card"]');
     let index = 0;
-    while (
-      (await page.locator('[data-testid="basket-line"]').count()) < lines
-    ) {
+    while ((await page.locator('[data-testid="basket-line"]').count()) < lines) {
       await cards.nth(index).click();
       index += 1;
-      if (await overlay.isVisible()) await page.keyboard.press("Enter");
+      if (await overlay.isVisible()) await page.keyboard.press('Enter');
     }
   }
 
@@ -213,24 +185,21 @@ try {
   async function timeSale(lines) {
     await fillBasket(lines);
     await page.evaluate(() => {
-      const button = [...document.querySelectorAll("button")].find(
-        (candidate) => candidate.textContent === "ENREGISTRER VENTE",
+      const button = [...document.querySelectorAll('button')].find(
+        (candidate) => candidate.textContent === 'ENREGISTRER VENTE',
       );
       const title = () =>
-        [...document.querySelectorAll("h2")].find((h) =>
-          /^Vente #\d+$/.test(h.textContent),
-        )?.textContent;
+        [...document.querySelectorAll('h2')].find((h) => /^Vente #\d+$/.test(h.textContent))
+          ?.textContent;
       const before = title();
       window.__saleShown = new Promise((done) => {
         button.addEventListener(
-          "click",
+          'click',
           () => {
             const pressed = performance.now();
             const check = () => {
-              const total = document.querySelector(
-                '[data-testid="basket-total"]',
-              )?.textContent;
-              if (title() && title() !== before && total === "0 Ar") {
+              const total = document.querySelector('[data-testid="basket-total"]')?.textContent;
+              if (title() && title() !== before && total === '0 Ar') {
                 observer.disconnect();
                 done(performance.now() - pressed);
               }
@@ -246,16 +215,16 @@ try {
         );
       });
     });
-    await page.getByRole("button", { name: "ENREGISTRER VENTE" }).click();
+    await page.getByRole('button', { name: 'ENREGISTRER VENTE' }).click();
     return page.evaluate(() => window.__saleShown);
   }
 
   async function timeInvoice(button) {
-    const download = page.waitForEvent("download");
+    const download = page.waitForEvent('download');
     const started = performance.now();
     await page
-      .getByRole("region", { name: "Vente sélectionnée" })
-      .getByRole("button", { name: button })
+      .getByRole('region', { name: 'Vente sélectionnée' })
+      .getByRole('button', { name: button })
       .click();
     const failed = overlay.waitFor().then(async () => {
       throw new Error(`${button}: ${await overlay.textContent()}`);
@@ -273,9 +242,9 @@ try {
   }
 
   async function openShiftWithFund() {
-    await nav("Recette");
-    const open = page.getByRole("button", { name: "Ouvrir la Recette" });
-    const close = page.getByRole("button", { name: "Fermer la Recette" });
+    await nav('Recette');
+    const open = page.getByRole('button', { name: 'Ouvrir la Recette' });
+    const close = page.getByRole('button', { name: 'Fermer la Recette' });
     // Once the page has read its shifts: an earlier build showed the opening form while
     // reading whether a shift was open.
     await page
@@ -285,21 +254,21 @@ try {
     await page.waitForTimeout(300);
     await open.or(close).waitFor();
     if (await open.isVisible()) {
-      await page.getByLabel("Fond de caisse initial (Ar)").fill("50000");
+      await page.getByLabel('Fond de caisse initial (Ar)').fill('50000');
       await open.click();
       await overlay.waitFor();
-      await page.keyboard.press("Enter");
+      await page.keyboard.press('Enter');
       await close.waitFor();
     }
   }
 
   const openSalesScreen = async () => {
-    await nav("Tableau");
+    await nav('Tableau');
     // Let the frame's own start-up reads finish, as they would before a user's first click.
     await page.waitForTimeout(1500);
     return timeNav(
-      "Vente Flash",
-      "pos",
+      'Vente Flash',
+      'pos',
       () => document.querySelector('[data-testid="product-card"]') !== null,
     );
   };
@@ -333,17 +302,17 @@ try {
     console.log(
       `${label.padEnd(44)} now ${median(now[key]).toFixed(0).padStart(5)} ms  ` +
         `before ${median(before[key]).toFixed(0).padStart(5)} ms  target ${target}  ` +
-        `(now ${now[key].map((v) => v.toFixed(0)).join(", ")}; ` +
-        `before ${before[key].map((v) => v.toFixed(0)).join(", ")})`,
+        `(now ${now[key].map((v) => v.toFixed(0)).join(', ')}; ` +
+        `before ${before[key].map((v) => v.toFixed(0)).join(', ')})`,
     );
   console.log(
     `\nrecording a sale, press to "Vente #N" shown, medians of ${runs} (before: ${baseCommit.slice(0, 12)}):`,
   );
-  compare("1 line, right after opening the screen", "< 50 ms", "opened");
-  compare("1 line, back to back", "< 50 ms", "backToBack");
-  compare("1 line, on an idle screen", "< 50 ms", "idle");
-  compare("20 lines", "< 100 ms", "twenty");
-  compare("sales screen: click to product grid painted", "<= 230 ms", "pos");
+  compare('1 line, right after opening the screen', '< 50 ms', 'opened');
+  compare('1 line, back to back', '< 50 ms', 'backToBack');
+  compare('1 line, on an idle screen', '< 50 ms', 'idle');
+  compare('20 lines', '< 100 ms', 'twenty');
+  compare('sales screen: click to product grid painted', '<= 230 ms', 'pos');
   if (!salesOnly) await otherFigures();
 
   /** The sales history, invoices, shift page and reads behind them. */
@@ -369,57 +338,53 @@ try {
       times.posOwn.push(pos.own);
 
       let started = performance.now();
-      await page.getByRole("button", { name: "Afficher" }).click();
+      await page.getByRole('button', { name: 'Afficher' }).click();
       await page
-        .getByRole("region", { name: "Historique des ventes" })
-        .locator("tbody tr")
+        .getByRole('region', { name: 'Historique des ventes' })
+        .locator('tbody tr')
         .nth(79)
         .waitFor();
       times.history.push(performance.now() - started);
-      await page.getByRole("button", { name: "Cacher" }).click();
+      await page.getByRole('button', { name: 'Cacher' }).click();
 
       await timeSale(20);
-      times.A4.push(await timeInvoice("Facture A4"));
-      times.T58.push(await timeInvoice("Thermique 58 mm"));
-      times.T80.push(await timeInvoice("Thermique 80 mm"));
+      times.A4.push(await timeInvoice('Facture A4'));
+      times.T58.push(await timeInvoice('Thermique 58 mm'));
+      times.T80.push(await timeInvoice('Thermique 80 mm'));
 
-      await nav("Tableau");
+      await nav('Tableau');
       await page.waitForTimeout(500);
       const shift = await timeNav(
-        "Recette",
-        "shift",
+        'Recette',
+        'shift',
         () =>
-          document.querySelectorAll('[aria-label="Historique Récent"] li')
-            .length >= 10 && /OUVERT|FERMÉ/.test(document.body.textContent),
+          document.querySelectorAll('[aria-label="Historique Récent"] li').length >= 10 &&
+          /OUVERT|FERMÉ/.test(document.body.textContent),
       );
       times.shift.push(shift.total);
       times.shiftOwn.push(shift.own);
 
       // Close the shift the sales went to: from the yes to the page showing it closed.
-      await page.getByRole("button", { name: "Fermer la Recette" }).click();
+      await page.getByRole('button', { name: 'Fermer la Recette' }).click();
       await overlay.waitFor();
       started = performance.now();
-      await page.keyboard.press("Enter");
-      await page.getByRole("button", { name: "Ouvrir la Recette" }).waitFor();
+      await page.keyboard.press('Enter');
+      await page.getByRole('button', { name: 'Ouvrir la Recette' }).waitFor();
       times.close.push(performance.now() - started);
     }
 
-    console.log(
-      `\nin the application (${runs} runs, from the click to the result on screen):`,
-    );
+    console.log(`\nin the application (${runs} runs, from the click to the result on screen):`);
     show(`sales screen: product grid (${counts.products} products)`, times.pos);
-    console.log(
-      "  (page changes include the frame's 0.2 s exit and entry animations)",
-    );
-    show("sales screen: its own share, from its mounting", times.posOwn);
-    show("sales history: 80 latest sales shown", times.history);
-    show("A4 invoice of the 20-line sale, until the download", times.A4);
-    show("58 mm ticket of the 20-line sale, until the download", times.T58);
-    show("80 mm ticket of the 20-line sale, until the download", times.T80);
-    show("shift page: status and 10 latest shifts", times.shift);
-    show("shift page: its own share, from its mounting", times.shiftOwn);
+    console.log("  (page changes include the frame's 0.2 s exit and entry animations)");
+    show('sales screen: its own share, from its mounting', times.posOwn);
+    show('sales history: 80 latest sales shown', times.history);
+    show('A4 invoice of the 20-line sale, until the download', times.A4);
+    show('58 mm ticket of the 20-line sale, until the download', times.T58);
+    show('80 mm ticket of the 20-line sale, until the download', times.T80);
+    show('shift page: status and 10 latest shifts', times.shift);
+    show('shift page: its own share, from its mounting', times.shiftOwn);
     show(
-      "closing a shift opened with a fund: from the yes to the page showing it closed",
+      'closing a shift opened with a fund: from the yes to the page showing it closed',
       times.close,
     );
 
@@ -434,9 +399,7 @@ try {
         const latest = (s, index, limit) =>
           new Promise((done) => {
             const out = [];
-            const cursor = (
-              index ? store(s).index(index) : store(s)
-            ).openCursor(null, "prev");
+            const cursor = (index ? store(s).index(index) : store(s)).openCursor(null, 'prev');
             cursor.onsuccess = () => {
               const c = cursor.result;
               if (!c || out.length === limit) return done(out);
@@ -444,56 +407,40 @@ try {
               c.continue();
             };
           });
-        const openShift = await request(
-          store("shifts").index("status").getAll("OUVERT"),
-        );
+        const openShift = await request(store('shifts').index('status').getAll('OUVERT'));
         const shiftId = openShift[0]?.id ?? 1;
         const cases = {
-          "latest 80 sales by the date index": () =>
-            latest("sales", "date", 80),
-          "latest 80 sales from all sales, sorted": async () =>
-            (await request(store("sales").getAll()))
-              .sort((a, b) => b.date - a.date)
-              .slice(0, 80),
-          "journal entries of the open shift by the shiftId index": () =>
-            request(
-              store("financialTransactions").index("shiftId").getAll(shiftId),
+          'latest 80 sales by the date index': () => latest('sales', 'date', 80),
+          'latest 80 sales from all sales, sorted': async () =>
+            (await request(store('sales').getAll())).sort((a, b) => b.date - a.date).slice(0, 80),
+          'journal entries of the open shift by the shiftId index': () =>
+            request(store('financialTransactions').index('shiftId').getAll(shiftId)),
+          'journal entries of the open shift from the whole journal': async () =>
+            (await request(store('financialTransactions').getAll())).filter(
+              (e) => e.shiftId === shiftId,
             ),
-          "journal entries of the open shift from the whole journal":
-            async () =>
-              (await request(store("financialTransactions").getAll())).filter(
-                (e) => e.shiftId === shiftId,
-              ),
           "opening-fund lookup among the shift's entries (shiftId index)": () =>
-            request(
-              store("financialTransactions").index("shiftId").getAll(shiftId),
-            ).then((entries) =>
-              entries.find(
-                (e) =>
-                  e.referenceType === "SHIFT_OPENING_BALANCE" &&
-                  e.referenceId === shiftId,
-              ),
+            request(store('financialTransactions').index('shiftId').getAll(shiftId)).then(
+              (entries) =>
+                entries.find(
+                  (e) => e.referenceType === 'SHIFT_OPENING_BALANCE' && e.referenceId === shiftId,
+                ),
             ),
-          "opening-fund lookup scanning the whole journal": () =>
+          'opening-fund lookup scanning the whole journal': () =>
             new Promise((done) => {
-              const cursor = store("financialTransactions").openCursor();
+              const cursor = store('financialTransactions').openCursor();
               cursor.onsuccess = () => {
                 const c = cursor.result;
                 if (!c) return done(undefined);
                 const e = c.value;
-                if (
-                  e.referenceType === "SHIFT_OPENING_BALANCE" &&
-                  e.referenceId === shiftId
-                )
+                if (e.referenceType === 'SHIFT_OPENING_BALANCE' && e.referenceId === shiftId)
                   return done(e);
                 c.continue();
               };
             }),
-          "latest 10 shifts by key": () => latest("shifts", null, 10),
-          "latest 10 shifts from all shifts, sorted": async () =>
-            (await request(store("shifts").getAll()))
-              .sort((a, b) => b.id - a.id)
-              .slice(0, 10),
+          'latest 10 shifts by key': () => latest('shifts', null, 10),
+          'latest 10 shifts from all shifts, sorted': async () =>
+            (await request(store('shifts').getAll())).sort((a, b) => b.id - a.id).slice(0, 10),
         };
         const results = await globalThis.__timeCases(cases, runs);
         db.close();

@@ -2,33 +2,31 @@
 // the backup and of its restore in Chromium, through the application's own code.
 // Usage: node bench/settings/backup.mjs [scale]   (BENCH_REUSE=1 reuses a generated shop;
 // BENCH_RESTORE=0 stops after the backup and its file; BENCH_PROFILE=1 prints CPU profiles)
-import { readdirSync, readFileSync } from "node:fs";
-import { cp, rm, writeFile } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { loadavg } from "node:os";
-import { resolve } from "node:path";
-import { launchProfile } from "../shop/browser.mjs";
-import { benchOutDir, prepareBenchShop } from "../shop/figures.mjs";
-import { serveBench } from "../shop/server.mjs";
+import { readdirSync, readFileSync } from 'node:fs';
+import { cp, rm, writeFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { loadavg } from 'node:os';
+import { resolve } from 'node:path';
+import { launchProfile } from '../shop/browser.mjs';
+import { benchOutDir, prepareBenchShop } from '../shop/figures.mjs';
+import { serveBench } from '../shop/server.mjs';
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const outDir = benchOutDir;
-const workProfile = resolve(outDir, "profile-backup-bench");
-const pageDir = resolve(outDir, "backup-page");
+const workProfile = resolve(outDir, 'profile-backup-bench');
+const pageDir = resolve(outDir, 'backup-page');
 
-const require = createRequire(
-  new URL("../../frontend/package.json", import.meta.url),
-);
-const { build } = await import(require.resolve("vite"));
+const require = createRequire(new URL('../../frontend/package.json', import.meta.url));
+const { build } = await import(require.resolve('vite'));
 
 /** Resident memory of every Chromium process of the profile, in MiB. */
 function profileMemoryMiB(profileDir) {
   let kib = 0;
-  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
-      const cmdline = readFileSync(`/proc/${pid}/cmdline`, "utf8");
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
       if (!cmdline.includes(profileDir)) continue;
-      const status = readFileSync(`/proc/${pid}/status`, "utf8");
+      const status = readFileSync(`/proc/${pid}/status`, 'utf8');
       kib += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
     } catch {
       // the process ended meanwhile
@@ -42,32 +40,26 @@ function profileMemoryMiB(profileDir) {
  * that took the most time themselves (the profile is kept in bench/out for DevTools).
  */
 async function profiled(page, label, action) {
-  if (process.env.BENCH_PROFILE !== "1") return action();
+  if (process.env.BENCH_PROFILE !== '1') return action();
   const session = await page.context().newCDPSession(page);
-  await session.send("Profiler.enable");
-  await session.send("Profiler.setSamplingInterval", { interval: 1000 });
-  await session.send("Profiler.start");
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', { interval: 1000 });
+  await session.send('Profiler.start');
   try {
     return await action();
   } finally {
-    const { profile } = await session.send("Profiler.stop");
-    await writeFile(
-      resolve(outDir, `${label}.cpuprofile`),
-      JSON.stringify(profile),
-    );
+    const { profile } = await session.send('Profiler.stop');
+    await writeFile(resolve(outDir, `${label}.cpuprofile`), JSON.stringify(profile));
     const selfMs = new Map();
     const byId = new Map(profile.nodes.map((node) => [node.id, node]));
-    const step =
-      (profile.endTime - profile.startTime) / 1000 / profile.samples.length;
+    const step = (profile.endTime - profile.startTime) / 1000 / profile.samples.length;
     for (const id of profile.samples) {
       const { functionName, url, lineNumber } = byId.get(id).callFrame;
-      const name = `${functionName || "(anonymous)"} ${url.split("/").pop()}:${lineNumber + 1}`;
+      const name = `${functionName || '(anonymous)'} ${url.split('/').pop()}:${lineNumber + 1}`;
       selfMs.set(name, (selfMs.get(name) ?? 0) + step);
     }
     console.log(`  ${label}: where the page's time went (self time)`);
-    for (const [name, ms] of [...selfMs]
-      .sort((a, b) => b[1] - a[1])
-      .slice(0, 15)) {
+    for (const [name, ms] of [...selfMs].sort((a, b) => b[1] - a[1]).slice(0, 15)) {
       console.log(`    ${(ms / 1000).toFixed(2).padStart(7)} s  ${name}`);
     }
   }
@@ -87,13 +79,13 @@ async function withPeakMemory(action) {
   }
 }
 
-const fixtureProfile = await prepareBenchShop("backup", scale);
+const fixtureProfile = await prepareBenchShop('backup', scale);
 await rm(workProfile, { recursive: true, force: true });
 await cp(fixtureProfile, workProfile, { recursive: true });
 await build({
-  root: resolve(import.meta.dirname, "page"),
-  base: "/bench/",
-  logLevel: "warn",
+  root: resolve(import.meta.dirname, 'page'),
+  base: '/bench/',
+  logLevel: 'warn',
   configFile: false,
   build: { outDir: pageDir, emptyOutDir: true },
 });
@@ -104,10 +96,10 @@ try {
   const page = context.pages()[0] ?? (await context.newPage());
   page.setDefaultTimeout(0);
   await page.goto(`${server.origin}/bench/index.html`);
-  await page.waitForFunction(() => "timeBackup" in window);
+  await page.waitForFunction(() => 'timeBackup' in window);
   const baseline = profileMemoryMiB(workProfile);
   const backup = await withPeakMemory(() =>
-    profiled(page, "backup", () => page.evaluate(() => window.timeBackup())),
+    profiled(page, 'backup', () => page.evaluate(() => window.timeBackup())),
   );
   const b = backup.result;
   console.log(
@@ -118,15 +110,13 @@ try {
   );
   // The file, kept for the desktop benchmark (bench/settings/desktop.mjs).
   const [download] = await Promise.all([
-    page.waitForEvent("download"),
+    page.waitForEvent('download'),
     page.evaluate(() => window.downloadKept()),
   ]);
   await download.saveAs(resolve(outDir, `shop-x${scale}.rqbackup.json`));
-  if (process.env.BENCH_RESTORE !== "0") {
+  if (process.env.BENCH_RESTORE !== '0') {
     const restore = await withPeakMemory(() =>
-      profiled(page, "restore", () =>
-        page.evaluate(() => window.timeRestore()),
-      ),
+      profiled(page, 'restore', () => page.evaluate(() => window.timeRestore())),
     );
     const r = restore.result;
     console.log(
@@ -138,7 +128,7 @@ try {
     console.log(
       `backup + restore: ${((b.buildMs + r.restoreMs) / 1000).toFixed(1)} s (target 30 s); load average ${loadavg()
         .map((load) => load.toFixed(1))
-        .join(" ")}`,
+        .join(' ')}`,
     );
   }
 } finally {

@@ -3,7 +3,7 @@
 // scripted open and save dialogs and the shell's file commands.
 // Usage: node bench/settings/desktop.mjs [scale]   (needs build/velkaro-test and the file
 // bench/out/shop-x<scale>.rqbackup.json written by bench/settings/backup.mjs)
-import { spawn } from "node:child_process";
+import { spawn } from 'node:child_process';
 import {
   existsSync,
   mkdirSync,
@@ -12,37 +12,34 @@ import {
   readdirSync,
   statSync,
   writeFileSync,
-} from "node:fs";
-import { connect } from "node:net";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+} from 'node:fs';
+import { connect } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 
-const root = resolve(import.meta.dirname, "../..");
-const scale = process.argv[2] ?? "0.1";
+const root = resolve(import.meta.dirname, '../..');
+const scale = process.argv[2] ?? '0.1';
 const backupFile = join(root, `bench/out/shop-x${scale}.rqbackup.json`);
-const executable = join(
-  process.env.VELKARO_BUILD_DIR ?? join(root, "build"),
-  "velkaro-test",
-);
+const executable = join(process.env.VELKARO_BUILD_DIR ?? join(root, 'build'), 'velkaro-test');
 for (const file of [backupFile, executable]) {
   if (!existsSync(file)) throw new Error(`${file} is missing`);
 }
-const outDir = join(root, "bench/out");
+const outDir = join(root, 'bench/out');
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 async function startDisplay() {
   const server = spawn(
-    "Xvfb",
-    ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+    'Xvfb',
+    ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
     {
-      stdio: ["ignore", "ignore", "ignore", "pipe"],
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     },
   );
   const number = await new Promise((done) => {
-    let text = "";
-    server.stdio[3].on("data", (chunk) => {
+    let text = '';
+    server.stdio[3].on('data', (chunk) => {
       text += chunk;
-      if (text.includes("\n")) done(text.trim());
+      if (text.includes('\n')) done(text.trim());
     });
   });
   return { name: `:${number}`, stop: () => server.kill() };
@@ -51,15 +48,10 @@ async function startDisplay() {
 /** Resident memory, in MiB, of the program and every process it started (the web view's). */
 function treeRssMiB(pid) {
   const parents = new Map();
-  for (const entry of readdirSync("/proc").filter((name) =>
-    /^\d+$/.test(name),
-  )) {
+  for (const entry of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      parents.set(
-        Number(entry),
-        Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]),
-      );
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
     } catch {
       // the process ended meanwhile
     }
@@ -70,42 +62,37 @@ function treeRssMiB(pid) {
     const current = queue.pop();
     try {
       kib += Number(
-        /VmRSS:\s+(\d+)/.exec(
-          readFileSync(`/proc/${current}/status`, "utf8"),
-        )?.[1] ?? 0,
+        /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${current}/status`, 'utf8'))?.[1] ?? 0,
       );
     } catch {
       // gone
     }
-    for (const [child, parent] of parents)
-      if (parent === current) queue.push(child);
+    for (const [child, parent] of parents) if (parent === current) queue.push(child);
   }
   return kib / 1024;
 }
 
 function controlClient(socketPath) {
   const socket = connect(socketPath);
-  let buffer = "";
+  let buffer = '';
   let nextId = 1;
   const waiting = new Map();
-  socket.on("data", (chunk) => {
+  socket.on('data', (chunk) => {
     buffer += chunk;
     let end;
-    while ((end = buffer.indexOf("\n")) >= 0) {
+    while ((end = buffer.indexOf('\n')) >= 0) {
       const reply = JSON.parse(buffer.slice(0, end));
       buffer = buffer.slice(end + 1);
       waiting.get(reply.id)?.(reply);
     }
   });
   return {
-    ready: new Promise((done) => socket.once("connect", done)),
+    ready: new Promise((done) => socket.once('connect', done)),
     evaluate(script) {
       const id = nextId++;
       return new Promise((done, fail) => {
-        waiting.set(id, (reply) =>
-          reply.ok ? done(reply.value) : fail(new Error(reply.error)),
-        );
-        socket.write(JSON.stringify({ id, script }) + "\n");
+        waiting.set(id, (reply) => (reply.ok ? done(reply.value) : fail(new Error(reply.error))));
+        socket.write(JSON.stringify({ id, script }) + '\n');
       });
     },
     close: () => socket.destroy(),
@@ -143,7 +130,7 @@ const helpers = `
   }, text);
 `;
 
-async function waitForApp(control, marker = "") {
+async function waitForApp(control, marker = '') {
   for (;;) {
     const ready = await control
       .evaluate(
@@ -156,21 +143,16 @@ async function waitForApp(control, marker = "") {
 }
 
 const display = await startDisplay();
-const base = mkdtempSync(join(tmpdir(), "velkaro-bench-backup-"));
+const base = mkdtempSync(join(tmpdir(), 'velkaro-bench-backup-'));
 const folders = {};
-for (const name of [
-  "HOME",
-  "XDG_DATA_HOME",
-  "XDG_CONFIG_HOME",
-  "XDG_CACHE_HOME",
-]) {
+for (const name of ['HOME', 'XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) {
   folders[name] = join(base, name.toLowerCase());
   mkdirSync(folders[name], { recursive: true });
 }
-const saved = join(base, "copie.rqbackup.json");
-const answers = join(base, "answers.txt");
+const saved = join(base, 'copie.rqbackup.json');
+const answers = join(base, 'answers.txt');
 writeFileSync(answers, `${backupFile}\n${saved}\n`);
-const socketPath = join(base, "control.sock");
+const socketPath = join(base, 'control.sock');
 const child = spawn(executable, [], {
   env: {
     PATH: process.env.PATH,
@@ -179,7 +161,7 @@ const child = spawn(executable, [], {
     VELKARO_TEST_SOCKET: socketPath,
     VELKARO_TEST_DIALOG_ANSWERS: answers,
   },
-  stdio: "ignore",
+  stdio: 'ignore',
 });
 try {
   while (!existsSync(socketPath)) await sleep(20);
@@ -223,15 +205,15 @@ try {
           .evaluate(
             "const line = document.querySelector('[role=\"status\"]'); line?.scrollIntoView({ block: 'center' }); return line?.textContent ?? ''",
           )
-          .catch(() => "");
+          .catch(() => '');
         const at = (Date.now() - started) / 1000;
         if (text && text !== seen.at(-1)?.text) seen.push({ at, text });
         if (text && at - lastShot >= 10) {
           lastShot = at;
           const file = join(outDir, `desktop-${label}-progress-${++shots}.png`);
-          spawn("import", ["-window", "root", file], {
+          spawn('import', ['-window', 'root', file], {
             env: { ...process.env, DISPLAY: display.name },
-            stdio: "ignore",
+            stdio: 'ignore',
           });
         }
       } finally {
@@ -241,23 +223,15 @@ try {
     return () => {
       clearInterval(timer);
       const step = Math.max(1, Math.ceil(seen.length / 12));
-      const shown = seen.filter(
-        (_, i) => i % step === 0 || i >= seen.length - 2,
-      );
-      console.log(
-        `  ${label}: ${seen.length} texts in the message line; sampled:`,
-      );
-      for (const { at, text } of shown)
-        console.log(`    ${at.toFixed(1).padStart(6)} s  ${text}`);
+      const shown = seen.filter((_, i) => i % step === 0 || i >= seen.length - 2);
+      console.log(`  ${label}: ${seen.length} texts in the message line; sampled:`);
+      for (const { at, text } of shown) console.log(`    ${at.toFixed(1).padStart(6)} s  ${text}`);
       console.log(`  screenshots: ${outDir}/desktop-${label}-progress-*.png`);
     };
   };
   const measure = async (script, label) => {
     let peak = treeRssMiB(child.pid);
-    const timer = setInterval(
-      () => (peak = Math.max(peak, treeRssMiB(child.pid))),
-      100,
-    );
+    const timer = setInterval(() => (peak = Math.max(peak, treeRssMiB(child.pid))), 100);
     const stopWatching = watchStatus(label);
     try {
       const ms = await control.evaluate(`${helpers}${script}`);
@@ -276,13 +250,13 @@ try {
     await answer('Restaurer la sauvegarde du');
     await status('Restauration terminée');
     return performance.now() - started;`,
-    "restore",
+    'restore',
   );
   console.log(
     `desktop restore of ${(statSync(backupFile).size / 1024 / 1024).toFixed(0)} MiB: ${(restore.ms / 1000).toFixed(1)} s, memory ${before.toFixed(0)} MiB before, peak ${restore.peak.toFixed(0)} MiB`,
   );
   await sleep(1500);
-  await waitForApp(control, "?restored=");
+  await waitForApp(control, '?restored=');
   const backup = await measure(
     `
     await click('Configuration');
@@ -291,14 +265,12 @@ try {
     await answer('créer une sauvegarde complète');
     await status('Sauvegarde enregistrée avec succès');
     return performance.now() - started;`,
-    "backup",
+    'backup',
   );
   console.log(
     `desktop backup: ${(backup.ms / 1000).toFixed(1)} s, ${(statSync(saved).size / 1024 / 1024).toFixed(0)} MiB written, memory peak ${backup.peak.toFixed(0)} MiB`,
   );
-  console.log(
-    `desktop backup + restore: ${((backup.ms + restore.ms) / 1000).toFixed(1)} s`,
-  );
+  console.log(`desktop backup + restore: ${((backup.ms + restore.ms) / 1000).toFixed(1)} s`);
   control.close();
 } finally {
   child.kill();

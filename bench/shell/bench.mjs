@@ -39,9 +39,13 @@ const firstPaintProbe = `
   return -1;`;
 
 async function startDisplay() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
+  const server = spawn(
+    'Xvfb',
+    ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
+    {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    },
+  );
   const number = await new Promise((done) => {
     let text = '';
     server.stdio[3].on('data', (chunk) => {
@@ -101,7 +105,12 @@ async function runShell(display, folders, measureCommands) {
   const socketPath = join(mkdtempSync(join(tmpdir(), 'velkaro-bench-control-')), 'control.sock');
   const started = Date.now();
   const child = spawn(testVariant, [], {
-    env: { PATH: process.env.PATH, ...folders, DISPLAY: display.name, VELKARO_TEST_SOCKET: socketPath },
+    env: {
+      PATH: process.env.PATH,
+      ...folders,
+      DISPLAY: display.name,
+      VELKARO_TEST_SOCKET: socketPath,
+    },
     stdio: 'ignore',
   });
   while (!existsSync(socketPath)) await sleep(5);
@@ -130,7 +139,9 @@ async function runShell(display, folders, measureCommands) {
       return 2000 / ((performance.now() - start) / 1000);`);
     commands = { sequential, concurrent };
   }
-  control.evaluate("window.__VELKARO_INTERNALS__.invoke('plugin:window|close', { label: 'main' })").catch(() => {});
+  control
+    .evaluate("window.__VELKARO_INTERNALS__.invoke('plugin:window|close', { label: 'main' })")
+    .catch(() => {});
   await new Promise((done) => child.once('exit', done));
   control.close();
   return { firstPaint: firstPaint - started, memory, commands };
@@ -155,7 +166,9 @@ async function runPlain(display, folders, plainBinary) {
 
 function compilePlain() {
   const binary = join(outDir, 'plain_webview');
-  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1'], { encoding: 'utf8' })
+  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1'], {
+    encoding: 'utf8',
+  })
     .trim()
     .split(/\s+/);
   execFileSync('cc', ['-O2', '-o', binary, join(import.meta.dirname, 'plain_webview.c'), ...flags]);
@@ -174,7 +187,10 @@ function embeddedBytes() {
         const bytes = readFileSync(path);
         plain += bytes.length;
         compressed += brotliCompressSync(bytes, {
-          params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+          params: {
+            [constants.BROTLI_PARAM_QUALITY]: 11,
+            [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+          },
         }).length;
         files++;
       }
@@ -223,7 +239,9 @@ try {
   memoryRow('velkaro', results.shellWarm);
   memoryRow('plain WebKitGTK page', results.plainWarm);
   console.log('');
-  console.log(`executable size                      ${kib(statSync(product).size)} (velkaro), ${kib(statSync(testVariant).size)} (test variant)`);
+  console.log(
+    `executable size                      ${kib(statSync(product).size)} (velkaro), ${kib(statSync(testVariant).size)} (test variant)`,
+  );
   console.log(
     `embedded front end                   ${assets.files} files, ${kib(assets.compressed)} Brotli for ${kib(
       assets.plain,

@@ -4,58 +4,51 @@
 // variables, to compare drawing paths on this machine. Prints figures only.
 // Usage: node bench/shell/first_screen.mjs [runs] [label=VAR=value,VAR=value ...]
 //   e.g. node bench/shell/first_screen.mjs 5 as-built gpu:WEBKIT_SKIA_ENABLE_CPU_RENDERING=0
-import { execFile, spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { promisify } from "node:util";
+import { execFile, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
 
 const run = promisify(execFile);
-const root = resolve(import.meta.dirname, "../..");
-const product = join(
-  process.env.VELKARO_BUILD_DIR ?? join(root, "build"),
-  "velkaro",
-);
-if (!existsSync(product))
-  throw new Error(`${product} is missing: run scripts/build.sh first`);
+const root = resolve(import.meta.dirname, '../..');
+const product = join(process.env.VELKARO_BUILD_DIR ?? join(root, 'build'), 'velkaro');
+if (!existsSync(product)) throw new Error(`${product} is missing: run scripts/build.sh first`);
 const runs = Number(process.argv[2] ?? 3);
 // "label" or "label:VAR=value,VAR=value".
-const variants = (
-  process.argv.length > 3 ? process.argv.slice(3) : ["as-built"]
-).map((spec) => {
-  const [label, settings = ""] = spec.split(":");
+const variants = (process.argv.length > 3 ? process.argv.slice(3) : ['as-built']).map((spec) => {
+  const [label, settings = ''] = spec.split(':');
   const env = Object.fromEntries(
     settings
-      .split(",")
+      .split(',')
       .filter(Boolean)
-      .map((s) => s.split("=")),
+      .map((s) => s.split('=')),
   );
   return { label, env };
 });
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const median = (values) =>
-  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function startDisplay() {
   const server = spawn(
-    "Xvfb",
-    ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    'Xvfb',
+    ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
     {
-      stdio: ["ignore", "ignore", "ignore", "pipe"],
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     },
   );
   const number = await new Promise((done) => {
-    let text = "";
-    server.stdio[3].on("data", (chunk) => {
+    let text = '';
+    server.stdio[3].on('data', (chunk) => {
       text += chunk;
-      if (text.includes("\n")) done(text.trim());
+      if (text.includes('\n')) done(text.trim());
     });
   });
   const name = `:${number}`;
-  const manager = spawn("openbox", ["--sm-disable"], {
+  const manager = spawn('openbox', ['--sm-disable'], {
     env: { ...process.env, DISPLAY: name },
-    stdio: "ignore",
+    stdio: 'ignore',
   });
   await sleep(1000);
   return {
@@ -68,13 +61,13 @@ async function startDisplay() {
 }
 
 function userFolders() {
-  const base = mkdtempSync(join(tmpdir(), "velkaro-first-screen-"));
+  const base = mkdtempSync(join(tmpdir(), 'velkaro-first-screen-'));
   const folders = {};
   for (const [name, sub] of [
-    ["HOME", "home"],
-    ["XDG_DATA_HOME", "data"],
-    ["XDG_CONFIG_HOME", "config"],
-    ["XDG_CACHE_HOME", "cache"],
+    ['HOME', 'home'],
+    ['XDG_DATA_HOME', 'data'],
+    ['XDG_CONFIG_HOME', 'config'],
+    ['XDG_CACHE_HOME', 'cache'],
   ]) {
     folders[name] = join(base, sub);
     mkdirSync(folders[name], { recursive: true });
@@ -95,7 +88,7 @@ async function startOnce(display, folders, env) {
   const x = (command, ...args) =>
     run(command, args, {
       env: { ...process.env, DISPLAY: display.name },
-      encoding: "buffer",
+      encoding: 'buffer',
       maxBuffer: 64 << 20,
     });
   const started = performance.now();
@@ -104,21 +97,19 @@ async function startOnce(display, folders, env) {
       PATH: process.env.PATH,
       ...folders,
       DISPLAY: display.name,
-      NO_AT_BRIDGE: "1",
+      NO_AT_BRIDGE: '1',
       ...env,
     },
-    stdio: "ignore",
+    stdio: 'ignore',
   });
   let shown = -1;
-  let window = "";
+  let window = '';
   while (performance.now() - started < 60_000) {
     try {
-      window = (
-        await x("xdotool", "search", "--onlyvisible", "--name", "^VELKARO$")
-      ).stdout
+      window = (await x('xdotool', 'search', '--onlyvisible', '--name', '^VELKARO$')).stdout
         .toString()
         .trim()
-        .split("\n")[0];
+        .split('\n')[0];
       if (window) {
         shown = performance.now() - started;
         break;
@@ -131,9 +122,7 @@ async function startOnce(display, folders, env) {
   let painted = -1;
   while (shown >= 0 && performance.now() - started < 60_000) {
     try {
-      const dump = (
-        await x("import", "-silent", "-window", window, "-depth", "8", "rgb:-")
-      ).stdout;
+      const dump = (await x('import', '-silent', '-window', window, '-depth', '8', 'rgb:-')).stdout;
       if (distinctColours(dump) >= 24) {
         painted = performance.now() - started;
         break;
@@ -143,19 +132,17 @@ async function startOnce(display, folders, env) {
     }
     await sleep(20);
   }
-  const exited = new Promise((done) => child.once("exit", done));
-  child.kill("SIGTERM");
+  const exited = new Promise((done) => child.once('exit', done));
+  child.kill('SIGTERM');
   await exited;
   return { shown, painted };
 }
 
 const display = await startDisplay();
 try {
+  console.log(`First screen of the real window (${runs} runs, medians; 1920x1080 Xvfb, openbox)`);
   console.log(
-    `First screen of the real window (${runs} runs, medians; 1920x1080 Xvfb, openbox)`,
-  );
-  console.log(
-    "variant              window shown   sign-in painted (fresh)   sign-in painted (restart)",
+    'variant              window shown   sign-in painted (fresh)   sign-in painted (restart)',
   );
   for (const variant of variants) {
     const fresh = [];
@@ -165,12 +152,11 @@ try {
       fresh.push(await startOnce(display, folders, variant.env));
       restart.push(await startOnce(display, folders, variant.env));
     }
-    const ms = (list, key) =>
-      `${Math.round(median(list.map((r) => r[key])))} ms`;
+    const ms = (list, key) => `${Math.round(median(list.map((r) => r[key])))} ms`;
     console.log(
-      `${variant.label.padEnd(20)} ${ms(fresh, "shown").padStart(12)}   ${ms(fresh, "painted").padStart(23)}   ${ms(
+      `${variant.label.padEnd(20)} ${ms(fresh, 'shown').padStart(12)}   ${ms(fresh, 'painted').padStart(23)}   ${ms(
         restart,
-        "painted",
+        'painted',
       ).padStart(25)}`,
     );
   }

@@ -1,10 +1,8 @@
 // Chromium (Debian's package) on a persistent profile folder, headless.
-import { createRequire } from "node:module";
+import { createRequire } from 'node:module';
 
-const require = createRequire(
-  new URL("../../e2e/package.json", import.meta.url),
-);
-const { chromium } = require("playwright-core");
+const require = createRequire(new URL('../../e2e/package.json', import.meta.url));
+const { chromium } = require('playwright-core');
 
 // What the benchmarks' page scripts share (they cannot import a module), given to every page
 // of the profile: the database opened plainly, a request as a promise, and a timer that runs
@@ -37,16 +35,16 @@ function installCaseTimer() {
 
 export async function launchProfile(profileDir) {
   const context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
     headless: true,
     viewport: { width: 1280, height: 820 },
     args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
+      '--no-sandbox',
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
     ],
   });
   await context.addInitScript(installCaseTimer);
@@ -60,7 +58,7 @@ export async function launchProfile(profileDir) {
 export async function enterAsShopOwner(page, origin, databaseName) {
   await page.goto(`${origin}/`);
   await page.waitForFunction(
-    () => localStorage.getItem("tiraso-clean-database-2026-07-v2") === "done",
+    () => localStorage.getItem('tiraso-clean-database-2026-07-v2') === 'done',
   );
   await page.evaluate(async (name) => {
     const db = await new Promise((done, fail) => {
@@ -69,13 +67,13 @@ export async function enterAsShopOwner(page, origin, databaseName) {
       request.onerror = () => fail(request.error);
     });
     const user = await new Promise((done) => {
-      const request = db.transaction("users").objectStore("users").get(1);
+      const request = db.transaction('users').objectStore('users').get(1);
       request.onsuccess = () => done(request.result);
     });
     db.close();
     delete user.password;
     delete user.recoveryAnswer;
-    localStorage.setItem("grossiste-current-user", JSON.stringify(user));
+    localStorage.setItem('grossiste-current-user', JSON.stringify(user));
   }, databaseName);
 }
 
@@ -86,7 +84,7 @@ export async function enterAsShopOwner(page, origin, databaseName) {
 export async function openAsShopOwner(context, origin, databaseName) {
   const page = context.pages()[0] ?? (await context.newPage());
   page.setDefaultTimeout(120_000);
-  page.on("pageerror", (error) => console.error("page error:", error.message));
+  page.on('pageerror', (error) => console.error('page error:', error.message));
   await enterAsShopOwner(page, origin, databaseName);
   return page;
 }

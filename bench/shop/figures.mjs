@@ -1,11 +1,11 @@
 // What the benchmarks share: the generated shop they measure on, and how figures are printed.
-import { existsSync } from "node:fs";
-import { mkdir } from "node:fs/promises";
-import { resolve } from "node:path";
-import { buildShop } from "./generate.mjs";
-import { frontendDist } from "./server.mjs";
+import { existsSync } from 'node:fs';
+import { mkdir } from 'node:fs/promises';
+import { resolve } from 'node:path';
+import { buildShop } from './generate.mjs';
+import { frontendDist } from './server.mjs';
 
-export const benchOutDir = resolve(import.meta.dirname, "../out");
+export const benchOutDir = resolve(import.meta.dirname, '../out');
 
 /**
  * The browser profile holding a generated shop of the given scale for one benchmark.
@@ -13,12 +13,12 @@ export const benchOutDir = resolve(import.meta.dirname, "../out");
  * (IndexedDB belongs to the origin); what earlier runs recorded stays in it.
  */
 export async function prepareBenchShop(name, scale) {
-  if (!existsSync(resolve(frontendDist, "index.html"))) {
-    throw new Error("frontend/dist is missing: run npm run build in frontend first");
+  if (!existsSync(resolve(frontendDist, 'index.html'))) {
+    throw new Error('frontend/dist is missing: run npm run build in frontend first');
   }
   await mkdir(benchOutDir, { recursive: true });
   const profileDir = resolve(benchOutDir, `profile-${name}-x${scale}`);
-  const reuse = process.env.BENCH_REUSE === "1" && existsSync(profileDir);
+  const reuse = process.env.BENCH_REUSE === '1' && existsSync(profileDir);
   const generated = reuse ? undefined : await buildShop({ profileDir, schemaVersion: 11, scale });
   if (generated) console.log(`shop generated in ${generated.seconds.toFixed(1)} s`);
   return profileDir;
@@ -31,6 +31,6 @@ export function showFigures(label, values, labelWidth = 60) {
   console.log(
     `${label.padEnd(labelWidth)} median ${median(values).toFixed(0).padStart(6)} ms  (${values
       .map((value) => value.toFixed(0))
-      .join(", ")})`,
+      .join(', ')})`,
   );
 }

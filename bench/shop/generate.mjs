@@ -1,11 +1,11 @@
 // Generates a realistic shop of three years straight into Chromium's IndexedDB, in the layout
 // and record shapes of a chosen schema version, inside a persistent browser profile that later
 // benchmarks reuse (same origin: see server.mjs).
-import { launchProfile } from "./browser.mjs";
-import { layoutOf } from "./layout.mjs";
-import { serveBench } from "./server.mjs";
+import { launchProfile } from './browser.mjs';
+import { layoutOf } from './layout.mjs';
+import { serveBench } from './server.mjs';
 
-export const shopDatabaseName = "MorveloDbClean202607V2";
+export const shopDatabaseName = 'MorveloDbClean202607V2';
 
 /** Runs in the page: writes the whole shop with raw IndexedDB. Must stay self-contained. */
 async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
@@ -31,13 +31,13 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
     request.onupgradeneeded = () => {
       for (const [store, indexes] of Object.entries(layout)) {
         const objectStore = request.result.createObjectStore(store, {
-          keyPath: "id",
+          keyPath: 'id',
           autoIncrement: true,
         });
         for (const spec of indexes) {
-          const field = spec.replace("&", "");
+          const field = spec.replace('&', '');
           objectStore.createIndex(field, field, {
-            unique: spec.startsWith("&"),
+            unique: spec.startsWith('&'),
           });
         }
       }
@@ -48,8 +48,8 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
   const flush = () => {
     const stores = Object.keys(pending).filter((s) => pending[s].length);
     if (!stores.length) return Promise.resolve();
-    const tx = database.transaction(stores, "readwrite", {
-      durability: "relaxed",
+    const tx = database.transaction(stores, 'readwrite', {
+      durability: 'relaxed',
     });
     for (const store of stores) {
       const objectStore = tx.objectStore(store);
@@ -77,65 +77,65 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
 
   // Accounts of an earlier build: clear credentials, which the application still accepts.
   const accounts = [
-    ["gerant", "OWNER", "Gérant / Propriétaire"],
-    ["caissier", "CASHIER", "Caissier / Caissière"],
-    ["stock", "STOCK_MANAGER", "Gestionnaire de stock"],
+    ['gerant', 'OWNER', 'Gérant / Propriétaire'],
+    ['caissier', 'CASHIER', 'Caissier / Caissière'],
+    ['stock', 'STOCK_MANAGER', 'Gestionnaire de stock'],
   ];
   for (const [username, role, fullName] of accounts) {
-    await add("users", {
-      id: id("users"),
+    await add('users', {
+      id: id('users'),
       username,
       password: `${username}-ancien`,
       fullName,
       role,
-      recoveryQuestion: "Code de récupération",
-      recoveryAnswer: "ancienne réponse",
+      recoveryQuestion: 'Code de récupération',
+      recoveryAnswer: 'ancienne réponse',
       createdAt: new Date(start),
       mustChangeCredentials: false,
       profileComplete: true,
     });
   }
-  await add("config", {
-    id: id("config"),
-    shopName: "Grossiste Ambalavao",
-    shopAddress: "Lot 12 Tsaramandroso, Fianarantsoa",
-    shopPhone: "034 12 345 67",
-    shopNIF: "1234567890",
-    shopSTAT: "46101 21 2019 0 01234",
-    currency: "Ar",
-    logo: "",
-    appBackgroundColor: "#40e0d0",
+  await add('config', {
+    id: id('config'),
+    shopName: 'Grossiste Ambalavao',
+    shopAddress: 'Lot 12 Tsaramandroso, Fianarantsoa',
+    shopPhone: '034 12 345 67',
+    shopNIF: '1234567890',
+    shopSTAT: '46101 21 2019 0 01234',
+    currency: 'Ar',
+    logo: '',
+    appBackgroundColor: '#40e0d0',
   });
 
   // Catalogue
   const families = [
-    "Riz",
-    "Huile",
-    "Sucre",
-    "Farine",
-    "Savon",
-    "Sel",
-    "Café",
-    "Lait",
-    "Pâtes",
-    "Haricot",
-    "Bougie",
-    "Allumettes",
-    "Biscuit",
-    "Eau",
-    "Soda",
+    'Riz',
+    'Huile',
+    'Sucre',
+    'Farine',
+    'Savon',
+    'Sel',
+    'Café',
+    'Lait',
+    'Pâtes',
+    'Haricot',
+    'Bougie',
+    'Allumettes',
+    'Biscuit',
+    'Eau',
+    'Soda',
   ];
   const brands = [
-    "Makalioka",
-    "Tiko",
-    "Sirama",
-    "Jirama",
-    "Star",
-    "Socolait",
-    "Kobama",
-    "Lazan",
-    "Vary Gasy",
-    "Mamy",
+    'Makalioka',
+    'Tiko',
+    'Sirama',
+    'Jirama',
+    'Star',
+    'Socolait',
+    'Kobama',
+    'Lazan',
+    'Vary Gasy',
+    'Mamy',
   ];
   const productCount = Math.round(5000 * scale);
   const products = [];
@@ -145,82 +145,80 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
     const buyPrice = round2(200 + random() * 20000);
     const entry = start + Math.floor(random() * 200) * day;
     const product = {
-      id: id("products"),
+      id: id('products'),
       name: `${pick(families)} ${pick(brands)} ${i + 1}`,
-      unit: "autre",
-      otherUnit: bulk ? pick(["KG", "LITRE", "PIÈCE"]) : "PIÈCE",
+      unit: 'autre',
+      otherUnit: bulk ? pick(['KG', 'LITRE', 'PIÈCE']) : 'PIÈCE',
       buyPrice,
       sellPrice: round2(buyPrice * (1.1 + random() * 0.3)),
       currentStock: 0,
       lastUpdated: new Date(entry),
     };
     if (bulk) {
-      product.purchaseUnit = pick(["SAC", "BIDON", "CARTON"]);
+      product.purchaseUnit = pick(['SAC', 'BIDON', 'CARTON']);
       product.purchaseUnitQuantity = content;
       product.packageBuyPrice = round2(buyPrice * content);
     }
     // Earlier builds did not always write the entry date.
-    if (has("entryDate", 8) || random() < 0.5)
-      product.entryDate = new Date(entry);
-    if (has("productType", 11)) {
+    if (has('entryDate', 8) || random() < 0.5) product.entryDate = new Date(entry);
+    if (has('productType', 11)) {
       product.allowFractionSale = bulk;
-      product.productType = "";
+      product.productType = '';
     }
     products.push(product);
   }
   const receive = async (product, at, quantity) => {
     const previous = product.currentStock;
     product.currentStock = Math.round((previous + quantity) * 1e6) / 1e6;
-    await add("stockMovements", {
-      id: id("stockMovements"),
+    await add('stockMovements', {
+      id: id('stockMovements'),
       productId: product.id,
       userId: 3,
       date: new Date(at),
       quantityAdded: quantity,
-      type: "IN",
+      type: 'IN',
       previousStock: previous,
       newStock: product.currentStock,
       costPriceAtTime: product.buyPrice,
       sellPriceAtTime: product.sellPrice,
-      comment: previous === 0 ? "Stock initial" : `${quantity} unités reçues`,
+      comment: previous === 0 ? 'Stock initial' : `${quantity} unités reçues`,
     });
   };
-  for (const product of products)
-    await receive(product, product.lastUpdated.getTime(), 200);
+  for (const product of products) await receive(product, product.lastUpdated.getTime(), 200);
 
   // Contacts
   const customerCount = Math.round(2000 * scale);
   const supplierCount = Math.round(200 * scale);
   const contacts = [];
   const firstNames = [
-    "Rakoto",
-    "Rasoa",
-    "Rabe",
-    "Randria",
-    "Razafy",
-    "Hery",
-    "Fara",
-    "Nirina",
-    "Tiana",
-    "Voahangy",
+    'Rakoto',
+    'Rasoa',
+    'Rabe',
+    'Randria',
+    'Razafy',
+    'Hery',
+    'Fara',
+    'Nirina',
+    'Tiana',
+    'Voahangy',
   ];
   for (let i = 0; i < customerCount + supplierCount; i++) {
     const supplier = i >= customerCount;
     contacts.push({
-      id: id("contacts"),
+      id: id('contacts'),
       name: supplier
         ? `Fournisseur ${pick(brands)} ${i}`
         : `${pick(firstNames)} ${pick(firstNames)} ${i}`,
-      type: supplier ? "FOURNISSEUR" : "CLIENT",
+      type: supplier ? 'FOURNISSEUR' : 'CLIENT',
       phone: `03${Math.floor(random() * 10)} ${Math.floor(10 + random() * 89)} ${Math.floor(100 + random() * 899)} ${Math.floor(10 + random() * 89)}`,
-      address: "Antananarivo",
+      address: 'Antananarivo',
       balance: 0,
     });
   }
 
   const makeCredit = (contact, type, amount, at, description) => {
     const credit = {
-      id: id("credits"),
+      id: id('credits'),
       contactId: contact.id,
       type,
       amount,
@@ -233,10 +231,7 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
     if (paidShare > 0.3) {
       const parts = 1 + Math.floor(random() * 3);
       for (let p = 0; p < parts && remaining > 0; p++) {
-        const paid =
-          p === parts - 1 && paidShare > 0.6
-            ? remaining
-            : round2(remaining / 2);
+        const paid = p === parts - 1 && paidShare > 0.6 ? remaining : round2(remaining / 2);
         remaining = round2(remaining - paid);
         history.push({
           amount: paid,
@@ -244,20 +239,17 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
         });
       }
     }
-    if (has("remainingAmount", 6)) {
+    if (has('remainingAmount', 6)) {
       credit.amount = remaining;
       credit.remainingAmount = remaining;
       credit.originalAmount = amount;
       credit.paymentHistory = history;
-      credit.status =
-        remaining === 0 ? "PAID" : history.length ? "PARTIAL" : "PENDING";
+      credit.status = remaining === 0 ? 'PAID' : history.length ? 'PARTIAL' : 'PENDING';
     } else {
-      credit.status = remaining === 0 ? "PAID" : "OPEN";
+      credit.status = remaining === 0 ? 'PAID' : 'OPEN';
     }
     if (random() < 0.5) credit.dueDate = new Date(at + 30 * day);
-    contact.balance = round2(
-      contact.balance + (type === "CREDIT_CLIENT" ? remaining : -remaining),
-    );
+    contact.balance = round2(contact.balance + (type === 'CREDIT_CLIENT' ? remaining : -remaining));
     return { credit, history };
   };
 
@@ -270,15 +262,14 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
   let creditsWritten = 0;
   for (let s = 0; s < shiftCount; s++) {
     const openAt = start + Math.floor((s * (end - start)) / shiftCount);
-    const shiftId = id("shifts");
+    const shiftId = id('shifts');
     const last = s === shiftCount - 1;
     const openBalance = pick([0, 20000, 50000, 100000]);
     let income = 0;
-    const salesHere =
-      Math.round(((s + 1) * saleCount) / shiftCount) - salesWritten;
+    const salesHere = Math.round(((s + 1) * saleCount) / shiftCount) - salesWritten;
     for (let k = 0; k < salesHere; k++) {
       const at = openAt + Math.floor((k / salesHere) * 10 * 3600000);
-      const saleId = id("sales");
+      const saleId = id('sales');
       const lineCount = 1 + Math.floor(random() * 5);
       const chosen = new Set();
       let total = 0;
@@ -288,16 +279,15 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
         if (chosen.has(product.id)) continue;
         chosen.add(product.id);
         const quantity =
-          product.otherUnit === "PIÈCE"
+          product.otherUnit === 'PIÈCE'
             ? 1 + Math.floor(random() * 4)
             : 0.5 + Math.floor(random() * 8) / 2;
-        if (product.currentStock < quantity)
-          await receive(product, at - 60000, 200);
+        if (product.currentStock < quantity) await receive(product, at - 60000, 200);
         const lineProfit = quantity * (product.sellPrice - product.buyPrice);
         total += quantity * product.sellPrice;
         profit += lineProfit;
-        await add("saleItems", {
-          id: id("saleItems"),
+        await add('saleItems', {
+          id: id('saleItems'),
           saleId,
           productId: product.id,
           quantity,
@@ -307,13 +297,13 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
         });
         const previous = product.currentStock;
         product.currentStock = Math.round((previous - quantity) * 1e6) / 1e6;
-        await add("stockMovements", {
-          id: id("stockMovements"),
+        await add('stockMovements', {
+          id: id('stockMovements'),
           productId: product.id,
           userId: 2,
           date: new Date(at),
           quantityAdded: -quantity,
-          type: "OUT",
+          type: 'OUT',
           previousStock: previous,
           newStock: product.currentStock,
           costPriceAtTime: product.buyPrice,
@@ -323,58 +313,55 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
       }
       const isCredit = random() < creditSaleShare;
       const customer =
-        isCredit || random() < 0.2
-          ? contacts[Math.floor(random() * customerCount)]
-          : undefined;
+        isCredit || random() < 0.2 ? contacts[Math.floor(random() * customerCount)] : undefined;
       const sale = {
         id: saleId,
         date: new Date(at),
         totalAmount: total,
         totalProfit: profit,
-        paymentMethod: random() < 0.7 ? "ESPECE" : "MOBILE_MONEY",
+        paymentMethod: random() < 0.7 ? 'ESPECE' : 'MOBILE_MONEY',
         paymentDate: new Date(at),
         isCredit,
         shiftId,
         createdByUserId: 2,
       };
       if (customer) sale.customerId = customer.id;
-      if (has("isSpecialCustomerProfit", 7))
-        sale.isSpecialCustomerProfit = false;
-      await add("sales", sale);
+      if (has('isSpecialCustomerProfit', 7)) sale.isSpecialCustomerProfit = false;
+      await add('sales', sale);
       if (isCredit) {
         const { credit, history } = makeCredit(
           customer,
-          "CREDIT_CLIENT",
+          'CREDIT_CLIENT',
           total,
           at,
           `Vente à crédit #${saleId}`,
         );
-        await add("credits", credit);
+        await add('credits', credit);
         creditsWritten++;
         for (const payment of history) {
-          await add("financialTransactions", {
-            id: id("financialTransactions"),
+          await add('financialTransactions', {
+            id: id('financialTransactions'),
             date: payment.paymentDate,
-            type: "RECETTE",
+            type: 'RECETTE',
             amount: payment.amount,
-            category: "CREDIT_REGLEMENT",
+            category: 'CREDIT_REGLEMENT',
             description: `Règlement dette individuelle — ${customer.name}`,
             referenceId: credit.id,
-            referenceType: "credit",
+            referenceType: 'credit',
             shiftId,
           });
         }
       } else {
         income += total;
-        await add("financialTransactions", {
-          id: id("financialTransactions"),
+        await add('financialTransactions', {
+          id: id('financialTransactions'),
           date: new Date(at),
-          type: "RECETTE",
+          type: 'RECETTE',
           amount: total,
-          category: "VENTE",
+          category: 'VENTE',
           description: `Vente flash #${saleId}`,
           referenceId: saleId,
-          referenceType: "sale",
+          referenceType: 'sale',
           shiftId,
         });
       }
@@ -386,55 +373,49 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
       const contact = supplier
         ? contacts[customerCount + Math.floor(random() * supplierCount)]
         : contacts[Math.floor(random() * customerCount)];
-      const type = supplier ? "CREDIT_FOURNISSEUR" : "CREDIT_CLIENT";
+      const type = supplier ? 'CREDIT_FOURNISSEUR' : 'CREDIT_CLIENT';
       const amount = round2(5000 + random() * 500000);
-      const { credit } = makeCredit(
-        contact,
-        type,
-        amount,
-        openAt + 3600000,
-        "Dette saisie",
-      );
-      await add("credits", credit);
+      const { credit } = makeCredit(contact, type, amount, openAt + 3600000, 'Dette saisie');
+      await add('credits', credit);
       creditsWritten++;
     }
     const shift = {
       id: shiftId,
       openDate: new Date(openAt),
       openBalance,
-      status: last ? "OUVERT" : "FERME",
+      status: last ? 'OUVERT' : 'FERME',
     };
     if (!last) {
       shift.closeDate = new Date(openAt + 10 * 3600000);
       shift.closeBalance = openBalance + income;
       if (openBalance > 0) {
-        await add("financialTransactions", {
-          id: id("financialTransactions"),
+        await add('financialTransactions', {
+          id: id('financialTransactions'),
           date: shift.closeDate,
-          type: "RECETTE",
+          type: 'RECETTE',
           amount: openBalance,
-          category: "FOND_CAISSE_INITIAL",
+          category: 'FOND_CAISSE_INITIAL',
           description: `Fond de caisse initial — recette #${shiftId}`,
           referenceId: shiftId,
-          referenceType: "SHIFT_OPENING_BALANCE",
+          referenceType: 'SHIFT_OPENING_BALANCE',
           shiftId,
         });
       }
     }
-    await add("shifts", shift);
+    await add('shifts', shift);
   }
-  for (const product of products) await add("products", product);
-  for (const contact of contacts) await add("contacts", contact);
+  for (const product of products) await add('products', product);
+  for (const contact of contacts) await add('contacts', contact);
 
   for (let m = 0; m < 36; m++) {
     const at = start + m * 30 * day;
     const inventory = {
-      id: id("manualInventories"),
+      id: id('manualInventories'),
       date: new Date(at),
       title: `Inventaire mensuel ${m + 1}`,
-      responsible: "Rasoa",
-      reason: "Contrôle",
-      notes: "",
+      responsible: 'Rasoa',
+      reason: 'Contrôle',
+      notes: '',
       items: Array.from({ length: 30 }, () => {
         const product = pick(products);
         const theoretical = Math.floor(random() * 200);
@@ -442,13 +423,12 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
           productName: product.name,
           theoreticalQuantity: theoretical,
           countedQuantity: theoretical - Math.floor(random() * 3),
-          observation: "",
+          observation: '',
         };
       }),
     };
-    if (has("createdAt", 9) || random() < 0.5)
-      inventory.createdAt = new Date(at);
-    await add("manualInventories", inventory);
+    if (has('createdAt', 9) || random() < 0.5) inventory.createdAt = new Date(at);
+    await add('manualInventories', inventory);
   }
   if (schemaVersion >= 11) {
     for (let i = 0; i < Math.round(500 * scale); i++) {
@@ -465,13 +445,12 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
         };
       });
       const at = start + Math.floor(random() * (end - start));
-      await add("purchaseOrders", {
-        id: id("purchaseOrders"),
-        supplierId:
-          contacts[customerCount + Math.floor(random() * supplierCount)].id,
+      await add('purchaseOrders', {
+        id: id('purchaseOrders'),
+        supplierId: contacts[customerCount + Math.floor(random() * supplierCount)].id,
         orderDate: new Date(at - (at % day)),
-        status: "BROUILLON",
-        notes: "",
+        status: 'BROUILLON',
+        notes: '',
         items,
         total: items.reduce((sum, item) => sum + item.total, 0),
         createdByUserId: 1,
@@ -479,12 +458,12 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
       });
     }
     for (let i = 0; i < Math.round(20000 * scale); i++) {
-      await add("activityLogs", {
-        id: id("activityLogs"),
+      await add('activityLogs', {
+        id: id('activityLogs'),
         userId: 1 + Math.floor(random() * 3),
-        action: pick(["CREATE", "UPDATE", "STOCK_IN"]),
-        module: pick(["PRODUITS", "VENTES"]),
-        description: "Entrée générée",
+        action: pick(['CREATE', 'UPDATE', 'STOCK_IN']),
+        module: pick(['PRODUITS', 'VENTES']),
+        description: 'Entrée générée',
         createdAt: new Date(start + Math.floor(random() * (end - start))),
       });
     }
@@ -499,12 +478,7 @@ async function writeShopInPage({ name, schemaVersion, layout, scale, seed }) {
  * `schemaVersion` (5 to 11). `scale` 1 gives about 5,000 products, 300,000 sales, 900,000 sale
  * lines, 20,000 credits and 1,100 shifts. Returns the record counts and the time taken.
  */
-export async function buildShop({
-  profileDir,
-  schemaVersion = 11,
-  scale = 1,
-  seed = 20260717,
-}) {
+export async function buildShop({ profileDir, schemaVersion = 11, scale = 1, seed = 20260717 }) {
   const server = await serveBench();
   const context = await launchProfile(profileDir);
   try {
@@ -514,10 +488,7 @@ export async function buildShop({
       (name) =>
         new Promise((resolve) => {
           const request = indexedDB.deleteDatabase(name);
-          request.onsuccess =
-            request.onerror =
-            request.onblocked =
-              () => resolve();
+          request.onsuccess = request.onerror = request.onblocked = () => resolve();
         }),
       shopDatabaseName,
     );

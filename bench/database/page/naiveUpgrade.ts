@@ -1,19 +1,19 @@
 // Bench page: the upgrade through the application's database class, with its own steps and
 // done the naive way (every step a per-record modify over its whole store); each step is timed.
-import { accountSeeding } from "../../../frontend/accounts/seededAccounts";
+import { accountSeeding } from '../../../frontend/accounts/seededAccounts';
 import {
   ShopDatabase,
   upgradeSteps,
   type UpgradeStep,
-} from "../../../frontend/database/ShopDatabase";
-import { timedSteps } from "../../shop/page/timedSteps";
+} from '../../../frontend/database/ShopDatabase';
+import { timedSteps } from '../../shop/page/timedSteps';
 import {
   completeCredit,
   completeManualInventory,
   completeProductEntryDate,
   completeProductType,
   completeSale,
-} from "../../../frontend/database/upgradeSteps";
+} from '../../../frontend/database/upgradeSteps';
 
 type Rule = (record: Record<string, unknown>) => unknown;
 
@@ -30,18 +30,18 @@ const perRecord =
   };
 
 const naiveSteps: Record<number, UpgradeStep> = {
-  6: perRecord("credits", () => completeCredit),
-  7: perRecord("sales", () => completeSale),
-  8: perRecord("products", () => {
+  6: perRecord('credits', () => completeCredit),
+  7: perRecord('sales', () => completeSale),
+  8: perRecord('products', () => {
     const now = new Date();
     return (product) => completeProductEntryDate(product, now);
   }),
-  9: perRecord("manualInventories", () => {
+  9: perRecord('manualInventories', () => {
     const now = new Date();
     return (inventory) => completeManualInventory(inventory, now);
   }),
   10: upgradeSteps[10],
-  11: perRecord("products", () => completeProductType),
+  11: perRecord('products', () => completeProductType),
 };
 
 async function openTimed(chosen: Record<number, UpgradeStep>) {

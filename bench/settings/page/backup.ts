@@ -1,10 +1,10 @@
 // Bench page: a backup of the whole shop and its restore, through the application's own code.
-import { db } from "../../../frontend/database/db";
-import { backupStores } from "../../../frontend/settings/backupFile";
-import { blobBytes, readBackup } from "../../../frontend/settings/backupReader";
-import { buildBackup } from "../../../frontend/settings/buildBackup";
-import { backupBlob } from "../../../frontend/settings/backupTransport";
-import { restoreBackup } from "../../../frontend/settings/restore";
+import { db } from '../../../frontend/database/db';
+import { backupStores } from '../../../frontend/settings/backupFile';
+import { blobBytes, readBackup } from '../../../frontend/settings/backupReader';
+import { buildBackup } from '../../../frontend/settings/buildBackup';
+import { backupBlob } from '../../../frontend/settings/backupTransport';
+import { restoreBackup } from '../../../frontend/settings/restore';
 
 // The backup as the browser holds a chosen file: a Blob, read a slice at a time.
 let file: Blob | undefined;
@@ -31,7 +31,7 @@ async function timeBackup() {
 
 /** Restores the file kept by timeBackup: read in slices twice, checked, then parsed and written. */
 async function timeRestore() {
-  if (!file) throw new Error("no backup made yet");
+  if (!file) throw new Error('no backup made yet');
   const started = performance.now();
   let updates = 0;
   const source = await readBackup(blobBytes(file), () => updates++);
@@ -43,10 +43,10 @@ async function timeRestore() {
 
 /** Hands the kept file to the browser as a download (for the desktop benchmark). */
 function downloadKept() {
-  if (!file) throw new Error("no backup made yet");
-  const link = document.createElement("a");
+  if (!file) throw new Error('no backup made yet');
+  const link = document.createElement('a');
   link.href = URL.createObjectURL(file);
-  link.download = "shop.rqbackup.json";
+  link.download = 'shop.rqbackup.json';
   link.click();
 }
 

@@ -1,15 +1,9 @@
 // Bench page: times the opening of the shop database through the application's own class,
 // and one password check at the application's hashing cost.
-import {
-  hashCredential,
-  verifyPassword,
-} from "../../../frontend/accounts/credentials";
-import { accountSeeding } from "../../../frontend/accounts/seededAccounts";
-import {
-  ShopDatabase,
-  upgradeSteps,
-} from "../../../frontend/database/ShopDatabase";
-import { timedSteps } from "./timedSteps";
+import { hashCredential, verifyPassword } from '../../../frontend/accounts/credentials';
+import { accountSeeding } from '../../../frontend/accounts/seededAccounts';
+import { ShopDatabase, upgradeSteps } from '../../../frontend/database/ShopDatabase';
+import { timedSteps } from './timedSteps';
 
 async function openShopDatabase() {
   const started = performance.now();
@@ -24,13 +18,13 @@ async function openShopDatabase() {
 }
 
 async function timePasswordCheck() {
-  const stored = await hashCredential("mot-de-passe");
+  const stored = await hashCredential('mot-de-passe');
   const started = performance.now();
-  const ok = await verifyPassword("mot-de-passe", stored);
+  const ok = await verifyPassword('mot-de-passe', stored);
   return {
     checkMs: performance.now() - started,
     ok,
-    form: stored.split("$").slice(0, 2).join("$"),
+    form: stored.split('$').slice(0, 2).join('$'),
   };
 }
 

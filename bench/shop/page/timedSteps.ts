@@ -1,5 +1,5 @@
 // The upgrade steps given, each wrapped to record how long it took (ms per schema version).
-import type { UpgradeStep } from "../../../frontend/database/ShopDatabase";
+import type { UpgradeStep } from '../../../frontend/database/ShopDatabase';
 
 export function timedSteps(chosen: Record<number, UpgradeStep>) {
   const stepMs: Record<number, number> = {};
