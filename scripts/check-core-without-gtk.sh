@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Checks that the shell's core (src/ outside src/platform/gtk/, main.cpp included) names no
-# GTK, GLib, WebKit or libsoup header, and that the build compiled each of its translation
-# units without any of their include paths (read from the build's compile_commands.json).
+# Checks that the shell's core (src/ outside src/gtk_backend/, main.cpp included) names no
+# GTK, GLib, WebKit or libsoup header, that only main.cpp (which picks the backend) names a
+# header of the GTK backend, and that the build compiled each of the core's translation units
+# without any toolkit include path (read from the build's compile_commands.json).
 #   check-core-without-gtk.sh [build folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 cd "$root"
 
-mapfile -t files < <(find src -path src/platform/gtk -prune -o \
+mapfile -t files < <(find src -path src/gtk_backend -prune -o \
   \( -name '*.cpp' -o -name '*.hpp' \) -print | sort)
 if grep -nE '#\s*include\s*[<"](gtk|gdk|glib|gio|gobject|webkit2?|jsc|JavaScriptCore|libsoup)[/.-]' \
   "${files[@]}"; then
   echo "the core names a toolkit header (above)" >&2
+  exit 1
+fi
+mapfile -t library_files < <(printf '%s\n' "${files[@]}" | grep -vx src/main.cpp)
+if grep -nE '#\s*include\s*[<"]gtk_backend/' "${library_files[@]}"; then
+  echo "the core names a header of the GTK backend (above)" >&2
   exit 1
 fi
 
@@ -26,7 +32,7 @@ ROOT="$root" BUILD="$build" TOOLKIT_PATHS="$toolkit_paths" node --input-type=mod
   const commands = JSON.parse(readFileSync(`${build}/compile_commands.json`, "utf8"));
   const inCore = (file) => {
     const inSource = relative(`${root}/src`, file);
-    if (!inSource.startsWith("..")) return !inSource.startsWith("platform/gtk/");
+    if (!inSource.startsWith("..")) return !inSource.startsWith("gtk_backend/");
     return !relative(`${build}/src/generated`, file).startsWith("..");
   };
   const core = commands.filter((entry) => inCore(entry.file));

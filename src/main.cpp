@@ -1,5 +1,5 @@
+#include "gtk_backend/gtk_desktop.hpp"
 #include "lib/run.hpp"
-#include "platform/gtk/gtk_desktop.hpp"
 
 int main() {
   velkaro::lib::run(velkaro::gtk::make_desktop);

@@ -1,4 +1,4 @@
-#include "platform/gtk/drawing.hpp"
+#include "gtk_backend/drawing.hpp"
 
 #include <epoxy/gl.h>
 #include <gtk/gtk.h>

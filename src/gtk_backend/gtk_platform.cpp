@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_platform.hpp"
+#include "gtk_backend/gtk_platform.hpp"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/gtk/test_control.hpp"
+#include "gtk_backend/test_control.hpp"
 
 #include <gio/gunixsocketaddress.h>
 

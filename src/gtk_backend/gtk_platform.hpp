@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gtk/dialog_backend.hpp"
+#include "gtk_backend/dialog_backend.hpp"
 #include "platform/platform.hpp"
 
 namespace velkaro::gtk {

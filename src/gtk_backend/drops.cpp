@@ -1,4 +1,4 @@
-#include "platform/gtk/drops.hpp"
+#include "gtk_backend/drops.hpp"
 
 #include "lib/startup_failure.hpp"
 

@@ -1,10 +1,10 @@
-#include "platform/gtk/desktop_app.hpp"
+#include "gtk_backend/desktop_app.hpp"
 
 #include <utility>
 
+#include "gtk_backend/drawing.hpp"
+#include "gtk_backend/gtk_desktop.hpp"
 #include "lib/startup_failure.hpp"
-#include "platform/gtk/drawing.hpp"
-#include "platform/gtk/gtk_desktop.hpp"
 
 namespace velkaro::gtk {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "channel/command_channel.hpp"
-#include "platform/gtk/drops.hpp"
-#include "platform/gtk/gtk_platform.hpp"
-#include "platform/gtk/uri_scheme_reply.hpp"
+#include "gtk_backend/drops.hpp"
+#include "gtk_backend/gtk_platform.hpp"
+#include "gtk_backend/uri_scheme_reply.hpp"
 #include "services/application_context.hpp"
 
 namespace velkaro::gtk {

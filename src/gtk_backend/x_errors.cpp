@@ -1,4 +1,4 @@
-#include "platform/gtk/x_errors.hpp"
+#include "gtk_backend/x_errors.hpp"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>

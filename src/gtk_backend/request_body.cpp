@@ -1,4 +1,4 @@
-#include "platform/gtk/request_body.hpp"
+#include "gtk_backend/request_body.hpp"
 
 #include <csetjmp>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "platform/gtk/uri_scheme_reply.hpp"
+#include "gtk_backend/uri_scheme_reply.hpp"
 
 #include <libsoup/soup.h>
 

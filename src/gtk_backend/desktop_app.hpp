@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "channel/command_channel.hpp"
+#include "gtk_backend/gtk_platform.hpp"
+#include "gtk_backend/main_window.hpp"
 #include "lib/app_builder.hpp"
 #include "platform/desktop.hpp"
-#include "platform/gtk/gtk_platform.hpp"
-#include "platform/gtk/main_window.hpp"
 #include "services/application_context.hpp"
 
 namespace velkaro::gtk {

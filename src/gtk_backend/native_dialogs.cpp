@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gtk/dialog_backend.hpp"
+#include "gtk_backend/dialog_backend.hpp"
 
 namespace velkaro::gtk {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/main_window.hpp"
+#include "gtk_backend/main_window.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -7,15 +7,15 @@
 #include <utility>
 
 #include "assets/asset_table.hpp"
+#include "gtk_backend/downloads.hpp"
+#include "gtk_backend/request_body.hpp"
+#include "gtk_backend/uri_scheme_reply.hpp"
+#include "gtk_backend/web_view.hpp"
+#include "gtk_backend/x_errors.hpp"
 #include "lib/startup_failure.hpp"
-#include "platform/gtk/downloads.hpp"
-#include "platform/gtk/request_body.hpp"
-#include "platform/gtk/uri_scheme_reply.hpp"
-#include "platform/gtk/web_view.hpp"
-#include "platform/gtk/x_errors.hpp"
 
 #ifdef VELKARO_TEST_CONTROL
-#include "platform/gtk/test_control.hpp"
+#include "gtk_backend/test_control.hpp"
 #endif
 
 namespace velkaro::gtk {

@@ -1,4 +1,4 @@
-#include "platform/gtk/downloads.hpp"
+#include "gtk_backend/downloads.hpp"
 
 #include <filesystem>
 #include <system_error>

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gtk/dialog_backend.hpp"
+#include "gtk_backend/dialog_backend.hpp"
 
 namespace velkaro::gtk {
 

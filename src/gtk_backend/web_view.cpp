@@ -1,4 +1,4 @@
-#include "platform/gtk/web_view.hpp"
+#include "gtk_backend/web_view.hpp"
 
 #include "assets/asset_table.hpp"
 
