@@ -40,32 +40,32 @@ static void pause_us(long us) {
 }
 
 /* The pixels of one rectangle within the captured area, hashed. */
-static uint64_t hash_rect(const XImage *image, int left, int top, const Rect *rect) {
+static uint64_t hash_rect(const XImage* image, int left, int top, const Rect* rect) {
   uint64_t hash = 1469598103934665603ULL;
   for (int y = rect->y - top; y < rect->y - top + rect->height; y++) {
-    const uint32_t *row = (const uint32_t *)(image->data + (size_t)y * image->bytes_per_line);
+    const uint32_t* row = (const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
     for (int x = rect->x - left; x < rect->x - left + rect->width; x++)
       hash = (hash ^ (row[x] & 0xffffffu)) * 1099511628211ULL;
   }
   return hash;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 3) return 2;
   setvbuf(stdout, NULL, _IOLBF, 0);
   double quiet = atof(argv[1]);
-  const char *action = argv[2];
+  const char* action = argv[2];
   Rect rects[MAX_RECTS];
   int count = 0;
   for (int i = 3; i < argc && count < MAX_RECTS; i++) {
-    Rect *rect = &rects[count];
+    Rect* rect = &rects[count];
     if (sscanf(argv[i], "%d,%d,%d,%d", &rect->x, &rect->y, &rect->width, &rect->height) != 4)
       return 2;
     rect->first = rect->last = -1;
     count++;
   }
 
-  Display *display = XOpenDisplay(NULL);
+  Display* display = XOpenDisplay(NULL);
   if (!display) return 1;
   int event_base, error_base, major, minor;
   if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) return 1;
@@ -89,9 +89,9 @@ int main(int argc, char **argv) {
   }
   if (count == 0 || right <= left || bottom <= top) return 2;
   XShmSegmentInfo shm;
-  XImage *image = XShmCreateImage(display, DefaultVisual(display, screen),
-                                  DefaultDepth(display, screen), ZPixmap, NULL, &shm,
-                                  right - left, bottom - top);
+  XImage* image =
+      XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                      ZPixmap, NULL, &shm, right - left, bottom - top);
   shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height, IPC_CREAT | 0600);
   shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
   shm.readOnly = False;

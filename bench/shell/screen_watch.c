@@ -24,8 +24,8 @@ static void pause_ms(long ms) {
   nanosleep(&ts, NULL);
 }
 
-static int named(Display *display, Window window, const char *name) {
-  char *title = NULL;
+static int named(Display* display, Window window, const char* name) {
+  char* title = NULL;
   int found = 0;
   if (XFetchName(display, window, &title) && title) {
     found = strcmp(title, name) == 0;
@@ -37,7 +37,7 @@ static int named(Display *display, Window window, const char *name) {
 }
 
 /* The window may be a child of the root or of a window manager's frame. */
-static int window_shown(Display *display, Window parent, const char *name, int depth) {
+static int window_shown(Display* display, Window parent, const char* name, int depth) {
   Window root, up, *children = NULL;
   unsigned int count = 0;
   if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
@@ -50,16 +50,16 @@ static int window_shown(Display *display, Window parent, const char *name, int d
   return found;
 }
 
-static int ignore_errors(Display *display, XErrorEvent *event) {
+static int ignore_errors(Display* display, XErrorEvent* event) {
   (void)display;
   (void)event;
   return 0; /* windows vanish while the tree is walked */
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 2) return 2;
   setvbuf(stdout, NULL, _IOLBF, 0);
-  Display *display = XOpenDisplay(NULL);
+  Display* display = XOpenDisplay(NULL);
   if (!display) return 1;
   XSetErrorHandler(ignore_errors);
   Window root = DefaultRootWindow(display);
@@ -70,11 +70,10 @@ int main(int argc, char **argv) {
   printf("shown %.1f\n", now_ms());
 
   XShmSegmentInfo shm;
-  XImage *image = XShmCreateImage(display, DefaultVisual(display, screen),
-                                  DefaultDepth(display, screen), ZPixmap, NULL, &shm, width,
-                                  height);
-  shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height,
-                     IPC_CREAT | 0600);
+  XImage* image =
+      XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                      ZPixmap, NULL, &shm, width, height);
+  shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height, IPC_CREAT | 0600);
   shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
   shm.readOnly = False;
   XShmAttach(display, &shm);
@@ -86,7 +85,7 @@ int main(int argc, char **argv) {
     XShmGetImage(display, root, image, 0, 0, AllPlanes);
     uint64_t hash = 1469598103934665603ULL;
     for (int y = 0; y < height; y += 2) {
-      const uint32_t *row = (const uint32_t *)(image->data + (size_t)y * image->bytes_per_line);
+      const uint32_t* row = (const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
       for (int x = 0; x < width; x += 2) hash = (hash ^ (row[x] & 0xffffffu)) * 1099511628211ULL;
     }
     if (hash != last) {
