@@ -5,9 +5,56 @@ const pageFolders = '^(accounts|catalogue|credits|sales|reports|settings|frame|u
 const pages = '^(accounts|catalogue|credits|sales|reports|settings)/';
 const testFiles = '(\\.test\\.tsx?$|(^|/)testing/|^test/)';
 
+// The top folders from the bottom up: a folder imports only folders of lower layers, never one of
+// its own layer or above, so that no two folders can import each other. A new top folder takes
+// its place here before it may import anything.
+const layers = [
+  ['shell'],
+  ['database'],
+  ['ui'],
+  ['pdf', 'cashbook', 'accounts'],
+  ['catalogue', 'credits'],
+  ['sales'],
+  ['reports', 'settings'],
+  ['frame'],
+];
+// Test files are imported by nothing, so they cannot tie two folders together: a test may check
+// a lower folder's module together with those above it. Shared test helpers (testing/) may not.
+const testEntries = '(\\.test\\.tsx?$|^test/)';
+const layered = layers.flat();
+
+function layerRules() {
+  return layers.flatMap((layer, index) =>
+    layer.map((folder) => {
+      const above = layers
+        .slice(index)
+        .flat()
+        .filter((other) => other !== folder);
+      return {
+        name: `layer-${folder}`,
+        comment: `${folder}/ imports only the folders below its layer (${layers
+          .slice(0, index)
+          .flat()
+          .join(', ')}).`,
+        severity: 'error',
+        from: { path: `^${folder}/`, pathNot: testEntries },
+        to: { path: `^(${above.join('|')})/` },
+      };
+    }),
+  );
+}
+
 /** @type {import('dependency-cruiser').IConfiguration} */
 export default {
   forbidden: [
+    ...layerRules(),
+    {
+      name: 'layer-unknown-folder',
+      comment: 'Every top folder has a layer in the list above.',
+      severity: 'error',
+      from: { path: '^[^/]+/', pathNot: `^(${layered.join('|')}|test|node_modules)/` },
+      to: { pathNot: '^node_modules/' },
+    },
     {
       name: 'no-cycle',
       comment: 'Modules that import each other, directly or through others.',

@@ -1,7 +1,7 @@
 import { expect, test, vi } from 'vitest';
 
 const saved = vi.hoisted(() => ({ names: [] as string[] }));
-vi.mock('../reports/pdf/savePdf', () => ({
+vi.mock('../pdf/savePdf', () => ({
   savePdf: async (_doc: unknown, name: string) => {
     saved.names.push(name);
   },

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { readManualInventory } from '../database/readRecord';
-import type { PdfDocument } from '../reports/pdf/document';
+import type { PdfDocument } from '../pdf/document';
 import { automaticInventoryRows } from './inventory';
 import {
   automaticInventorySheet,
@@ -9,7 +9,7 @@ import {
 } from './inventorySheets';
 
 const saved = vi.hoisted(() => ({ names: [] as string[] }));
-vi.mock('../reports/pdf/savePdf', () => ({
+vi.mock('../pdf/savePdf', () => ({
   savePdf: async (_doc: unknown, name: string) => {
     saved.names.push(name);
   },

@@ -11,10 +11,10 @@ import {
   savePdf,
   white,
   type PdfDocument,
-} from '../reports/pdf/document';
+} from '../pdf/document';
 import { type AutomaticInventoryRow, numberOrZero, todayIsoDate } from './inventory';
 import type { ManualInventory } from '../database/records';
-import { oneAtATime } from '../reports/pdf/oneAtATime';
+import { oneAtATime } from '../pdf/oneAtATime';
 
 const headStyles = { fillColor: darkHeaderFill, textColor: white, fontStyle: 'bold' } as const;
 

@@ -3,10 +3,10 @@ import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { TransactionType } from '../database/enums';
 import { emptyShop } from '../sales/testing/fixtures';
-import { saving } from './testing/failingSavePdf';
+import { saving } from '../pdf/testing/failingSavePdf';
 import { AccountingPage } from './AccountingPage';
 
-vi.mock('./pdf/savePdf', () => import('./testing/failingSavePdf'));
+vi.mock('../pdf/savePdf', () => import('../pdf/testing/failingSavePdf'));
 
 beforeEach(() => {
   saving.fails = false;

@@ -8,7 +8,7 @@ import { readText } from '../database/readRecord';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { SearchField } from '../ui/SearchField';
-import { currentOpenShift } from '../sales/shifts';
+import { currentOpenShift } from '../cashbook/shifts';
 import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
@@ -18,7 +18,7 @@ import { useVirtualRows } from '../ui/useVirtualRows';
 import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
 import { OpeningFundMode, exportDailyReport, exportPeriodReport } from './accountingExports';
 import { localToday } from '../database/days';
-import { addManualEntry } from './journal';
+import { addManualEntry } from '../cashbook/journal';
 import { AccountingPeriod, amountOf, periodButtons, type JournalTotals } from './journalView';
 import {
   checkManualEntry,

@@ -10,7 +10,7 @@ import { readText } from '../database/readRecord';
 import { confirmDialog } from '../ui/dialogs';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { SearchField } from '../ui/SearchField';
-import { byId } from '../sales/salesHistory';
+import { byId } from '../database/byId';
 import { fieldInputClass } from '../ui/fieldStyle';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { useVirtualRows } from '../ui/useVirtualRows';

@@ -2,14 +2,14 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop, productFields } from '../sales/testing/fixtures';
-import { saving } from './testing/failingSavePdf';
+import { saving } from '../pdf/testing/failingSavePdf';
 import type { Sale } from '../database/records';
 import { DashboardPage } from './DashboardPage';
 import { dayTextOf } from '../ui/dayText';
 import { localToday } from '../database/days';
-import { invoiceNumber } from './pdf/numberForms';
+import { invoiceNumber } from '../pdf/numberForms';
 
-vi.mock('./pdf/savePdf', () => import('./testing/failingSavePdf'));
+vi.mock('../pdf/savePdf', () => import('../pdf/testing/failingSavePdf'));
 
 beforeEach(() => {
   saving.fails = false;

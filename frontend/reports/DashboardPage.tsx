@@ -12,9 +12,9 @@ import { DateField } from '../ui/DateField';
 import { documentFailures, makeDocument } from '../ui/documentAction';
 import { dayParts, localToday } from '../database/days';
 import type { LowStockEntry } from './dashboardFigures';
-import { printInvoice } from './invoice/printInvoice';
+import { printInvoice } from '../sales/invoice/printInvoice';
 import { exportLowStockList } from './lowStockList';
-import { invoiceNumber } from './pdf/numberForms';
+import { invoiceNumber } from '../pdf/numberForms';
 import { RangeCard, type FigureColours } from './RangeCard';
 import { useDashboardFigures } from './useDashboardFigures';
 

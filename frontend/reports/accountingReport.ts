@@ -15,9 +15,9 @@ import {
   white,
   type PdfDocument,
   type Rgb,
-} from './pdf/document';
-import { formatPdfMoney } from './pdf/numberForms';
-import { savePdf } from './pdf/savePdf';
+} from '../pdf/document';
+import { formatPdfMoney } from '../pdf/numberForms';
+import { savePdf } from '../pdf/savePdf';
 
 export interface AccountingReportOptions {
   /** "Comptabilité journalière" or "Comptabilité du magasin", printed in upper case. */

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop } from '../sales/testing/fixtures';
-import { addManualEntry, entriesInRange, journalNewestFirst } from './journal';
+import { addManualEntry, entriesInRange, journalNewestFirst } from '../cashbook/journal';
 import {
   AccountingPeriod,
   periodView,

@@ -1,9 +1,9 @@
 // The low-stock list: the products at or below the limit, in store order, as a plain A4 table.
 import { stockFigures, type LowStockEntry } from './dashboardFigures';
-import { createDocument, drawTable, drawText, type PdfDocument } from './pdf/document';
-import { formatPdfNumber } from './pdf/numberForms';
-import { oneAtATime } from './pdf/oneAtATime';
-import { savePdf } from './pdf/savePdf';
+import { createDocument, drawTable, drawText, type PdfDocument } from '../pdf/document';
+import { formatPdfNumber } from '../pdf/numberForms';
+import { oneAtATime } from '../pdf/oneAtATime';
+import { savePdf } from '../pdf/savePdf';
 
 export async function layoutLowStockList(products: readonly LowStockEntry[]): Promise<PdfDocument> {
   const doc = await createDocument();

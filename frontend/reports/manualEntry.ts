@@ -2,7 +2,7 @@
 import { TransactionType } from '../database/enums';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { readNumberField } from '../ui/numberText';
-import type { ManualEntryFields } from './journal';
+import type { ManualEntryFields } from '../cashbook/journal';
 
 export interface ManualEntryForm {
   type: TransactionType;

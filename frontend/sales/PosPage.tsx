@@ -17,13 +17,14 @@ import type { Contact, SaleItem, User } from '../database/records';
 import { alertDialog } from '../ui/dialogs';
 import { useScrollAreaHeight } from '../ui/useScrollAreaHeight';
 import { useFollowAfterPaint } from '../ui/useFollowAfterPaint';
-import type { InvoiceFormat } from '../reports/pdf/invoiceFormat';
+import type { InvoiceFormat } from '../pdf/invoiceFormat';
 import { basketTotal } from './basket';
 import { BasketPanel } from './BasketPanel';
 import { CustomerPaymentPanel, RecordSaleButton } from './CustomerPaymentPanel';
 import { cardBatch, ProductGrid } from './ProductGrid';
 import { SalesHistory, SelectedSale } from './SaleViews';
-import { byId, latestSales } from './salesHistory';
+import { byId } from '../database/byId';
+import { latestSales } from './salesHistory';
 import { useCheckout } from './useCheckout';
 import { gridIds } from './saleCatalogue';
 import { useFirstCards, useSaleCatalogue } from './useSaleCatalogue';
@@ -36,7 +37,7 @@ export const invoiceFailedMessage =
 /** Prints a sale's invoice; a failure is told in a message box. */
 export async function printSaleInvoice(saleId: number, format: InvoiceFormat): Promise<void> {
   try {
-    const { printInvoice } = await import('../reports/invoice/printInvoice');
+    const { printInvoice } = await import('./invoice/printInvoice');
     await printInvoice(saleId, format);
   } catch (error) {
     console.error('Génération de facture impossible', error);

@@ -4,7 +4,7 @@ import { memo } from 'react';
 import type { Contact, Sale, SaleItem, User } from '../database/records';
 import { quantityText } from '../catalogue/units';
 import { formatDateTime, formatMoney } from '../database/format';
-import type { InvoiceFormat } from '../reports/pdf/invoiceFormat';
+import type { InvoiceFormat } from '../pdf/invoiceFormat';
 import { customerLabel, filterSales, paymentModeLabel, recorderLabel } from './salesHistory';
 
 export type PrintSaleInvoice = (saleId: number, format: InvoiceFormat) => void;

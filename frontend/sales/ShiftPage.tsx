@@ -17,7 +17,7 @@ import {
   readFund,
   shiftClosing,
   type ShiftClosing,
-} from './shifts';
+} from '../cashbook/shifts';
 
 export function closingQuestion(closing: ShiftClosing): string {
   return [

@@ -5,7 +5,7 @@ import { readProduct } from '../database/readRecord';
 import { saveSessionUser } from '../accounts/session';
 import type { Basket } from './basket';
 import { recordSale, saleFailedMessage } from './recordSale';
-import { currentOpenShift, openShiftForSale } from './shifts';
+import { currentOpenShift, openShiftForSale } from '../cashbook/shifts';
 import { addProduct, emptyShop, saleForm, snapshot } from './testing/fixtures';
 
 // The first opening seeds the accounts with slow password hashes: allow for a busy machine.

@@ -23,7 +23,7 @@ import { readObject, readProduct } from '../database/readRecord';
 import { outcomeOf, Refusal, refused, succeeded, type Outcome } from '../database/outcome';
 import { readDayField } from '../ui/dayText';
 import { endOfLocalDay } from '../database/days';
-import { saleIncomeEntry } from '../reports/journal';
+import { saleIncomeEntry } from '../cashbook/journal';
 import {
   allowsFractionalSale,
   basketProfit,
@@ -32,7 +32,7 @@ import {
   roundQuantity,
   type Basket,
 } from './basket';
-import { newestOpenShift, openShiftForSale } from './shifts';
+import { newestOpenShift, openShiftForSale } from '../cashbook/shifts';
 
 export interface SaleForm {
   basket: Basket;

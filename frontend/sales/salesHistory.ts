@@ -51,9 +51,3 @@ export function filterSales(
   const wanted = search.toLowerCase();
   return sales.filter((sale) => saleSearchText(sale, customersById, usersById).includes(wanted));
 }
-
-export function byId<T extends { id?: number }>(records: readonly T[] | undefined): Map<number, T> {
-  const map = new Map<number, T>();
-  for (const record of records ?? []) if (record.id !== undefined) map.set(record.id, record);
-  return map;
-}

@@ -1,10 +1,10 @@
 import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
-import { openingFundEntry } from '../reports/journal';
-import { recordSale } from './recordSale';
-import { closingQuestion } from './ShiftPage';
+import { openingFundEntry } from './journal';
+import { recordSale } from '../sales/recordSale';
+import { closingQuestion } from '../sales/ShiftPage';
 import { closeShift, currentOpenShift, openShift, readFund, shiftClosing } from './shifts';
-import { addProduct, emptyShop, saleForm } from './testing/fixtures';
+import { addProduct, emptyShop, saleForm } from '../sales/testing/fixtures';
 
 // The first opening seeds the accounts with slow password hashes: allow for a busy machine.
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });

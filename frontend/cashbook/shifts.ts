@@ -2,12 +2,7 @@
 // cash balance computed from the shift's journal entries.
 import { db } from '../database/db';
 import { ShiftStatus } from '../database/enums';
-import {
-  entriesOfShift,
-  hasOpeningFundEntry,
-  openingFundEntry,
-  shiftTakings,
-} from '../reports/journal';
+import { entriesOfShift, hasOpeningFundEntry, openingFundEntry, shiftTakings } from './journal';
 import { readFigure, readText } from '../database/readRecord';
 import type { Shift } from '../database/records';
 import type { Outcome } from '../database/outcome';

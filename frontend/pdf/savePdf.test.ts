@@ -4,8 +4,8 @@ const shell = vi.hoisted(() => ({
   save: vi.fn<(options: unknown) => Promise<string | null>>(),
   writeFile: vi.fn<(path: string, data: Uint8Array) => Promise<void>>(),
 }));
-vi.mock('../../shell/dialog', () => ({ save: shell.save }));
-vi.mock('../../shell/fs', () => ({ writeFile: shell.writeFile }));
+vi.mock('../shell/dialog', () => ({ save: shell.save }));
+vi.mock('../shell/fs', () => ({ writeFile: shell.writeFile }));
 
 import { pdfFileName, savePdf } from './savePdf';
 

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../../database/db';
-import { recordSale } from '../../sales/recordSale';
-import type { Basket, BasketLine } from '../../sales/basket';
+import { recordSale } from '../recordSale';
+import type { Basket, BasketLine } from '../basket';
 import {
   addProduct,
   emptyShop,
@@ -9,7 +9,7 @@ import {
   pdfText,
   pdfWords,
   saleForm,
-} from '../../sales/testing/fixtures';
+} from '../testing/fixtures';
 import { layoutA4Invoice } from './a4Invoice';
 import { buildInvoiceData, type InvoiceData } from './invoiceData';
 import { layoutThermalTicket } from './thermalTicket';

@@ -1,9 +1,9 @@
 // The till ticket of a recorded sale, for 58 mm and 80 mm thermal rolls: one page as wide as
 // the roll and as long as its contents, the height worked out before anything is drawn.
 import { formatDateTime } from '../../database/format';
-import { createDocument, type PdfDocument } from '../pdf/document';
-import { formatPdfMoney, formatPdfNumber } from '../pdf/numberForms';
-import { savePdf } from '../pdf/savePdf';
+import { createDocument, type PdfDocument } from '../../pdf/document';
+import { formatPdfMoney, formatPdfNumber } from '../../pdf/numberForms';
+import { savePdf } from '../../pdf/savePdf';
 import {
   buildInvoiceData,
   frenchDay,

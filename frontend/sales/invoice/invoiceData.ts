@@ -2,7 +2,7 @@
 import type { Contact, Sale, SaleItem, ShopConfig } from '../../database/records';
 import { db } from '../../database/db';
 import { readDate, readNumber } from '../../database/readRecord';
-import { invoiceNumber } from '../pdf/numberForms';
+import { invoiceNumber } from '../../pdf/numberForms';
 
 export interface InvoiceCustomer {
   name: string;

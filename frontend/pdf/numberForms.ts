@@ -1,6 +1,6 @@
 // Number forms printed inside PDF documents: the French form with full stops between the
 // groups of thousands, since the writer's standard font lacks the narrow no-break space.
-import { formatNumber } from '../../database/format';
+import { formatNumber } from '../database/format';
 
 export function formatPdfNumber(value: unknown, maxDecimals = 2): string {
   return formatNumber(value, maxDecimals).replace(/[ \u00a0\u202f]/g, '.');

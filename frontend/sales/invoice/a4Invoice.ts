@@ -7,9 +7,9 @@ import {
   tableEndY,
   type PdfDocument,
   type Rgb,
-} from '../pdf/document';
-import { formatPdfMoney } from '../pdf/numberForms';
-import { savePdf } from '../pdf/savePdf';
+} from '../../pdf/document';
+import { formatPdfMoney } from '../../pdf/numberForms';
+import { savePdf } from '../../pdf/savePdf';
 import { buildInvoiceData, frenchDay, splitVat, type InvoiceData } from './invoiceData';
 
 const ink: Rgb = [30, 41, 59];

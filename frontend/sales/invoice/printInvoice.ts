@@ -1,6 +1,6 @@
 // Produces the invoice of a recorded sale in the chosen format and hands it to savePdf.
-import { defaultInvoiceFormat, type InvoiceFormat } from '../pdf/invoiceFormat';
-import { oneAtATime } from '../pdf/oneAtATime';
+import { defaultInvoiceFormat, type InvoiceFormat } from '../../pdf/invoiceFormat';
+import { oneAtATime } from '../../pdf/oneAtATime';
 import { printA4Invoice } from './a4Invoice';
 import { printThermalTicket } from './thermalTicket';
 

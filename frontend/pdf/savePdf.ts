@@ -21,10 +21,7 @@ export const savePdf = oneAtATime(async (doc: SavableDocument, name: string): Pr
   const fileName = pdfFileName(name);
   if (runsInShell()) {
     try {
-      const [dialog, fs] = await Promise.all([
-        import('../../shell/dialog'),
-        import('../../shell/fs'),
-      ]);
+      const [dialog, fs] = await Promise.all([import('../shell/dialog'), import('../shell/fs')]);
       const path = await dialog.save({
         defaultPath: fileName,
         filters: [{ name: 'Document PDF', extensions: ['pdf'] }],

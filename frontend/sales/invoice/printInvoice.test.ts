@@ -1,15 +1,15 @@
 import { beforeEach, expect, test, vi } from 'vitest';
 
 const saved = vi.hoisted(() => ({ names: [] as string[] }));
-vi.mock('../pdf/savePdf', () => ({
+vi.mock('../../pdf/savePdf', () => ({
   savePdf: async (_doc: unknown, name: string) => {
     saved.names.push(name);
   },
 }));
 
 import { db } from '../../database/db';
-import { addProduct, emptyShop } from '../../sales/testing/fixtures';
-import { exportLowStockList } from '../lowStockList';
+import { addProduct, emptyShop } from '../testing/fixtures';
+import { exportLowStockList } from '../../reports/lowStockList';
 import { printInvoice } from './printInvoice';
 
 beforeEach(async () => {
