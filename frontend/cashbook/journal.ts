@@ -1,7 +1,8 @@
-// The accounting journal: entries are only ever added, each by the change that causes it.
-import type { Collection } from 'dexie';
+// The one writer of the accounting journal: entries are only ever added, each by the change that
+// causes it and inside that change's transaction (a sale, a settlement, a shift's closing), or
+// on their own for a manual entry.
+import type { Table, Transaction } from 'dexie';
 import { db } from '../database/db';
-import { readNumber } from '../database/readRecord';
 import { CreditType, TransactionType } from '../database/enums';
 import {
   TransactionCategory,
@@ -9,28 +10,33 @@ import {
   type FinancialTransaction,
 } from '../database/records';
 
-/** True for the category of a shift's opening fund, compared exactly. */
-export function isOpeningFundCategory(category: unknown): boolean {
-  return category === TransactionCategory.OPENING_FUND;
+function journalOf(tx: Transaction): Table<FinancialTransaction, number> {
+  return tx.table<FinancialTransaction, number>('financialTransactions');
 }
 
-/** The income booked for a sale paid in cash or by mobile money. */
-export function saleIncomeEntry(
-  saleId: number,
-  totalAmount: number,
-  shiftId: number,
+/** A sale paid in cash or by mobile money, as its takings are booked. */
+export interface SaleTakings {
+  saleId: number;
+  totalAmount: number;
+  shiftId: number;
+}
+
+/** Books the income of a sale paid at once, in the sale's transaction. */
+export function bookSaleTakings(
+  tx: Transaction,
+  sale: SaleTakings,
   date = new Date(),
-): FinancialTransaction {
-  return {
+): Promise<number> {
+  return journalOf(tx).add({
     date,
     type: TransactionType.INCOME,
-    amount: totalAmount,
+    amount: sale.totalAmount,
     category: TransactionCategory.SALE,
-    description: `Vente flash #${saleId}`,
-    referenceId: saleId,
+    description: `Vente flash #${sale.saleId}`,
+    referenceId: sale.saleId,
     referenceType: TransactionReferenceType.SALE,
-    shiftId,
-  };
+    shiftId: sale.shiftId,
+  });
 }
 
 export interface CreditSettlementBooking {
@@ -43,13 +49,17 @@ export interface CreditSettlementBooking {
   shiftId: number;
 }
 
-/** The entry booked for a payment on a debt: income for a customer debt, expense otherwise. */
-export function creditSettlementEntry(
+/**
+ * Books a payment on a debt, in the settlement's transaction: income for a customer debt,
+ * expense otherwise.
+ */
+export function bookSettlement(
+  tx: Transaction,
   booking: CreditSettlementBooking,
   date = new Date(),
-): FinancialTransaction {
+): Promise<number> {
   const motive = booking.reason === '' ? '' : ` — Motif : ${booking.reason}`;
-  return {
+  return journalOf(tx).add({
     date,
     type:
       booking.creditType === CreditType.CUSTOMER_CREDIT
@@ -61,10 +71,10 @@ export function creditSettlementEntry(
     referenceId: booking.creditId,
     referenceType: TransactionReferenceType.CREDIT,
     shiftId: booking.shiftId,
-  };
+  });
 }
 
-/** The income booked for a shift's opening fund when the shift closes. */
+/** The income of a shift's opening fund, as it is booked when the shift closes. */
 export function openingFundEntry(
   shiftId: number,
   openBalance: number,
@@ -82,51 +92,14 @@ export function openingFundEntry(
   };
 }
 
-/** The entries booked to one shift, through the `shiftId` index. */
-export function entriesOfShift(shiftId: number): Promise<FinancialTransaction[]> {
-  return db.financialTransactions.where('shiftId').equals(shiftId).toArray();
-}
-
-/**
- * Whether the shift's opening fund has already been booked. Its entry carries the shift's id,
- * so the shift's own entries are searched (through the `shiftId` index) rather than the whole
- * journal, which grows by one entry per sale.
- */
-export async function hasOpeningFundEntry(shiftId: number): Promise<boolean> {
-  const found = await db.financialTransactions
-    .where('shiftId')
-    .equals(shiftId)
-    .filter(
-      (entry) =>
-        entry.referenceType === TransactionReferenceType.SHIFT_OPENING_BALANCE &&
-        entry.referenceId === shiftId,
-    )
-    .first();
-  return found !== undefined;
-}
-
-export interface ShiftTakings {
-  /** Incomes other than the opening fund. */
-  incomes: number;
-  expenses: number;
-}
-
-/**
- * Sums a shift's incomes (the opening fund left out) and expenses, each amount read as the
- * journal shows it (an amount that reads as no number shows, and counts, as 0).
- */
-export function shiftTakings(entries: readonly FinancialTransaction[]): ShiftTakings {
-  let incomes = 0;
-  let expenses = 0;
-  for (const entry of entries) {
-    const amount = readNumber(entry.amount);
-    if (entry.type === TransactionType.INCOME && !isOpeningFundCategory(entry.category)) {
-      incomes += amount;
-    } else if (entry.type === TransactionType.EXPENSE) {
-      expenses += amount;
-    }
-  }
-  return { incomes, expenses };
+/** Books a shift's opening fund, in the transaction that closes the shift. */
+export function bookOpeningFund(
+  tx: Transaction,
+  shiftId: number,
+  openBalance: number,
+  date = new Date(),
+): Promise<number> {
+  return journalOf(tx).add(openingFundEntry(shiftId, openBalance, date));
 }
 
 /** A manual income or expense typed on the accounting page. */
@@ -151,35 +124,4 @@ export function addManualEntry(
     description: fields.description,
     shiftId: shiftId ?? 0,
   });
-}
-
-/**
- * The entries dated between two moments (either may be open), newest first, through the `date`
- * index; entries without a date value are not in the index and so in no period.
- */
-export function journalNewestFirst(
-  from?: Date,
-  to?: Date,
-): Collection<FinancialTransaction, number> {
-  const byDate = db.financialTransactions.where('date');
-  if (from && to) return byDate.between(from, to, true, true).reverse();
-  if (from) return byDate.aboveOrEqual(from).reverse();
-  if (to) return byDate.belowOrEqual(to).reverse();
-  return db.financialTransactions.orderBy('date').reverse();
-}
-
-/**
- * The entries dated from `from` to `to` inclusive, oldest first, without the opening funds
- * unless asked: what a report prints, whatever the page shows.
- */
-export function entriesInRange(
-  from: Date,
-  to: Date,
-  includeOpeningFund: boolean,
-): Promise<FinancialTransaction[]> {
-  return db.financialTransactions
-    .where('date')
-    .between(from, to, true, true)
-    .filter((entry) => includeOpeningFund || !isOpeningFundCategory(entry.category))
-    .toArray();
 }

@@ -2,7 +2,8 @@
 // cash balance computed from the shift's journal entries.
 import { db } from '../database/db';
 import { ShiftStatus } from '../database/enums';
-import { entriesOfShift, hasOpeningFundEntry, openingFundEntry, shiftTakings } from './journal';
+import { bookOpeningFund } from './journal';
+import { entriesOfShift, hasOpeningFundEntry, shiftTakings } from './journalQueries';
 import { readFigure, readText } from '../database/readRecord';
 import type { Shift } from '../database/records';
 import type { Outcome } from '../database/outcome';
@@ -89,13 +90,13 @@ export async function shiftClosing(shift: Shift): Promise<ShiftClosing> {
  * Returns whether this call closed it.
  */
 export function closeShift(shiftId: number, closeBalance: number): Promise<boolean> {
-  return db.transaction('rw', db.shifts, db.financialTransactions, async () => {
+  return db.transaction('rw', db.shifts, db.financialTransactions, async (tx) => {
     const shift = await db.shifts.get(shiftId);
     if (!shift || shift.status !== ShiftStatus.OPEN) return false;
     const now = new Date();
     const openBalance = fundOf(shift).value;
     if (openBalance > 0 && !(await hasOpeningFundEntry(shiftId))) {
-      await db.financialTransactions.add(openingFundEntry(shiftId, openBalance, now));
+      await bookOpeningFund(tx, shiftId, openBalance, now);
     }
     await db.shifts.update(shiftId, { closeDate: now, status: ShiftStatus.CLOSED, closeBalance });
     return true;

@@ -5,7 +5,7 @@ import { db } from '../database/db';
 import { formatMoney } from '../database/format';
 import { outcomeOf, Refusal, type Outcome } from '../database/outcome';
 import { readNumberText } from '../database/numberText';
-import { creditSettlementEntry } from '../cashbook/journal';
+import { bookSettlement } from '../cashbook/journal';
 import { currentOpenShift } from '../cashbook/shifts';
 import { readDayField } from '../ui/dayText';
 import { ambiguousNumberMessage, parseNumberText } from '../ui/numberText';
@@ -127,18 +127,17 @@ export function recordSettlement(
         await moveContactBalance(tx, stored.contactId, -balanceEffect(stored.type, amount));
 
         if (request.withAccounting && shift?.id !== undefined) {
-          await db.financialTransactions.add(
-            creditSettlementEntry(
-              {
-                creditId: request.creditId,
-                creditType: stored.type,
-                amount,
-                contactName: request.contactName,
-                reason,
-                shiftId: shift.id,
-              },
-              now,
-            ),
+          await bookSettlement(
+            tx,
+            {
+              creditId: request.creditId,
+              creditType: stored.type,
+              amount,
+              contactName: request.contactName,
+              reason,
+              shiftId: shift.id,
+            },
+            now,
           );
         }
         return 'settled';

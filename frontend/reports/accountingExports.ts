@@ -4,7 +4,7 @@ import { refused, succeeded, type Outcome } from '../database/outcome';
 import { readDayField } from '../ui/dayText';
 import { exportAccountingReport } from './accountingReport';
 import { dayBounds, localToday } from '../database/days';
-import { entriesInRange } from '../cashbook/journal';
+import { entriesInRange } from '../cashbook/journalQueries';
 
 export const OpeningFundMode = { WITHOUT: 'WITHOUT', WITH: 'WITH' } as const;
 export type OpeningFundMode = (typeof OpeningFundMode)[keyof typeof OpeningFundMode];

@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop } from '../sales/testing/fixtures';
-import { addManualEntry, entriesInRange, journalNewestFirst } from '../cashbook/journal';
+import { addManualEntry } from '../cashbook/journal';
+import { entriesInRange, journalNewestFirst } from '../cashbook/journalQueries';
 import {
   AccountingPeriod,
   periodView,

@@ -6,7 +6,7 @@ import { formatDateTime } from '../database/format';
 import { readNumber } from '../database/readRecord';
 import { dayBounds, localToday } from '../database/days';
 import { wholeJournalTotals } from './wholeJournalTotals';
-import { isOpeningFundCategory, journalNewestFirst } from '../cashbook/journal';
+import { isOpeningFundCategory, journalNewestFirst } from '../cashbook/journalQueries';
 import type { FinancialTransaction } from '../database/records';
 
 export const AccountingPeriod = {

@@ -5,7 +5,7 @@
 import { useLiveQuery } from 'dexie-react-hooks';
 import { useCallback, useEffect, useState } from 'react';
 import { afterNextPaint } from '../ui/afterNextPaint';
-import { journalNewestFirst } from '../cashbook/journal';
+import { journalNewestFirst } from '../cashbook/journalQueries';
 import { prepareWholeJournalTotals } from './wholeJournalTotals';
 import {
   AccountingPeriod,

@@ -6,7 +6,7 @@
 import { db } from '../database/db';
 import { TransactionType } from '../database/enums';
 import type { FinancialTransaction } from '../database/records';
-import { isOpeningFundCategory } from '../cashbook/journal';
+import { isOpeningFundCategory } from '../cashbook/journalQueries';
 import { readNumber } from '../database/readRecord';
 
 interface RunningSums {

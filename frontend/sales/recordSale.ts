@@ -23,7 +23,7 @@ import { readObject, readProduct } from '../database/readRecord';
 import { outcomeOf, Refusal, refused, succeeded, type Outcome } from '../database/outcome';
 import { readDayField } from '../ui/dayText';
 import { endOfLocalDay } from '../database/days';
-import { saleIncomeEntry } from '../cashbook/journal';
+import { bookSaleTakings } from '../cashbook/journal';
 import {
   allowsFractionalSale,
   basketProfit,
@@ -271,9 +271,7 @@ function writeSale(form: SaleForm): Promise<RecordedSale | undefined> {
         if (dueDate) credit.dueDate = dueDate;
         owing = addCredit(tx, credit);
       } else {
-        owing = db.financialTransactions.add(
-          saleIncomeEntry(saleId, sale.totalAmount, shiftId, now),
-        );
+        owing = bookSaleTakings(tx, { saleId, totalAmount: sale.totalAmount, shiftId }, now);
       }
       const [items] = await Promise.all([lines, owing]);
       return { sale: { ...sale, id: saleId }, items };

@@ -1,0 +1,93 @@
+// Reads of the accounting journal: a shift's entries and takings, and the entries of a period.
+import type { Collection } from 'dexie';
+import { db } from '../database/db';
+import { readNumber } from '../database/readRecord';
+import { TransactionType } from '../database/enums';
+import {
+  TransactionCategory,
+  TransactionReferenceType,
+  type FinancialTransaction,
+} from '../database/records';
+
+/** True for the category of a shift's opening fund, compared exactly. */
+export function isOpeningFundCategory(category: unknown): boolean {
+  return category === TransactionCategory.OPENING_FUND;
+}
+
+/** The entries booked to one shift, through the `shiftId` index. */
+export function entriesOfShift(shiftId: number): Promise<FinancialTransaction[]> {
+  return db.financialTransactions.where('shiftId').equals(shiftId).toArray();
+}
+
+/**
+ * Whether the shift's opening fund has already been booked. Its entry carries the shift's id,
+ * so the shift's own entries are searched (through the `shiftId` index) rather than the whole
+ * journal, which grows by one entry per sale.
+ */
+export async function hasOpeningFundEntry(shiftId: number): Promise<boolean> {
+  const found = await db.financialTransactions
+    .where('shiftId')
+    .equals(shiftId)
+    .filter(
+      (entry) =>
+        entry.referenceType === TransactionReferenceType.SHIFT_OPENING_BALANCE &&
+        entry.referenceId === shiftId,
+    )
+    .first();
+  return found !== undefined;
+}
+
+export interface ShiftTakings {
+  /** Incomes other than the opening fund. */
+  incomes: number;
+  expenses: number;
+}
+
+/**
+ * Sums a shift's incomes (the opening fund left out) and expenses, each amount read as the
+ * journal shows it (an amount that reads as no number shows, and counts, as 0).
+ */
+export function shiftTakings(entries: readonly FinancialTransaction[]): ShiftTakings {
+  let incomes = 0;
+  let expenses = 0;
+  for (const entry of entries) {
+    const amount = readNumber(entry.amount);
+    if (entry.type === TransactionType.INCOME && !isOpeningFundCategory(entry.category)) {
+      incomes += amount;
+    } else if (entry.type === TransactionType.EXPENSE) {
+      expenses += amount;
+    }
+  }
+  return { incomes, expenses };
+}
+
+/**
+ * The entries dated between two moments (either may be open), newest first, through the `date`
+ * index; entries without a date value are not in the index and so in no period.
+ */
+export function journalNewestFirst(
+  from?: Date,
+  to?: Date,
+): Collection<FinancialTransaction, number> {
+  const byDate = db.financialTransactions.where('date');
+  if (from && to) return byDate.between(from, to, true, true).reverse();
+  if (from) return byDate.aboveOrEqual(from).reverse();
+  if (to) return byDate.belowOrEqual(to).reverse();
+  return db.financialTransactions.orderBy('date').reverse();
+}
+
+/**
+ * The entries dated from `from` to `to` inclusive, oldest first, without the opening funds
+ * unless asked: what a report prints, whatever the page shows.
+ */
+export function entriesInRange(
+  from: Date,
+  to: Date,
+  includeOpeningFund: boolean,
+): Promise<FinancialTransaction[]> {
+  return db.financialTransactions
+    .where('date')
+    .between(from, to, true, true)
+    .filter((entry) => includeOpeningFund || !isOpeningFundCategory(entry.category))
+    .toArray();
+}
