@@ -14,7 +14,13 @@ export default defineConfig({
   plugins: [react(), tailwindcss()],
   base: './',
   resolve: { alias: unusedPdfAddOns },
-  server: { host: '127.0.0.1', port: 3000, strictPort: true },
+  server: {
+    host: '127.0.0.1',
+    port: 3000,
+    strictPort: true,
+    // The footer's version comes from the application's identity in ../config.
+    fs: { allow: ['.', '../config'] },
+  },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -175,6 +175,12 @@ test('a shop day typed in the real window is stored as typed', { timeout: 600_00
   await click('button("Enregistrer et entrer")');
   await confirmDialog();
   await waitFor('document.querySelector(\'[data-frame="signed-in"]\')');
+  // The footer shows the version the shell reports: both come from the application's identity.
+  const footer = await waitFor<string>("document.querySelector('.app-main > footer')?.textContent");
+  const reported = await shell.evaluate<string>(
+    "return window.__VELKARO_INTERNALS__.invoke('plugin:app|version');",
+  );
+  expect(footer).toBe(`VELKARO · version ${reported}`);
 
   // A product sold by the piece: amounts typed with a space between thousands, a typed day.
   await openPage('Produits', 'Produits');

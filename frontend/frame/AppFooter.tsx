@@ -1,4 +1,4 @@
-import { version } from '../package.json';
+import { version } from '../../config/application.json';
 
 export function AppFooter() {
   return (

@@ -27,7 +27,8 @@ class AppService final : public Service {
     } else if (c == "identifier") {
       done(ok(context_.config.identifier));
     } else if (c == "shell_version") {
-      done(ok(std::string(kShellVersion)));
+      // The shell is built and released with the application, so it carries its version.
+      done(ok(context_.config.version));
     } else if (c == "bundle_type") {
       done(ok());  // not run from an installer bundle
     } else {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "access/access_table.hpp"
@@ -69,8 +68,5 @@ struct ApplicationContext {
 // Assembles the compiled-in constants. Throws std::runtime_error only if a
 // compiled-in constant does not parse (a build mistake caught by the tests).
 ApplicationContext build_app_context(assets::AssetTable assets);
-
-// Version text of the shell framework, answered by the app service.
-inline constexpr std::string_view kShellVersion = "1.1.0";
 
 }  // namespace velkaro::services

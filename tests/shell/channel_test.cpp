@@ -130,6 +130,9 @@ TEST_F(ChannelTest, RequestChecksComeInOrder) {
   EXPECT_EQ(version->header("Ipc-Response"), "ok");
   EXPECT_EQ(version->header("Content-Type"), "application/json");
   EXPECT_EQ(text_of(version->body), "\"1.1.0\"");
+  const auto shell_version = send(request("plugin:app|shell_version"));
+  ASSERT_TRUE(shell_version);
+  EXPECT_EQ(text_of(shell_version->body), "\"1.1.0\"");
 }
 
 TEST_F(ChannelTest, WindowCommandsReachThePlatform) {
