@@ -1,7 +1,7 @@
 // The one writer of the accounting journal: entries are only ever added, each by the change that
 // causes it and inside that change's transaction (a sale, a settlement, a shift's closing), or
 // on their own for a manual entry.
-import type { Table, Transaction } from 'dexie';
+import Dexie, { type Table, type Transaction } from 'dexie';
 import { db } from '../database/db';
 import { CreditType, TransactionType } from '../database/enums';
 import {
@@ -10,8 +10,17 @@ import {
   type FinancialTransaction,
 } from '../database/records';
 
+/**
+ * The journal's table, in the caller's transaction. The shared table writes in the transaction
+ * Dexie carries along the caller's code, so that every entry goes through the one table object
+ * (and whatever watches it); an entry asked for outside that transaction is refused rather than
+ * written on its own.
+ */
 function journalOf(tx: Transaction): Table<FinancialTransaction, number> {
-  return tx.table<FinancialTransaction, number>('financialTransactions');
+  if (Dexie.currentTransaction !== tx) {
+    throw new Error('A journal entry is booked only inside the transaction of its change.');
+  }
+  return db.financialTransactions;
 }
 
 /** A sale paid in cash or by mobile money, as its takings are booked. */
@@ -22,7 +31,7 @@ export interface SaleTakings {
 }
 
 /** Books the income of a sale paid at once, in the sale's transaction. */
-export function bookSaleTakings(
+export async function bookSaleTakings(
   tx: Transaction,
   sale: SaleTakings,
   date = new Date(),
@@ -53,7 +62,7 @@ export interface CreditSettlementBooking {
  * Books a payment on a debt, in the settlement's transaction: income for a customer debt,
  * expense otherwise.
  */
-export function bookSettlement(
+export async function bookSettlement(
   tx: Transaction,
   booking: CreditSettlementBooking,
   date = new Date(),
@@ -93,7 +102,7 @@ export function openingFundEntry(
 }
 
 /** Books a shift's opening fund, in the transaction that closes the shift. */
-export function bookOpeningFund(
+export async function bookOpeningFund(
   tx: Transaction,
   shiftId: number,
   openBalance: number,
