@@ -7,7 +7,10 @@ import globals from 'globals';
 // or `<transaction>.table('<store>')`) is refused, so that no new path can skip what the writer
 // does (the journal's entries made in the caller's transaction, the accounts' credentials hashed).
 const writeMethods = '/^(add|put|update|delete|bulkAdd|bulkPut|bulkUpdate|bulkDelete|clear)$/';
-const oneWriter = [{ store: 'financialTransactions', writer: 'cashbook/journal.ts' }];
+const oneWriter = [
+  { store: 'financialTransactions', writer: 'cashbook/journal.ts' },
+  { store: 'users', writer: 'accounts/accountStore.ts' },
+];
 const testFiles = ['**/*.test.ts', '**/*.test.tsx', '**/testing/**', 'test/**'];
 
 function writesOf({ store, writer }) {

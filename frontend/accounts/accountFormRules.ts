@@ -1,7 +1,12 @@
 // Rules of account management: the account form's checks and writes, delete and reset.
-import { db } from '../database/db';
 import { refused, succeeded, type Outcome } from '../database/outcome';
-import { hashCredential, normalizeRecoveryAnswer } from './credentials';
+import {
+  createAccount,
+  removeAccount,
+  updateAccount,
+  type AccountChanges,
+  type NewAccount,
+} from './accountStore';
 import { initialQuestion } from './firstSignIn';
 import { findAccount, minPasswordLength } from './signIn';
 import { accountGoneMessage } from './users';
@@ -98,31 +103,27 @@ export async function saveAccount(
   const cin = form.cin.trim() || undefined;
   const phone = form.phone.trim() || undefined;
   if (creating) {
-    const [password, recoveryAnswer] = await Promise.all([
-      hashCredential(form.password),
-      hashCredential(normalizeRecoveryAnswer(form.answer)),
-    ]);
-    const record: User = {
+    const record: NewAccount = {
       username,
-      password,
+      password: form.password,
       fullName: `${firstName} ${lastName}`,
       firstName,
       lastName,
       role: form.role,
       address,
       recoveryQuestion: question,
-      recoveryAnswer,
+      recoveryAnswer: form.answer,
       createdAt: new Date(),
       mustChangeCredentials: true,
       profileComplete: false,
     };
     if (cin) record.cin = cin;
     if (phone) record.phone = phone;
-    await db.users.add(record);
+    await createAccount(record);
     return succeeded(true);
   }
 
-  const changes: Partial<User> = {
+  const changes: AccountChanges = {
     username,
     firstName,
     lastName,
@@ -133,9 +134,9 @@ export async function saveAccount(
     recoveryQuestion: question,
     updatedAt: new Date(),
   };
-  if (answer) changes.recoveryAnswer = await hashCredential(normalizeRecoveryAnswer(form.answer));
+  if (answer) changes.recoveryAnswer = form.answer;
   // The account may have been deleted while the form was open: nothing is saved then.
-  const updated = existing.id === undefined ? 0 : await db.users.update(existing.id, changes);
+  const updated = existing.id === undefined ? 0 : await updateAccount(existing.id, changes);
   if (updated === 0) return refused(accountMessages.accountGone);
   return succeeded(true);
 }
@@ -153,7 +154,7 @@ export async function deleteAccount(
   }
   const question = `Supprimer le compte "${account.username}" ? Cette action est irréversible.`;
   if (!(await confirm(question))) return succeeded(undefined);
-  await db.users.delete(account.id!);
+  await removeAccount(account.id!);
   return succeeded(`Compte "${account.username}" supprimé.`);
 }
 
@@ -163,7 +164,7 @@ export async function resetAccount(
 ): Promise<AccountActionOutcome> {
   const question = `Réinitialiser le compte "${account.username}" aux identifiants par défaut ? L'utilisateur devra reconfigurer son profil.`;
   if (!(await confirm(question))) return succeeded(undefined);
-  await db.users.update(account.id!, { mustChangeCredentials: true, profileComplete: false });
+  await updateAccount(account.id!, { mustChangeCredentials: true, profileComplete: false });
   return succeeded(`Compte "${account.username}" réinitialisé.`);
 }
 

@@ -8,10 +8,10 @@ import {
   isInitialPassword,
   isInitialPasswordOf,
   normalizeRecoveryAnswer,
-  upgradeLegacyCredentials,
   verifyPassword,
   verifyRecoveryAnswer,
 } from './credentials';
+import { upgradeLegacyCredentials } from './accountStore';
 import { initialAccounts } from './seededAccounts';
 import type { User } from '../database/records';
 

@@ -1,4 +1,3 @@
-import { db } from '../database/db';
 import settings from './initialCredentials.json';
 import type { User } from '../database/records';
 
@@ -115,25 +114,4 @@ export async function isInitialPassword(
 ): Promise<boolean> {
   if (!Object.hasOwn(initialPasswords, user.username)) return false;
   return verifyPassword(initialPasswords[user.username], user.password);
-}
-
-/**
- * Replaces legacy clear credentials of an account by their hashes, in one update:
- * the password only when `password` (just verified) is given.
- */
-export async function upgradeLegacyCredentials(user: User, password?: string): Promise<void> {
-  if (user.id === undefined) return;
-  const changes: Partial<Pick<User, 'password' | 'recoveryAnswer'>> = {};
-  if (
-    password !== undefined &&
-    typeof user.password === 'string' &&
-    !isCredentialHash(user.password)
-  ) {
-    changes.password = await hashCredential(password);
-  }
-  if (typeof user.recoveryAnswer === 'string' && !isCredentialHash(user.recoveryAnswer)) {
-    changes.recoveryAnswer = await hashCredential(normalizeRecoveryAnswer(user.recoveryAnswer));
-  }
-  if (Object.keys(changes).length === 0) return;
-  await db.users.update(user.id, changes);
 }

@@ -1,7 +1,7 @@
 // Rules of the first sign-in setup: checks in order, the confirmation, then one update.
 import { db } from '../database/db';
 import { refused, succeeded, type Outcome } from '../database/outcome';
-import { hashCredential, normalizeRecoveryAnswer } from './credentials';
+import { updateAccount } from './accountStore';
 import { findAccount, minPasswordLength } from './signIn';
 import { defaultRecoveryQuestion, recoveryQuestions } from './users';
 import { type User } from '../database/records';
@@ -79,17 +79,13 @@ export async function saveFirstSignIn(
   }
   if (!(await confirm(setupMessages.confirm))) return succeeded(undefined);
 
-  const [password, recoveryAnswer] = await Promise.all([
-    hashCredential(form.password),
-    hashCredential(normalizeRecoveryAnswer(form.answer)),
-  ]);
   const cin = form.cin.trim();
   const phone = form.phone.trim();
-  await db.users.update(pending.id, {
+  await updateAccount(pending.id, {
     username,
-    password,
+    password: form.password,
     recoveryQuestion: form.question.trim(),
-    recoveryAnswer,
+    recoveryAnswer: form.answer,
     firstName: form.firstName.trim(),
     lastName: form.lastName.trim(),
     cin: cin || undefined,

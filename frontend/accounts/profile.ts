@@ -2,11 +2,12 @@
 import { db } from '../database/db';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { logActivity } from '../database/activityLog';
-import { hashCredential, verifyPassword } from './credentials';
+import { updateAccount, type AccountChanges } from './accountStore';
+import { verifyPassword } from './credentials';
 import { getCurrentUser, saveSessionUser, toSessionUser, type SessionUser } from './session';
 import { minPasswordLength } from './signIn';
 import { accountGoneMessage } from './users';
-import { type Sex, type User } from '../database/records';
+import { type Sex } from '../database/records';
 import { readDate, readText } from '../database/readRecord';
 import { utcDayOf, utcMidnight } from '../database/days';
 import { readDayField } from '../ui/dayText';
@@ -86,7 +87,7 @@ export async function saveProfile(user: SessionUser, form: ProfileForm): Promise
   if (!hireDate.ok) return hireDate;
   if (user.id === undefined) return refused(profileMessages.accountGone);
   const fullName = `${lastName} ${firstName}`;
-  const changes: Partial<User> = {
+  const changes: AccountChanges = {
     fullName,
     firstName,
     lastName,
@@ -131,7 +132,7 @@ export async function changePassword(
   if (form.confirmation !== form.next) return refused(profileMessages.confirmationDiffers);
   if (form.next === form.current) return refused(profileMessages.sameAsCurrent);
   const stored = await storeAndReload(account.id!, {
-    password: await hashCredential(form.next),
+    password: form.next,
     updatedAt: new Date(),
   });
   if (!stored) return refused(profileMessages.accountGone);
@@ -145,8 +146,8 @@ export async function changePassword(
 }
 
 /** One update by id, then the stored account as the signed-in record; none when it is gone. */
-async function storeAndReload(id: number, changes: Partial<User>): Promise<SessionUser | null> {
-  const updated = await db.users.update(id, changes);
+async function storeAndReload(id: number, changes: AccountChanges): Promise<SessionUser | null> {
+  const updated = await updateAccount(id, changes);
   if (updated === 0) return null;
   const stored = await db.users.get(id);
   if (!stored) return null;

@@ -1,14 +1,10 @@
 // The three accounts a new shop starts with, written in one way whether the database is
 // being created, upgraded, or finds its account store emptied.
-import type { Table } from 'dexie';
+import { db } from '../database/db';
 import type { AccountSeeding } from '../database/ShopDatabase';
 import type { User, UserRole } from '../database/records';
-import {
-  hashCredential,
-  initialPasswords,
-  initialRecoveryAnswers,
-  normalizeRecoveryAnswer,
-} from './credentials';
+import { prepareAccounts, type NewAccount } from './accountStore';
+import { initialPasswords, initialRecoveryAnswers } from './credentials';
 import { roleLabels, seededRecoveryQuestion } from './users';
 
 const seededAccounts: readonly { username: string; role: UserRole }[] = [
@@ -17,32 +13,15 @@ const seededAccounts: readonly { username: string; role: UserRole }[] = [
   { username: 'stock', role: 'STOCK_MANAGER' },
 ];
 
-/** Hashed credentials of the seeded accounts, ready before any transaction needs them. */
-type SeedCredentials = readonly { password: string; recoveryAnswer: string }[];
-
-/** The six hashes run side by side: Web Crypto derives them off the page's thread. */
-async function prepareSeedCredentials(): Promise<SeedCredentials> {
-  const hashes = await Promise.all(
-    seededAccounts.flatMap(({ username }) => [
-      hashCredential(initialPasswords[username]),
-      hashCredential(normalizeRecoveryAnswer(initialRecoveryAnswers[username])),
-    ]),
-  );
-  return seededAccounts.map((_account, index) => ({
-    password: hashes[2 * index],
-    recoveryAnswer: hashes[2 * index + 1],
-  }));
-}
-
-/** The three seeded accounts built from prepared credentials (no await, so usable inside a transaction). */
-function buildInitialAccounts(credentials: SeedCredentials, createdAt: Date): User[] {
-  return seededAccounts.map(({ username, role }, index) => ({
+/** The three seeded accounts with their initial credentials in clear. */
+function seededAccountFields(createdAt: Date): NewAccount[] {
+  return seededAccounts.map(({ username, role }) => ({
     username,
-    password: credentials[index].password,
+    password: initialPasswords[username],
     fullName: roleLabels[role],
     role,
     recoveryQuestion: seededRecoveryQuestion,
-    recoveryAnswer: credentials[index].recoveryAnswer,
+    recoveryAnswer: initialRecoveryAnswers[username],
     createdAt,
     mustChangeCredentials: true,
     profileComplete: false,
@@ -51,8 +30,8 @@ function buildInitialAccounts(credentials: SeedCredentials, createdAt: Date): Us
 
 /** The three seeded accounts "gerant", "caissier", "stock", in that order, with fresh hashes. */
 export async function initialAccounts(): Promise<User[]> {
-  const credentials = await prepareSeedCredentials();
-  return buildInitialAccounts(credentials, new Date());
+  const now = new Date();
+  return (await prepareAccounts(seededAccountFields(now))).records(now);
 }
 
 /**
@@ -61,13 +40,13 @@ export async function initialAccounts(): Promise<User[]> {
  */
 export const accountSeeding: AccountSeeding = {
   async prepare() {
-    const credentials = await prepareSeedCredentials();
-    return (users, createdAt) => users.bulkAdd(buildInitialAccounts(credentials, createdAt));
+    const prepared = await prepareAccounts(seededAccountFields(new Date()));
+    return (users, createdAt) => prepared.addTo(users, createdAt);
   },
 };
 
-/** Adds the seeded accounts to a store (which refuses them when a user name is taken). */
-export async function addSeededAccounts(users: Table<User, number>): Promise<void> {
+/** Adds the seeded accounts to the account store (which refuses them when a user name is taken). */
+export async function addSeededAccounts(): Promise<void> {
   const write = await accountSeeding.prepare();
-  await write(users, new Date());
+  await write(db.users, new Date());
 }

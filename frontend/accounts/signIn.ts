@@ -2,13 +2,8 @@
 // answer and the new password set after it.
 import { db } from '../database/db';
 import { refused, succeeded, type Outcome } from '../database/outcome';
-import {
-  hashCredential,
-  isInitialPasswordOf,
-  upgradeLegacyCredentials,
-  verifyPassword,
-  verifyRecoveryAnswer,
-} from './credentials';
+import { updateAccount, upgradeLegacyCredentials } from './accountStore';
+import { isInitialPasswordOf, verifyPassword, verifyRecoveryAnswer } from './credentials';
 import { addSeededAccounts } from './seededAccounts';
 import { roleLabels } from './users';
 import { type User } from '../database/records';
@@ -86,10 +81,7 @@ export async function setRecoveredPassword(
   const refusal = newPasswordRefusal(password, confirmation);
   if (refusal) return refused(refusal);
   if (account.id === undefined) return refused(signInMessages.unknownAccount);
-  const updated = await db.users.update(account.id, {
-    password: await hashCredential(password),
-    updatedAt: new Date(),
-  });
+  const updated = await updateAccount(account.id, { password, updatedAt: new Date() });
   // The account may have been deleted since the answer was checked.
   if (updated === 0) return refused(signInMessages.unknownAccount);
   return succeeded();
@@ -98,7 +90,7 @@ export async function setRecoveredPassword(
 /** Puts back the three seeded accounts when the store is empty; a failure is ignored. */
 export async function reseedAccounts(): Promise<void> {
   try {
-    await addSeededAccounts(db.users);
+    await addSeededAccounts();
   } catch {
     // Already present (unique user names) or another failure: nothing to tell the user.
   }

@@ -1,5 +1,5 @@
 // Restoring a backup: the whole database replaced by the file's records in one transaction.
-import { hashCredential, isCredentialHash, normalizeRecoveryAnswer } from '../accounts/credentials';
+import { storedCredentials } from '../accounts/accountStore';
 import { getCurrentUser, sessionStorageKey } from '../accounts/session';
 import { db } from '../database/db';
 import { Refusal } from '../database/outcome';
@@ -106,12 +106,11 @@ export function backupContent(value: unknown): BackupContent {
   };
 }
 
-async function defaultCredentials(): Promise<DefaultCredentials> {
-  const [password, recoveryAnswer] = await Promise.all([
-    hashCredential(restoreDefaultCredential),
-    hashCredential(normalizeRecoveryAnswer(restoreDefaultCredential)),
-  ]);
-  return { password, recoveryAnswer };
+function defaultCredentials(): Promise<DefaultCredentials> {
+  return storedCredentials({
+    password: restoreDefaultCredential,
+    recoveryAnswer: restoreDefaultCredential,
+  });
 }
 
 /**
@@ -135,14 +134,12 @@ async function prepareUsers(content: BackupContent, context: RepairContext): Pro
   }
   await Promise.all(
     users.map(async (user) => {
-      if (!isCredentialHash(user.password)) {
-        user.password = await hashCredential(user.password as string);
-      }
-      if (!isCredentialHash(user.recoveryAnswer)) {
-        user.recoveryAnswer = await hashCredential(
-          normalizeRecoveryAnswer(user.recoveryAnswer as string),
-        );
-      }
+      const stored = await storedCredentials({
+        password: user.password as string,
+        recoveryAnswer: user.recoveryAnswer as string,
+      });
+      user.password = stored.password;
+      user.recoveryAnswer = stored.recoveryAnswer;
     }),
   );
   return users;
