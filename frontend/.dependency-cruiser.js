@@ -1,7 +1,9 @@
 // The directions the front end's imports keep: pages → domain rules → database, never back;
 // the frame composes the pages and the pages never reach the frame; shared UI parts know no
 // page; rule modules stay free of React so that they run and are tested without a screen.
-const pageFolders = '^(accounts|catalogue|credits|sales|reports|settings|frame|ui|shell)/';
+// The shell's command module sits below the database: it imports nothing of the front end, and
+// the database asks it only whether the page runs inside the shell.
+const pageFolders = '^(accounts|catalogue|credits|sales|reports|settings|frame|ui|cashbook|pdf)/';
 const pages = '^(accounts|catalogue|credits|sales|reports|settings)/';
 const testFiles = '(\\.test\\.tsx?$|(^|/)testing/|^test/)';
 

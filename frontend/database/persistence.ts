@@ -1,3 +1,5 @@
+import { isInShell } from '../shell/internals';
+
 let requested = false;
 
 /**
@@ -5,7 +7,7 @@ let requested = false;
  * under storage pressure. The desktop shell keeps its web-view data itself.
  */
 export async function requestPersistentStorage(): Promise<boolean> {
-  if (requested || '__VELKARO_INTERNALS__' in window) return false;
+  if (requested || isInShell()) return false;
   requested = true;
   try {
     return (await navigator.storage?.persist?.()) ?? false;

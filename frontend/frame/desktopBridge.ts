@@ -1,5 +1,6 @@
 // The page-global `grossisteApp`: how the front end asks the desktop shell to act on its
 // window. Installed only when the page runs inside the shell.
+import { isInShell } from '../shell/internals';
 import type { ShellWindow } from '../shell/window';
 import type { BuiltBackup } from '../settings/backupFile';
 import type { ProgressListener, RestoreProgress } from '../settings/backupProgress';
@@ -25,9 +26,6 @@ declare global {
   }
 }
 
-/** The object the shell injects into every page it serves, before the page's scripts. */
-const shellInternalsKey = '__VELKARO_INTERNALS__';
-
 const shellName = 'velkaro';
 
 function reportedPlatform(): string {
@@ -49,7 +47,7 @@ async function mainWindow(): Promise<ShellWindow> {
 }
 
 export function installDesktopBridge(): void {
-  if (!(shellInternalsKey in window)) return;
+  if (!isInShell()) return;
   window.grossisteApp = {
     platform: reportedPlatform(),
     async minimizeWindow() {

@@ -26,6 +26,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   delete global.__VELKARO_INTERNALS__;
+  delete global.__VELKARO__;
   shell.save.mockReset();
   shell.writeFile.mockReset();
 });
@@ -55,6 +56,14 @@ describe('saving', () => {
       defaultPath: 'facture.pdf',
       filters: [{ name: 'Document PDF', extensions: ['pdf'] }],
     });
+    expect(shell.writeFile).toHaveBeenCalledWith('/home/gerant/facture.pdf', bytes);
+    expect(downloads).toEqual([]);
+  });
+
+  it('takes the shell global script object alone as the shell too', async () => {
+    global.__VELKARO__ = {};
+    shell.save.mockResolvedValue('/home/gerant/facture.pdf');
+    await savePdf(doc, 'facture');
     expect(shell.writeFile).toHaveBeenCalledWith('/home/gerant/facture.pdf', bytes);
     expect(downloads).toEqual([]);
   });

@@ -1,5 +1,6 @@
 // Hands a finished document to the shell's save dialog and file write; outside the shell, or
 // when the shell cannot write, the web view downloads it instead. No message box on any path.
+import { hasShellSign } from '../shell/internals';
 import { oneAtATime } from './oneAtATime';
 
 export interface SavableDocument {
@@ -10,16 +11,11 @@ export function pdfFileName(name: string): string {
   return name.endsWith('.pdf') ? name : `${name}.pdf`;
 }
 
-function runsInShell(): boolean {
-  const global = globalThis as Record<string, unknown>;
-  return global.__VELKARO_INTERNALS__ !== undefined || global.__VELKARO__ !== undefined;
-}
-
 // One save at a time: a document asked for while the save dialog of another is still open (a
 // double click on a print button) is dropped rather than opening a second dialog.
 export const savePdf = oneAtATime(async (doc: SavableDocument, name: string): Promise<void> => {
   const fileName = pdfFileName(name);
-  if (runsInShell()) {
+  if (hasShellSign()) {
     try {
       const [dialog, fs] = await Promise.all([import('../shell/dialog'), import('../shell/fs')]);
       const path = await dialog.save({

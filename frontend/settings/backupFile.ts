@@ -6,6 +6,15 @@ export const backupAppCode = 'TIRASO';
 export const backupFormatVersion = 1;
 export const productName = 'VELKARO';
 
+/** Whether a file's header fields name this application's backup format. */
+export function isBackupHeader(header: Readonly<Record<string, unknown>> | null): boolean {
+  return (
+    header !== null &&
+    header.appCode === backupAppCode &&
+    header.backupVersion === backupFormatVersion
+  );
+}
+
 /** The 14 stores in backup order, which is also the order of clearing and refilling. */
 export const backupStores: readonly StoreName[] = storeNames;
 

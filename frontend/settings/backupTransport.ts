@@ -1,7 +1,9 @@
 // How a backup file travels: through the shell's save and open dialogs and file commands, or,
 // in a plain browser, as a download and through a file input.
 import {
+  backupAppCode,
   backupFileName,
+  isBackupHeader,
   productName,
   writeBackupText,
   type BuiltBackup,
@@ -38,7 +40,7 @@ const backupFilter = { name: 'Sauvegarde VELKARO', extensions: ['rqbackup.json',
 /** Runs of characters other than ASCII letters, digits, "_" and "-" become one "_". */
 export function sanitizeFileName(text: string): string {
   const cleaned = text.replace(/[^A-Za-z0-9_-]+/g, '_').replace(/^_+|_+$/g, '');
-  return cleaned || 'TIRASO';
+  return cleaned || backupAppCode;
 }
 
 /** A shell command that was refused or failed: it reports plain text, not a page error. */
@@ -224,17 +226,11 @@ function shellFileBytes(fs: ShellFiles, path: string): ByteOpener {
 /** What the open dialog's checks accept before the restore's own validation. */
 function looksLikeBackup(value: unknown): boolean {
   if (value instanceof BackupSource) {
-    const header = value.header;
-    return (
-      header !== null &&
-      header.appCode === 'TIRASO' &&
-      header.backupVersion === 1 &&
-      value.tables !== 'absent'
-    );
+    return isBackupHeader(value.header) && value.tables !== 'absent';
   }
   if (typeof value !== 'object' || value === null) return false;
   const file = value as Record<string, unknown>;
-  return file.appCode === 'TIRASO' && file.backupVersion === 1 && file.tables !== undefined;
+  return isBackupHeader(file) && file.tables !== undefined;
 }
 
 /** Asks for a backup file and reads it, telling `onProgress` how far; never fails. */

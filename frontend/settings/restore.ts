@@ -8,6 +8,7 @@ import {
   backupAppCode,
   backupFormatVersion,
   backupStores,
+  isBackupHeader,
   recordsPerPiece,
   type BackupFile,
   type BackupTables,
@@ -33,15 +34,6 @@ function emptyValued(value: unknown): boolean {
   return value === undefined || value === null || value === false || value === 0 || value === '';
 }
 
-function isBackupHeader(value: Readonly<Fields> | null, tablesGiven: boolean): boolean {
-  return (
-    value !== null &&
-    value.appCode === backupAppCode &&
-    value.backupVersion === backupFormatVersion &&
-    tablesGiven
-  );
-}
-
 function exportedAtOf(value: unknown): string | undefined {
   return emptyValued(value) ? undefined : (value as string);
 }
@@ -49,7 +41,7 @@ function exportedAtOf(value: unknown): string | undefined {
 /** The parsed content of a file as a backup, or the refusal "…n’est pas une sauvegarde…". */
 export function validateBackup(value: unknown): BackupFile {
   const file = typeof value === 'object' && value !== null ? (value as Fields) : null;
-  if (!isBackupHeader(file, !emptyValued(file?.tables))) throw new Refusal(invalidBackupMessage);
+  if (!isBackupHeader(file) || emptyValued(file?.tables)) throw new Refusal(invalidBackupMessage);
   const given = file!.tables as Fields;
   const tables = {} as BackupTables;
   for (const store of backupStores) {
@@ -78,7 +70,7 @@ interface BackupContent {
 /** A file read in pieces (`BackupSource`) or any parsed value, checked as a backup. */
 export function backupContent(value: unknown): BackupContent {
   if (value instanceof BackupSource) {
-    if (!isBackupHeader(value.header, value.tables === 'given')) {
+    if (!isBackupHeader(value.header) || value.tables !== 'given') {
       throw new Refusal(invalidBackupMessage);
     }
     return {

@@ -3,7 +3,8 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { invoke, isInShell } from './core';
+import { invoke } from './core';
+import { isInShell } from './internals';
 import { readTextFile, writeFile, writeTextFile } from './fs';
 import { currentWindow } from './window';
 import { save } from './dialog';

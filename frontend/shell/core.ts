@@ -3,11 +3,6 @@ import { shellInternals, type ShellInvokeOptions } from './internals';
 
 export type { ShellInvokeOptions } from './internals';
 
-/** True when the page runs inside the desktop shell (the shell injected its internals object). */
-export function isInShell(): boolean {
-  return typeof window !== 'undefined' && window.__VELKARO_INTERNALS__ !== undefined;
-}
-
 function errorText(reason: unknown): string {
   if (typeof reason === 'string') return reason;
   if (reason instanceof Error) return reason.message;

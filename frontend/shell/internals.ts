@@ -16,13 +16,29 @@ export interface ShellInternals {
 }
 
 declare global {
-  interface Window {
-    __VELKARO_INTERNALS__?: ShellInternals;
-  }
+  // Declared with `var` so that they are read on the global object in every context.
+  var __VELKARO_INTERNALS__: ShellInternals | undefined;
+  /** The shell's global script object: optional, and a sign of the shell for saving documents. */
+  var __VELKARO__: unknown;
+}
+
+// Where the page learns whether it runs inside the desktop shell: nowhere else.
+
+/** True when the page runs inside the desktop shell (the shell injected its internals object). */
+export function isInShell(): boolean {
+  return globalThis.__VELKARO_INTERNALS__ !== undefined;
+}
+
+/**
+ * True when the page carries the internals object or the shell's global script object. Saving a
+ * document takes either as a sign of the shell; a failed shell save ends in a download anyway.
+ */
+export function hasShellSign(): boolean {
+  return isInShell() || globalThis.__VELKARO__ !== undefined;
 }
 
 export function shellInternals(): ShellInternals {
-  const internals = typeof window === 'undefined' ? undefined : window.__VELKARO_INTERNALS__;
+  const internals = globalThis.__VELKARO_INTERNALS__;
   if (!internals) throw new Error('VELKARO ne tourne pas dans son application de bureau.');
   return internals;
 }
