@@ -1,7 +1,7 @@
 import { beforeEach, expect, test } from 'vitest';
 import { db } from '../database/db';
 import { bookOpeningFund } from './journal';
-import { emptyShop } from '../sales/testing/fixtures';
+import { emptyShop } from '../database/testing/shop';
 
 beforeEach(emptyShop);
 

@@ -4,7 +4,8 @@ import { openingFundEntry } from './journal';
 import { recordSale } from '../sales/recordSale';
 import { closingQuestion } from '../sales/ShiftPage';
 import { closeShift, currentOpenShift, openShift, readFund, shiftClosing } from './shifts';
-import { addProduct, emptyShop, saleForm } from '../sales/testing/fixtures';
+import { addProduct, emptyShop } from '../database/testing/shop';
+import { saleForm } from '../sales/testing/fixtures';
 
 // The first opening seeds the accounts with slow password hashes: allow for a busy machine.
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });

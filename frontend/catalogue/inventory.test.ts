@@ -12,7 +12,7 @@ import {
   typeLineFigure,
 } from './inventory';
 import type { ManualInventory } from '../database/records';
-import { sampleProduct } from './testing';
+import { sampleProduct } from './testing/products';
 
 describe('automatic inventory', () => {
   it.each([

@@ -14,7 +14,7 @@ vi.mock('../pdf/savePdf', () => ({
     saved.names.push(name);
   },
 }));
-import { sampleProduct } from './testing';
+import { sampleProduct } from './testing/products';
 
 /** The drawing operators of each page, joined, for looking texts up. */
 function pageTexts(doc: PdfDocument): string[] {

@@ -10,7 +10,7 @@ import {
   unitBuyPrice,
   type ProductFormState,
 } from './productFormRules';
-import { sampleProduct } from './testing';
+import { sampleProduct } from './testing/products';
 
 const newForm = (changes: Partial<ProductFormState>): ProductFormState => ({
   ...initialProductFormState(undefined, new Date(2026, 6, 5, 10)),

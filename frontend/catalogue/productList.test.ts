@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { ProductUnit } from '../database/enums';
 import { productSearch, productTotals } from './productList';
-import { sampleProduct } from './testing';
+import { sampleProduct } from './testing/products';
 
 const rice = sampleProduct({ id: 1, name: 'Riz', currentStock: 275 });
 const soap = sampleProduct({

@@ -3,7 +3,7 @@ import { act } from 'react';
 import { afterEach, beforeEach, expect, it } from 'vitest';
 import { db } from '../database/db';
 import { useLiveProducts } from './useLiveProducts';
-import { clearStores, sampleProduct } from './testing';
+import { clearStores, sampleProduct } from './testing/products';
 
 beforeEach(clearStores);
 afterEach(cleanup);

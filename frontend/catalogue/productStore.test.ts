@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { db } from '../database/db';
 import { initialProductFormState, productSaveFromForm, type ProductSave } from './productFormRules';
 import { createProduct, deleteProduct, updateProduct } from './productStore';
-import { clearStores, sampleProduct, signIn } from './testing';
+import { clearStores, sampleProduct, signIn } from './testing/products';
 
 function bulkSave(count: string): ProductSave {
   const result = productSaveFromForm({

@@ -9,7 +9,7 @@ import {
   savePurchaseOrder,
   type PurchaseOrderDraft,
 } from './purchaseOrders';
-import { clearStores, sampleProduct, signIn } from './testing';
+import { clearStores, sampleProduct, signIn } from './testing/products';
 
 const rice = sampleProduct({ id: 1 });
 const oil = sampleProduct({ id: 2, name: 'Huile', otherUnit: 'LITRE', buyPrice: 1250 });

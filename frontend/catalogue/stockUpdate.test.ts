@@ -7,7 +7,7 @@ import {
   previewStock,
   type StockUpdateInput,
 } from './stockUpdate';
-import { clearStores, sampleProduct, signIn } from './testing';
+import { clearStores, sampleProduct, signIn } from './testing/products';
 
 const input = (
   mode: StockUpdateInput['mode'],

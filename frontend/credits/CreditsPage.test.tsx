@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
-import { emptyShop } from '../sales/testing/fixtures';
+import { emptyShop } from '../database/testing/shop';
 import { CreditsPage } from './CreditsPage';
 
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });

@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
-import { emptyShop } from '../sales/testing/fixtures';
+import { emptyShop } from '../database/testing/shop';
 import { bannerAlerts, dueCreditAlerts, freshFirst, readOpenCredits } from './dueAlerts';
 import type { Credit } from '../database/records';
 import { useDueCreditAlerts } from './useDueCreditAlerts';

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
-import { emptyShop } from '../sales/testing/fixtures';
+import { emptyShop } from '../database/testing/shop';
 import { createCredit } from './credits';
 import { endOfLocalDay } from '../database/days';
 import type { CreditType } from '../database/enums';

@@ -2,7 +2,7 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { TransactionType } from '../database/enums';
-import { emptyShop } from '../sales/testing/fixtures';
+import { emptyShop } from '../database/testing/shop';
 import { saving } from '../pdf/testing/failingSavePdf';
 import { AccountingPage } from './AccountingPage';
 

@@ -2,7 +2,7 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import { beforeEach, expect, test, vi } from 'vitest';
 import type { ActivityLog } from '../database/records';
 import { db } from '../database/db';
-import { emptyShop } from '../sales/testing/fixtures';
+import { emptyShop } from '../database/testing/shop';
 import { ActivityPage } from './ActivityPage';
 
 beforeEach(emptyShop);

@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
-import { emptyShop, productFields } from '../sales/testing/fixtures';
+import { emptyShop, productFields } from '../database/testing/shop';
 import { saving } from '../pdf/testing/failingSavePdf';
 import type { Sale } from '../database/records';
 import { DashboardPage } from './DashboardPage';

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import { db } from '../database/db';
-import { emptyShop, pdfPageSizes, pdfText, pdfWords } from '../sales/testing/fixtures';
+import { emptyShop } from '../database/testing/shop';
+import { pdfPageSizes, pdfText, pdfWords } from '../pdf/testing/pdfText';
 import {
   accountingReportFileName,
   contactLine,

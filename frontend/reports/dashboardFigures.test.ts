@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import type { Credit, Product, Sale, StockMovement } from '../database/records';
 import { db } from '../database/db';
-import { emptyShop, productFields } from '../sales/testing/fixtures';
+import { emptyShop, productFields } from '../database/testing/shop';
 import {
   customerDebt,
   recentSales,

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import { db } from '../database/db';
-import { emptyShop } from '../sales/testing/fixtures';
+import { emptyShop } from '../database/testing/shop';
 import { addManualEntry } from '../cashbook/journal';
 import { entriesInRange, journalNewestFirst } from '../cashbook/journalQueries';
 import {

@@ -1,6 +1,7 @@
 import { beforeEach, expect, test } from 'vitest';
 import { db } from '../database/db';
-import { emptyShop, pdfText, productFields } from '../sales/testing/fixtures';
+import { emptyShop, productFields } from '../database/testing/shop';
+import { pdfText } from '../pdf/testing/pdfText';
 import { stockFigures } from './dashboardFigures';
 import { layoutLowStockList } from './lowStockList';
 

@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { PosPage } from './PosPage';
-import { addProduct, emptyShop } from './testing/fixtures';
+import { addProduct, emptyShop } from '../database/testing/shop';
 
 beforeEach(async () => {
   await emptyShop();

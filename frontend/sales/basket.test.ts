@@ -10,7 +10,7 @@ import {
   setQuantityFromAmount,
   type Basket,
 } from './basket';
-import { productFields } from './testing/fixtures';
+import { productFields } from '../database/testing/shop';
 
 const product = (fields: Partial<Product>): Product => productFields({ id: 1, ...fields });
 

@@ -6,7 +6,8 @@ import { saveSessionUser } from '../accounts/session';
 import type { Basket } from './basket';
 import { recordSale, saleFailedMessage } from './recordSale';
 import { currentOpenShift, openShiftForSale } from '../cashbook/shifts';
-import { addProduct, emptyShop, saleForm, snapshot } from './testing/fixtures';
+import { addProduct, emptyShop, snapshot } from '../database/testing/shop';
+import { saleForm } from './testing/fixtures';
 
 // The first opening seeds the accounts with slow password hashes: allow for a busy machine.
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });

@@ -12,7 +12,8 @@ import {
   type Following,
   type SaleCatalogue,
 } from './saleCatalogue';
-import { addProduct, emptyShop, productFields, saleForm } from './testing/fixtures';
+import { addProduct, emptyShop, productFields } from '../database/testing/shop';
+import { saleForm } from './testing/fixtures';
 
 // The first opening seeds the accounts with slow password hashes: allow for a busy machine.
 vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });

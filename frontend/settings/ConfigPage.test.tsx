@@ -5,7 +5,7 @@ import { backupStores, backupTextPieces, piecesText } from './backupFile';
 import { buildBackup } from './buildBackup';
 import { ConfigPage } from './ConfigPage';
 import { backgroundPreviewEvent } from './shopConfig';
-import { emptyShop, fillSmallShop, storedConfigOrder } from './testing';
+import { emptyShop, fillSmallShop, storedConfigOrder } from './testing/smallShop';
 
 vi.mock('./pageReload', () => ({ reloadWithMarker: vi.fn() }));
 

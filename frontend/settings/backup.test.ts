@@ -10,7 +10,7 @@ import {
   writeBackupText,
 } from './backupFile';
 import { buildBackup } from './buildBackup';
-import { emptyShop, fillSmallShop } from './testing';
+import { emptyShop, fillSmallShop } from './testing/smallShop';
 
 // Checked by eye once: keys in order, two blanks, dates in UTC, undefined left out, NaN as
 // null, non-ASCII as itself, no final line break.

@@ -13,7 +13,7 @@ import {
   validateBackup,
 } from './restore';
 import type { RestoreProgress } from './backupProgress';
-import { fillSmallShop, smallShop } from './testing';
+import { fillSmallShop, smallShop } from './testing/smallShop';
 
 const encoder = new TextEncoder();
 

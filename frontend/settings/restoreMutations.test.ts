@@ -9,7 +9,7 @@ import { memoryBytes } from './backupReader';
 import { readBackupFile } from './backupTransport';
 import { buildBackup } from './buildBackup';
 import { restoreBackup } from './restore';
-import { fillSmallShop } from './testing';
+import { fillSmallShop } from './testing/smallShop';
 
 let seed = 20260715;
 function random(): number {

@@ -8,7 +8,7 @@ import {
   writeShopConfig,
 } from './shopConfig';
 import { type ShopConfig } from '../database/records';
-import { storedConfigOrder } from './testing';
+import { storedConfigOrder } from './testing/smallShop';
 
 const config = (overrides: Partial<ShopConfig> = {}): ShopConfig => ({
   shopName: 'Boutique',

@@ -2,14 +2,9 @@ import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../../database/db';
 import { recordSale } from '../recordSale';
 import type { Basket, BasketLine } from '../basket';
-import {
-  addProduct,
-  emptyShop,
-  pdfPageSizes,
-  pdfText,
-  pdfWords,
-  saleForm,
-} from '../testing/fixtures';
+import { addProduct, emptyShop } from '../../database/testing/shop';
+import { pdfPageSizes, pdfText, pdfWords } from '../../pdf/testing/pdfText';
+import { saleForm } from '../testing/fixtures';
 import { layoutA4Invoice } from './a4Invoice';
 import { buildInvoiceData, type InvoiceData } from './invoiceData';
 import { layoutThermalTicket } from './thermalTicket';

@@ -8,7 +8,7 @@ vi.mock('../../pdf/savePdf', () => ({
 }));
 
 import { db } from '../../database/db';
-import { addProduct, emptyShop } from '../testing/fixtures';
+import { addProduct, emptyShop } from '../../database/testing/shop';
 import { exportLowStockList } from '../../reports/lowStockList';
 import { printInvoice } from './printInvoice';
 

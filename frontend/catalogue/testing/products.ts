@@ -1,8 +1,8 @@
 // Small fixtures shared by the catalogue's tests.
-import { saveSessionUser } from '../accounts/session';
-import { db } from '../database/db';
-import { ProductUnit } from '../database/enums';
-import type { Product } from '../database/records';
+import { saveSessionUser } from '../../accounts/session';
+import { db } from '../../database/db';
+import { ProductUnit } from '../../database/enums';
+import type { Product } from '../../database/records';
 
 export function sampleProduct(overrides: Partial<Product> = {}): Product {
   return {

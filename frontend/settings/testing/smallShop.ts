@@ -1,6 +1,6 @@
 // Fixtures for the backup tests: a small shop with the odd values a backup must carry exactly.
-import { db } from '../database/db';
-import { backupStores } from './backupFile';
+import { db } from '../../database/db';
+import { backupStores } from '../backupFile';
 
 export async function emptyShop(): Promise<void> {
   await db.open();
