@@ -3,28 +3,48 @@ import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 
-// Each of these record kinds has one writer module: a write anywhere else (through `db.<store>`
-// or `<transaction>.table('<store>')`) is refused, so that no new path can skip what the writer
-// does (the journal's entries made in the caller's transaction, the accounts' credentials hashed).
+// Each record kind has one writer module: a write anywhere else (through `db.<store>` or
+// `<transaction>.table('<store>')`) is refused, so that no new path can skip what the writer
+// does (the journal's entries made in the caller's transaction, the accounts' credentials hashed,
+// a debt's effect on its contact's balance). Products are written by their form's module and,
+// for their stock, by the stock writer; restore, reset and the schema upgrades replace whole
+// stores and are left out.
+const writers = {
+  'accounts/accountStore.ts': ['users'],
+  'cashbook/journal.ts': ['financialTransactions'],
+  'cashbook/shifts.ts': ['shifts'],
+  'catalogue/inventory.ts': ['manualInventories'],
+  'catalogue/purchaseOrders.ts': ['purchaseOrders'],
+  'catalogue/stockChanges.ts': ['stockMovements'],
+  'credits/contacts.ts': ['contacts'],
+  'credits/credits.ts': ['credits'],
+  'database/activityLog.ts': ['activityLogs'],
+  'sales/recordSale.ts': ['sales', 'saleItems'],
+  'settings/shopConfig.ts': ['config'],
+};
 const writeMethods = '/^(add|put|update|delete|bulkAdd|bulkPut|bulkUpdate|bulkDelete|clear)$/';
-const oneWriter = [
-  { store: 'financialTransactions', writer: 'cashbook/journal.ts' },
-  { store: 'users', writer: 'accounts/accountStore.ts' },
-];
 const testFiles = ['**/*.test.ts', '**/*.test.tsx', '**/testing/**', 'test/**'];
 
-function writesOf({ store, writer }) {
-  const message = `Only ${writer} writes the ${store} store.`;
-  return [
-    {
-      selector: `CallExpression[callee.property.name=${writeMethods}][callee.object.property.name='${store}']`,
-      message,
-    },
-    {
-      selector: `CallExpression[callee.property.name=${writeMethods}][callee.object.callee.property.name='table'][callee.object.arguments.0.value='${store}']`,
-      message,
-    },
-  ];
+function writesOf([writer, stores]) {
+  return stores.flatMap((store) => {
+    const message = `Only ${writer} writes the ${store} store.`;
+    return [
+      {
+        selector: `CallExpression[callee.property.name=${writeMethods}][callee.object.property.name='${store}']`,
+        message,
+      },
+      {
+        selector: `CallExpression[callee.property.name=${writeMethods}][callee.object.callee.property.name='table'][callee.object.arguments.0.value='${store}']`,
+        message,
+      },
+    ];
+  });
+}
+
+/** The writes refused in a file: those of every store but the ones its own module writes. */
+function oneWriterRules(ownWriter) {
+  const others = Object.entries(writers).filter(([writer]) => writer !== ownWriter);
+  return { 'no-restricted-syntax': ['error', ...others.flatMap(writesOf)] };
 }
 
 export default tseslint.config(
@@ -44,16 +64,11 @@ export default tseslint.config(
   // One object per file set: a later object's `no-restricted-syntax` would replace an earlier one's.
   {
     files: ['**/*.{ts,tsx}'],
-    ignores: [...oneWriter.map(({ writer }) => writer), ...testFiles],
-    rules: { 'no-restricted-syntax': ['error', ...oneWriter.flatMap(writesOf)] },
+    ignores: [...Object.keys(writers), ...testFiles],
+    rules: oneWriterRules(),
   },
-  ...oneWriter.map(({ writer }) => ({
+  ...Object.keys(writers).map((writer) => ({
     files: [writer],
-    rules: {
-      'no-restricted-syntax': [
-        'error',
-        ...oneWriter.filter((other) => other.writer !== writer).flatMap(writesOf),
-      ],
-    },
+    rules: oneWriterRules(writer),
   })),
 );

@@ -3,6 +3,7 @@ import type { Transaction } from 'dexie';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import type { Contact } from '../database/records';
+import { figureForWrite, keyForWrite } from '../database/readForWrite';
 import { readNumber, readText } from '../database/readRecord';
 
 export type ContactFilter = 'ALL' | ContactType;
@@ -82,6 +83,26 @@ export async function findOrAddCustomer(
   const address = particulars.address.trim();
   if (address !== '') contact.address = address;
   return contacts.add(contact);
+}
+
+/**
+ * Adds `delta` to a contact's balance when the contact exists, inside the caller's transaction.
+ * A contact reference or a balance that cannot be read refuses the whole write.
+ */
+export async function moveContactBalance(
+  tx: Transaction,
+  contactId: unknown,
+  delta: number,
+): Promise<void> {
+  // A credit may name no contact, or one deleted since: no balance to correct then.
+  const key = keyForWrite(contactId, 'le contact de cette dette');
+  if (key === undefined) return;
+  const contacts = tx.table<Contact, number>('contacts');
+  const contact = await contacts.get(key);
+  if (!contact) return;
+  const what = `le solde du contact « ${readText(contact.name)} »`;
+  const balance = figureForWrite(contact.balance, what);
+  await contacts.update(key, { balance: balance + delta });
 }
 
 export async function removeContact(id: number): Promise<void> {

@@ -1,17 +1,13 @@
 // Debts between the shop and its contacts: derived amounts and the writes that keep
-// every contact's balance equal to the effect of its credits.
+// every contact's balance equal to the effect of its credits. The one writer of debts.
 import type { Transaction } from 'dexie';
 import { db } from '../database/db';
 import { CreditType } from '../database/enums';
 import { Refusal } from '../database/outcome';
-import {
-  figureForWrite,
-  keyForWrite,
-  listForWrite,
-  unreadableValueMessage,
-} from '../database/readForWrite';
-import { readList, readNumber, readObject, readText } from '../database/readRecord';
-import { type Contact, CreditStatus, type Credit, type CreditPayment } from '../database/records';
+import { figureForWrite, listForWrite, unreadableValueMessage } from '../database/readForWrite';
+import { readList, readNumber, readObject } from '../database/readRecord';
+import { CreditStatus, type Credit, type CreditPayment } from '../database/records';
+import { moveContactBalance } from './contacts';
 
 type StoredCredit = Partial<Pick<Credit, 'amount' | 'remainingAmount' | 'paymentHistory'>>;
 
@@ -81,26 +77,6 @@ export interface CreditInput {
   date?: Date;
 }
 
-/**
- * Adds `delta` to a contact's balance when the contact exists, inside the caller's transaction.
- * A contact reference or a balance that cannot be read refuses the whole write.
- */
-export async function moveContactBalance(
-  tx: Transaction,
-  contactId: unknown,
-  delta: number,
-): Promise<void> {
-  // A credit may name no contact, or one deleted since: no balance to correct then.
-  const key = keyForWrite(contactId, 'le contact de cette dette');
-  if (key === undefined) return;
-  const contacts = tx.table<Contact, number>('contacts');
-  const contact = await contacts.get(key);
-  if (!contact) return;
-  const what = `le solde du contact « ${readText(contact.name)} »`;
-  const balance = figureForWrite(contact.balance, what);
-  await contacts.update(key, { balance: balance + delta });
-}
-
 function newCredit(input: CreditInput): Credit {
   const credit: Credit = {
     contactId: input.contactId,
@@ -167,6 +143,41 @@ export function changeCredit(id: number, input: CreditInput): Promise<number> {
     await db.credits.update(id, changes);
     return id;
   });
+}
+
+/** A part payment on a debt, as a settlement checked it. */
+export interface PartPayment {
+  amount: number;
+  date: Date;
+  nextDueDate?: Date;
+  /** Already trimmed; empty when none was typed. */
+  reason: string;
+}
+
+/**
+ * Books a part payment on a debt as stored in the caller's transaction (a settlement's): what
+ * remains, the status, the history and the next due day, and the payment's effect on the
+ * contact's balance.
+ */
+export async function addPayment(
+  tx: Transaction,
+  creditId: number,
+  stored: Credit,
+  part: PartPayment,
+): Promise<void> {
+  const payment: CreditPayment = { amount: part.amount, paymentDate: part.date };
+  if (part.nextDueDate) payment.nextDueDate = part.nextDueDate;
+  if (part.reason !== '') payment.reason = part.reason;
+  const newRemaining = Math.max(0, remainingForWrite(stored) - part.amount);
+  const changes: Partial<Credit> = {
+    amount: newRemaining,
+    remainingAmount: newRemaining,
+    status: newRemaining <= 0 ? CreditStatus.PAID : CreditStatus.PARTIAL,
+    paymentHistory: [...historyForWrite(stored), payment],
+  };
+  if (part.nextDueDate) changes.dueDate = part.nextDueDate;
+  await db.credits.update(creditId, changes);
+  await moveContactBalance(tx, stored.contactId, -balanceEffect(stored.type, part.amount));
 }
 
 /**

@@ -9,9 +9,8 @@ import { bookSettlement } from '../cashbook/journal';
 import { currentOpenShift } from '../cashbook/shifts';
 import { readDayField } from '../ui/dayText';
 import { ambiguousNumberMessage, parseNumberText } from '../ui/numberText';
-import { balanceEffect, historyForWrite, moveContactBalance, remainingForWrite } from './credits';
+import { addPayment, historyForWrite, remainingForWrite, type PartPayment } from './credits';
 import { endOfLocalDay } from '../database/days';
-import { CreditStatus, type Credit, type CreditPayment } from '../database/records';
 
 export interface SettlementChecks {
   /** The due-debt dialog looks for the open shift before it reads the amount. */
@@ -83,7 +82,8 @@ export function recordSettlement(
         const stored = await db.credits.get(request.creditId);
         if (!stored) return 'gone';
         const remaining = remainingForWrite(stored);
-        const history = historyForWrite(stored);
+        // A history that cannot be read refuses the payment before any other check.
+        historyForWrite(stored);
         const amount = typedAmount(request.amountText);
 
         const checkAmount = () => {
@@ -111,20 +111,9 @@ export function recordSettlement(
         if (nextDay.value !== '') nextDue = endOfLocalDay(nextDay.value);
 
         const reason = request.reason.trim();
-        const payment: CreditPayment = { amount, paymentDate: now };
-        if (nextDue) payment.nextDueDate = nextDue;
-        if (reason !== '') payment.reason = reason;
-        const newRemaining = Math.max(0, remaining - amount);
-        const changes: Partial<Credit> = {
-          amount: newRemaining,
-          remainingAmount: newRemaining,
-          status: newRemaining <= 0 ? CreditStatus.PAID : CreditStatus.PARTIAL,
-          paymentHistory: [...history, payment],
-        };
-        if (nextDue) changes.dueDate = nextDue;
-        await db.credits.update(request.creditId, changes);
-
-        await moveContactBalance(tx, stored.contactId, -balanceEffect(stored.type, amount));
+        const part: PartPayment = { amount, date: now, reason };
+        if (nextDue) part.nextDueDate = nextDue;
+        await addPayment(tx, request.creditId, stored, part);
 
         if (request.withAccounting && shift?.id !== undefined) {
           await bookSettlement(
