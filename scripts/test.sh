@@ -9,8 +9,17 @@ cd "$root"
 
 step() { printf '\n=== %s ===\n' "$*"; }
 
-step "Front end: lint, import boundaries and type check"
-(cd frontend && npx eslint . && npx depcruise --config .dependency-cruiser.js . && npx tsc --noEmit -p tsconfig.json)
+step "Lint, formatting, import boundaries and type checks"
+# The end-to-end tests and the benchmarks have no lint tools of their own: they use the front
+# end's, with its rules (their eslint configurations extend the front end's).
+tools="$root/frontend/node_modules/.bin"
+for dir in frontend e2e bench; do
+  (cd "$dir" && "$tools/eslint" . && "$tools/prettier" --check . && "$tools/tsc" --noEmit -p tsconfig.json)
+done
+(cd frontend && "$tools/depcruise" --config .dependency-cruiser.js .)
+find src tests tools config e2e bench -name node_modules -prune -o -type f \
+  \( -name '*.c' -o -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.in' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
 
 step "Build (front end, shell, C++ tests)"
 "$root/scripts/build.sh" test

@@ -4,7 +4,7 @@
 // (the password, then the initial-password test). Prints figures only.
 // Usage: node bench/frame/signIn.mjs   (build the front end first)
 import { execSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 
@@ -17,12 +17,6 @@ const require = createRequire(new URL('../../e2e/package.json', import.meta.url)
 const { chromium } = require('playwright-core');
 
 const runs = 7;
-const settings = JSON.parse(
-  readFileSync(
-    resolve(import.meta.dirname, '../../frontend/accounts/initialCredentials.json'),
-    'utf8',
-  ),
-);
 const routinePassword = 'routine-bench-1';
 
 if (!existsSync(resolve(frontendDist, 'index.html'))) {

@@ -127,7 +127,6 @@ try {
 
   const nav = (label) => page.locator('[data-sidebar-nav] button', { hasText: label }).click();
   const overlay = page.locator('[data-tiraso-dialog="true"]');
-  const heading = page.getByRole('heading', { name: /^Vente #\d+$/ });
 
   /**
    * Opens a page from the sidebar and times, in the page, the click to the first frame painted

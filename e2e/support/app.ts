@@ -61,7 +61,9 @@ async function readSession({ name, user }: { name: string; user: string }): Prom
     });
     const account = all.find((record) => record.username === user);
     if (!account) return null;
-    const { password: _password, recoveryAnswer: _answer, ...session } = account;
+    const session = { ...account };
+    delete session.password;
+    delete session.recoveryAnswer;
     return JSON.stringify(session);
   } finally {
     db.close();
