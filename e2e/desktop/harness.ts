@@ -104,8 +104,11 @@ export async function findWindow(display: Display, name: string): Promise<string
   }
 }
 
-/** Starts openbox on the display and waits until it manages the screen. */
-export async function startWindowManager(display: Display): Promise<ChildProcess> {
+/**
+ * Starts openbox on the display and waits until it manages the screen. On a loaded machine
+ * openbox now and then ends while it claims the screen; a fresh one is started then.
+ */
+export async function startWindowManager(display: Display, attempts = 3): Promise<ChildProcess> {
   const manager = spawn('openbox', ['--sm-disable'], {
     env: { ...process.env, DISPLAY: display.name },
     stdio: 'ignore',
@@ -113,7 +116,10 @@ export async function startWindowManager(display: Display): Promise<ChildProcess
   // Generous: on a loaded machine openbox can take many seconds to claim the screen.
   const deadline = Date.now() + 30_000;
   while (!(await display.x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK')).includes('window id')) {
-    if (manager.exitCode !== null) throw new Error(`openbox ended (${manager.exitCode})`);
+    if (manager.exitCode !== null) {
+      if (attempts > 1) return startWindowManager(display, attempts - 1);
+      throw new Error(`openbox ended (${manager.exitCode})`);
+    }
     if (Date.now() > deadline) {
       manager.kill();
       throw new Error('the window manager did not start');
