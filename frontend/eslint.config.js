@@ -2,6 +2,7 @@ import js from '@eslint/js';
 import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
+import { fileURLToPath } from 'node:url';
 
 // Each record kind has one writer module: a write anywhere else (through `db.<store>` or
 // `<transaction>.table('<store>')`) is refused, so that no new path can skip what the writer
@@ -22,6 +23,9 @@ const writers = {
   'sales/recordSale.ts': ['sales', 'saleItems'],
   'settings/shopConfig.ts': ['config'],
 };
+// The end-to-end tests and the benchmarks lint with this configuration too: they seed stores
+// directly, so the one-writer rules hold for the front end's own files only.
+const frontendDir = fileURLToPath(new URL('.', import.meta.url));
 const writeMethods = '/^(add|put|update|delete|bulkAdd|bulkPut|bulkUpdate|bulkDelete|clear)$/';
 const testFiles = ['**/*.test.ts', '**/*.test.tsx', '**/testing/**', 'test/**'];
 
@@ -65,11 +69,13 @@ export default tseslint.config(
   },
   // One object per file set: a later object's `no-restricted-syntax` would replace an earlier one's.
   {
+    basePath: frontendDir,
     files: ['**/*.{ts,tsx}'],
     ignores: [...Object.keys(writers), ...testFiles],
     rules: oneWriterRules(),
   },
   ...Object.keys(writers).map((writer) => ({
+    basePath: frontendDir,
     files: [writer],
     rules: oneWriterRules(writer),
   })),
