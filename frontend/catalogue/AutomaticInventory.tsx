@@ -3,13 +3,15 @@ import { FileText, Package, Search } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { formatDateTime, formatNumber } from '../database/format';
 import { automaticInventoryRows } from './inventory';
-import { inventoryCard, inventoryCell } from './inventoryLayout';
+import { inventoryCell } from './inventoryLayout';
 import { saveAutomaticInventoryPdf } from './inventorySheets';
 import { productsByName } from './productQueries';
 import { TableHead } from '../ui/TableHead';
 import { useVirtualRows } from '../ui/useVirtualRows';
 import { tableRowIndex, VirtualTableBody } from '../ui/VirtualTableBody';
 import { fieldInputClass } from '../ui/fieldStyle';
+import { Button } from '../ui/Button';
+import { Card, CardTitle } from '../ui/Card';
 import { documentFailures, makeDocument } from '../ui/documentAction';
 import type { Product } from '../database/records';
 
@@ -32,12 +34,12 @@ export function AutomaticInventory({
       complete ? rows : automaticInventoryRows(await productsByName(), search),
     );
   return (
-    <section className={inventoryCard}>
+    <Card surface="framed" className="p-5">
       <div className="flex flex-wrap items-center justify-between gap-3">
         <div>
-          <h2 className="flex items-center gap-2 text-lg font-black text-slate-900">
+          <CardTitle className="flex items-center gap-2">
             <Package size={20} /> Inventaire automatique
-          </h2>
+          </CardTitle>
           <p className="text-sm text-slate-600">
             Mis à jour automatiquement à chaque ajout, modification ou vente de produit.
           </p>
@@ -52,14 +54,14 @@ export function AutomaticInventory({
               className={`${fieldInputClass} pl-9`}
             />
           </div>
-          <button
-            type="button"
+          <Button
+            colour="dark"
+            className="whitespace-nowrap"
             data-action="automatic-pdf"
             onClick={() => void makeDocument(saveSheet, documentFailures.automaticInventory)}
-            className="flex items-center gap-2 whitespace-nowrap rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white"
           >
             <FileText size={16} /> Générer un PDF de l'inventaire
-          </button>
+          </Button>
         </div>
       </div>
       <div className="mt-4 max-h-96 overflow-auto">
@@ -105,6 +107,6 @@ export function AutomaticInventory({
           </VirtualTableBody>
         </table>
       </div>
-    </section>
+    </Card>
   );
 }

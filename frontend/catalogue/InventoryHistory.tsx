@@ -6,10 +6,12 @@ import { db } from '../database/db';
 import { formatDateTime, formatNumber } from '../database/format';
 import { confirmDialog } from '../ui/dialogs';
 import { deleteManualInventory, matchesInventorySearch } from './inventory';
-import { inventoryCard, inventoryCell } from './inventoryLayout';
+import { inventoryCell } from './inventoryLayout';
 import { saveManualInventoryPdf } from './inventorySheets';
 import { TableHead } from '../ui/TableHead';
 import { fieldInputClass } from '../ui/fieldStyle';
+import { Button } from '../ui/Button';
+import { Card, CardTitle } from '../ui/Card';
 import { documentFailures, makeDocument } from '../ui/documentAction';
 import type { ManualInventory } from '../database/records';
 import { readManualInventory } from '../database/readRecord';
@@ -37,8 +39,8 @@ export function InventoryHistory() {
   }
 
   return (
-    <section className={inventoryCard}>
-      <h2 className="text-lg font-black text-slate-900">Historique des inventaires manuels</h2>
+    <Card surface="framed" className="p-5">
+      <CardTitle>Historique des inventaires manuels</CardTitle>
       <input
         value={historySearch}
         onChange={(event) => setHistorySearch(event.target.value)}
@@ -64,7 +66,7 @@ export function InventoryHistory() {
           ))
         )}
       </div>
-    </section>
+    </Card>
   );
 }
 
@@ -91,20 +93,12 @@ function HistoryEntry({
           )}
         </div>
         <div className="flex gap-2">
-          <button
-            type="button"
-            onClick={onPdf}
-            className="flex items-center gap-1 rounded-lg bg-slate-900 px-3 py-1 text-xs font-bold text-white"
-          >
+          <Button colour="dark" size="sm" className="gap-1" onClick={onPdf}>
             <FileText size={14} /> PDF
-          </button>
-          <button
-            type="button"
-            onClick={onDelete}
-            className="flex items-center gap-1 rounded-lg bg-red-600 px-3 py-1 text-xs font-bold text-white"
-          >
+          </Button>
+          <Button colour="red" size="sm" className="gap-1" onClick={onDelete}>
             <Trash2 size={14} /> Supprimer
-          </button>
+          </Button>
         </div>
       </div>
       <table className="mt-3 w-full text-sm">

@@ -2,10 +2,10 @@
 import { ClipboardList } from 'lucide-react';
 import { AutomaticInventory } from './AutomaticInventory';
 import { InventoryHistory } from './InventoryHistory';
-import { inventoryCard } from './inventoryLayout';
 import { ManualInventoryEditor } from './ManualInventoryEditor';
 import { useLiveProducts } from './useLiveProducts';
 import type { Product } from '../database/records';
+import { PageHeader } from '../ui/PageHeader';
 
 // A stable empty list while the live query has not answered yet.
 const noProducts: Product[] = [];
@@ -14,14 +14,13 @@ export function InventoryPage() {
   const { all, first } = useLiveProducts();
   return (
     <div className="flex flex-col gap-5" data-page="inventory">
-      <header className={inventoryCard}>
-        <h1 className="flex items-center gap-2 text-2xl font-black text-slate-900">
-          <ClipboardList size={24} /> INVENTAIRE
-        </h1>
-        <p className="text-sm text-slate-600">
-          Inventaire automatique du stock et inventaires manuels programmés.
-        </p>
-      </header>
+      <PageHeader
+        surface="framed"
+        className="p-5"
+        icon={<ClipboardList size={24} />}
+        title="INVENTAIRE"
+        line="Inventaire automatique du stock et inventaires manuels programmés."
+      />
       <AutomaticInventory products={all ?? first ?? noProducts} complete={all !== undefined} />
       <ManualInventoryEditor products={all ?? noProducts} />
       <InventoryHistory />

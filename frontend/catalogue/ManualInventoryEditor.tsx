@@ -13,9 +13,11 @@ import {
   type InventoryFormLine,
   type ManualInventoryForm as InventoryForm,
 } from './inventory';
-import { inventoryCard } from './inventoryLayout';
 import { saveManualInventoryPdf } from './inventorySheets';
 import { fieldInputClass } from '../ui/fieldStyle';
+import { Button } from '../ui/Button';
+import { Card, CardTitle } from '../ui/Card';
+import { IconButton } from '../ui/IconButton';
 import { documentFailures, makeDocument } from '../ui/documentAction';
 import { TextField } from '../ui/TextField';
 import type { Product } from '../database/records';
@@ -53,8 +55,8 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
   }
 
   return (
-    <section className={inventoryCard}>
-      <h2 className="text-lg font-black text-slate-900">Inventaire manuel</h2>
+    <Card surface="framed" className="p-5">
+      <CardTitle>Inventaire manuel</CardTitle>
       <p className="text-sm text-slate-600">
         Inventaire programmé et rempli par l'utilisateur, avec sauvegarde et PDF A4 imprimable.
       </p>
@@ -82,13 +84,13 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
         </div>
         <div className="flex items-center justify-between">
           <h3 className="font-bold text-slate-800">Lignes de comptage</h3>
-          <button
-            type="button"
+          <Button
+            colour="grey"
+            className="gap-1 px-3"
             onClick={() => setForm((f) => ({ ...f, lines: [...f.lines, blankInventoryLine()] }))}
-            className="flex items-center gap-1 rounded-xl bg-slate-100 px-3 py-2 text-sm font-bold text-slate-700 hover:bg-slate-200"
           >
             <Plus size={16} /> Ajouter une ligne
-          </button>
+          </Button>
         </div>
         <datalist id="inventory-product-names">
           {productNames.map((name) => (
@@ -118,8 +120,8 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
           />
         </label>
         <div className="flex flex-wrap justify-end gap-3">
-          <button
-            type="button"
+          <Button
+            colour="dark"
             data-action="manual-pdf"
             disabled={printing.busy}
             onClick={() =>
@@ -133,20 +135,15 @@ export function ManualInventoryEditor({ products }: { products: readonly Product
                   );
               })
             }
-            className="flex items-center gap-2 rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white disabled:cursor-wait disabled:opacity-60"
           >
             <FileText size={16} /> Générer un PDF de l'inventaire
-          </button>
-          <button
-            type="submit"
-            disabled={saving.busy}
-            className="flex items-center gap-2 rounded-xl bg-blue-600 px-4 py-2 text-sm font-bold text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
-          >
+          </Button>
+          <Button type="submit" className="shadow" disabled={saving.busy}>
             <Save size={16} /> Enregistrer l'inventaire manuel
-          </button>
+          </Button>
         </div>
       </form>
-    </section>
+    </Card>
   );
 }
 
@@ -191,15 +188,15 @@ function InventoryLineRow({
         placeholder="Écart, cassé, perdu..."
         onChange={(text) => onChange({ observation: text })}
       />
-      <button
-        type="button"
-        aria-label="Supprimer la ligne"
+      <IconButton
+        title="Supprimer la ligne"
+        danger
         disabled={!removable}
         onClick={onRemove}
-        className="mb-1 rounded-lg p-2 text-red-600 hover:bg-red-50 disabled:opacity-30"
+        className="mb-1 text-red-600 disabled:cursor-not-allowed disabled:opacity-30"
       >
         <Trash2 size={18} />
-      </button>
+      </IconButton>
     </div>
   );
 }

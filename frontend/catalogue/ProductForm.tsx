@@ -1,6 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { formatMoney } from '../database/format';
 import { alertDialog } from '../ui/dialogs';
+import { Button } from '../ui/Button';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
@@ -60,32 +61,24 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
     onClose();
   }
 
-  const modeButton = (active: boolean) =>
-    mergeClassNames(
-      'flex-1 rounded-xl border px-4 py-3 text-sm font-bold transition',
-      active
-        ? 'border-blue-600 bg-blue-600 text-white shadow'
-        : 'border-slate-300 bg-white text-slate-700 hover:bg-slate-50',
-    );
+  const modeButton = (active: boolean) => ({
+    colour: active ? ('blue' as const) : ('outline' as const),
+    className: mergeClassNames('flex-1 py-3 transition', active && 'border border-blue-600 shadow'),
+  });
 
   return (
     <ModalFrame title={editing ? 'Modifier le produit' : 'Nouveau produit'} onClose={onClose}>
       <form onSubmit={submit} className="flex flex-col gap-5">
         <div className="flex gap-3">
-          <button
-            type="button"
-            className={modeButton(state.bulk)}
+          <Button
+            {...modeButton(state.bulk)}
             onClick={() => setState((s) => ({ ...s, bulk: true }))}
           >
             Achat en gros puis vente au détail
-          </button>
-          <button
-            type="button"
-            className={modeButton(!state.bulk)}
-            onClick={() => setState(chooseSameUnitMode)}
-          >
+          </Button>
+          <Button {...modeButton(!state.bulk)} onClick={() => setState(chooseSameUnitMode)}>
             Même unité à l’achat et à la vente
-          </button>
+          </Button>
         </div>
         <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
           <DateField
@@ -218,13 +211,9 @@ export function ProductForm({ product, onClose }: { product?: Product; onClose: 
             {' Autoriser la vente en 1/2, 1/4, 1/8 et par montant dans Vente Flash'}
           </label>
         )}
-        <button
-          type="submit"
-          disabled={saving.busy}
-          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
-        >
+        <Button type="submit" size="lg" className="shadow" disabled={saving.busy}>
           ENREGISTRER
-        </button>
+        </Button>
       </form>
     </ModalFrame>
   );

@@ -3,7 +3,10 @@ import { Plus, Search } from 'lucide-react';
 import { memo, useCallback, useMemo, useState } from 'react';
 import type { Product, PurchaseOrder, StockMovement, User } from '../database/records';
 import { formatDateTime, formatMoney } from '../database/format';
+import { Button } from '../ui/Button';
+import { Card, CardTitle } from '../ui/Card';
 import { confirmDialog } from '../ui/dialogs';
+import { PageHeader } from '../ui/PageHeader';
 import { ProductForm } from './ProductForm';
 import { PurchaseOrderDialog } from './PurchaseOrderDialog';
 import { StockUpdateDialog } from './StockUpdateDialog';
@@ -33,7 +36,6 @@ const noUsers: User[] = [];
 
 type FormTarget = { product?: Product } | null;
 
-const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
 // A row with its three stacked action buttons; measured again on the first rows drawn.
 const productRowHeight = 97;
 // A figure not read yet.
@@ -74,33 +76,22 @@ export function ProductsPage() {
 
   return (
     <div className="flex flex-col gap-5" data-page="products">
-      <header className={`${card} flex flex-wrap items-center justify-between gap-4 p-6`}>
-        <div>
-          <p className="text-xs font-bold uppercase tracking-widest text-blue-600">
-            Stock et catalogue
-          </p>
-          <h1 className="text-2xl font-black text-slate-900">Produits</h1>
-          <p className="text-sm text-slate-600">
-            Le stock est affiché dans l’unité vendue : KG, LITRE, PIÈCE, etc.
-          </p>
-        </div>
+      <PageHeader
+        surface="framed"
+        caption="Stock et catalogue"
+        title="Produits"
+        line="Le stock est affiché dans l’unité vendue : KG, LITRE, PIÈCE, etc."
+        classes={{ caption: 'text-blue-600' }}
+      >
         <div className="flex gap-3">
-          <button
-            type="button"
-            onClick={() => setOrderOpen(true)}
-            className="rounded-xl border border-slate-300 bg-white px-4 py-2 text-sm font-bold text-slate-800 hover:bg-slate-50"
-          >
+          <Button colour="outline" className="text-slate-800" onClick={() => setOrderOpen(true)}>
             Bon de commande
-          </button>
-          <button
-            type="button"
-            onClick={() => setForm({})}
-            className="flex items-center gap-2 rounded-xl bg-blue-600 px-4 py-2 text-sm font-bold text-white shadow hover:bg-blue-700"
-          >
+          </Button>
+          <Button className="shadow" onClick={() => setForm({})}>
             <Plus size={16} /> Nouveau produit
-          </button>
+          </Button>
         </div>
-      </header>
+      </PageHeader>
 
       <p className="rounded-2xl border border-amber-200 bg-amber-50 px-5 py-3 text-sm text-amber-900">
         <strong>Règle simple :</strong> 5 sacs de 50 KG donnent un stock de <strong>250 KG</strong>.
@@ -109,16 +100,16 @@ export function ProductsPage() {
 
       <div className="grid grid-cols-2 gap-3 md:grid-cols-5">
         {figures.map(([caption, value]) => (
-          <div key={caption} className={`${card} p-4`}>
+          <Card as="div" key={caption} surface="framed" className="p-4">
             <p className="text-xs font-bold uppercase tracking-wide text-slate-500">{caption}</p>
             <p className="mt-1 text-lg font-black text-slate-900" data-figure={caption}>
               {value}
             </p>
-          </div>
+          </Card>
         ))}
       </div>
 
-      <div className={`${card} flex items-center gap-3 p-4`}>
+      <Card as="div" surface="framed" className="flex items-center gap-3 p-4">
         <Search size={18} className="text-slate-400" />
         <input
           value={search}
@@ -126,16 +117,12 @@ export function ProductsPage() {
           placeholder="Recherche instantanée par nom ou unité..."
           className="flex-1 rounded-xl border border-slate-300 px-3 py-2 text-sm outline-none focus:border-blue-500"
         />
-        <button
-          type="button"
-          onClick={() => setSearch('')}
-          className="rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-200"
-        >
+        <Button colour="grey" onClick={() => setSearch('')}>
           Effacer
-        </button>
-      </div>
+        </Button>
+      </Card>
 
-      <div className={`${card} overflow-x-auto`}>
+      <Card as="div" surface="framed" className="overflow-x-auto">
         <table
           className="w-full text-sm"
           data-table="products"
@@ -182,36 +169,32 @@ export function ProductsPage() {
             </tr>
           </tfoot>
         </table>
-      </div>
+      </Card>
 
-      <section className={`${card} p-5`}>
+      <Card surface="framed" className="p-5">
         <div className="flex items-center justify-between">
           <div>
-            <h2 className="text-lg font-black text-slate-900">Historique des stocks</h2>
+            <CardTitle>Historique des stocks</CardTitle>
             <p className="text-sm text-slate-600">Variations exprimées dans l’unité vendue.</p>
           </div>
-          <button
-            type="button"
-            onClick={() => setShowHistory((v) => !v)}
-            className="rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-200"
-          >
+          <Button colour="grey" onClick={() => setShowHistory((v) => !v)}>
             {showHistory ? 'Cacher' : 'Afficher'}
-          </button>
+          </Button>
         </div>
         {/* Names of the movements' products come from the whole list. */}
         {showHistory && all && (
           <MovementTable movements={movements} productById={productById} userById={userById} />
         )}
-      </section>
+      </Card>
 
-      <section className={`${card} p-5`}>
-        <h2 className="text-lg font-black text-slate-900">Bons de commande récents</h2>
+      <Card surface="framed" className="p-5">
+        <CardTitle>Bons de commande récents</CardTitle>
         <OrderTable
           orders={orders}
           supplierName={(id) => suppliers.find((s) => s.id === id)?.name ?? '—'}
           userById={userById}
         />
-      </section>
+      </Card>
 
       {form && <ProductForm product={form.product} onClose={() => setForm(null)} />}
       {stockProduct && (
@@ -282,27 +265,15 @@ const ProductRow = memo(function ProductRow({
       <td className={`${td} text-emerald-700`}>{formatMoney(profit * product.currentStock)}</td>
       <td className={td}>
         <div className="flex flex-col gap-1">
-          <button
-            type="button"
-            onClick={() => onStock(product)}
-            className="rounded-lg bg-emerald-600 px-3 py-1 text-xs font-bold text-white hover:bg-emerald-700"
-          >
+          <Button colour="emerald" size="sm" onClick={() => onStock(product)}>
             AJOUT / CORRECTION STOCK
-          </button>
-          <button
-            type="button"
-            onClick={() => onEdit(product)}
-            className="rounded-lg bg-blue-600 px-3 py-1 text-xs font-bold text-white hover:bg-blue-700"
-          >
+          </Button>
+          <Button size="sm" onClick={() => onEdit(product)}>
             MODIFIER
-          </button>
-          <button
-            type="button"
-            onClick={() => void onDelete(product)}
-            className="rounded-lg bg-red-600 px-3 py-1 text-xs font-bold text-white hover:bg-red-700"
-          >
+          </Button>
+          <Button colour="red" size="sm" onClick={() => void onDelete(product)}>
             SUPPRIMER
-          </button>
+          </Button>
         </div>
       </td>
     </tr>

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import type { Contact, Product, PurchaseOrderItem } from '../database/records';
 import { formatMoney } from '../database/format';
+import { Button } from '../ui/Button';
 import { alertDialog } from '../ui/dialogs';
 import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
@@ -141,28 +142,22 @@ export function PurchaseOrderDialog({
           ))}
         </div>
         <div className="flex items-center justify-between">
-          <button
-            type="button"
+          <Button
+            colour="outline"
             onClick={() => {
               if (products.length > 0)
                 setRows((current) => [...current, rowOf(lineForProduct(products[0]))]);
             }}
-            className="rounded-xl border border-slate-300 px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-50"
           >
             + Ajouter ligne
-          </button>
+          </Button>
           <p className="text-sm font-bold text-slate-900">
             Total : {formatMoney(linesTotal(lines))}
           </p>
         </div>
-        <button
-          type="button"
-          onClick={() => void save()}
-          disabled={saving.busy}
-          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
-        >
+        <Button size="lg" className="shadow" onClick={() => void save()} disabled={saving.busy}>
           ENREGISTRER LE BON
-        </button>
+        </Button>
       </div>
     </ModalFrame>
   );

@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { Button } from '../ui/Button';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
@@ -54,19 +55,14 @@ export function StockUpdateDialog({ product, onClose }: { product: Product; onCl
         </p>
         <div className="flex flex-wrap gap-2">
           {modes.map((m) => (
-            <button
+            <Button
               key={m}
-              type="button"
+              colour={m === mode ? 'blue' : 'outline'}
+              className={mergeClassNames('flex-1', m === mode && 'border border-blue-600')}
               onClick={() => setMode(m)}
-              className={mergeClassNames(
-                'flex-1 rounded-xl border px-4 py-2 text-sm font-bold',
-                m === mode
-                  ? 'border-blue-600 bg-blue-600 text-white'
-                  : 'border-slate-300 bg-white text-slate-700 hover:bg-slate-50',
-              )}
             >
               {modeLabels[m]}
-            </button>
+            </Button>
           ))}
         </div>
         <NumberField label={quantityLabel} value={quantity} onChange={setQuantity} />
@@ -96,14 +92,9 @@ export function StockUpdateDialog({ product, onClose }: { product: Product; onCl
           value={comment}
           onChange={setComment}
         />
-        <button
-          type="button"
-          onClick={() => void update()}
-          disabled={saving.busy}
-          className="rounded-xl bg-blue-600 px-6 py-3 text-sm font-black tracking-wide text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
-        >
+        <Button size="lg" className="shadow" onClick={() => void update()} disabled={saving.busy}>
           METTRE À JOUR
-        </button>
+        </Button>
       </div>
     </ModalFrame>
   );
