@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli nlohmann-json3-dev
   libgtest-dev googletest
   nodejs npm
-  chromium xvfb xauth xdotool x11-utils webkit2gtk-driver poppler-utils openbox imagemagick
+  chromium xvfb xauth xdotool x11-utils libxtst-dev webkit2gtk-driver poppler-utils openbox imagemagick
   fonts-dejavu-core
 )
 missing=()
