@@ -4,6 +4,8 @@ import { useState, type FormEvent } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
+import { Button, type ButtonColour } from '../ui/Button';
+import { Card, CardTitle, cardClass } from '../ui/Card';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { IconButton } from '../ui/IconButton';
 import { mergeClassNames } from '../ui/mergeClassNames';
@@ -21,10 +23,10 @@ import { fieldInputClass } from '../ui/fieldStyle';
 import { TextField } from '../ui/TextField';
 import { readNumber, readText } from '../database/readRecord';
 import { useSaveOnce } from '../ui/useSaveOnce';
+import { PageHeader } from '../ui/PageHeader';
 import type { Contact } from '../database/records';
 
 const emptyFields: ContactFields = { name: '', type: ContactType.CUSTOMER, phone: '', address: '' };
-const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
 
 const toneClass: Record<BalanceTone, string> = {
   neutral: 'text-slate-500',
@@ -32,10 +34,10 @@ const toneClass: Record<BalanceTone, string> = {
   credit: 'text-emerald-600',
 };
 
-const filters: { value: ContactFilter; label: string; active: string }[] = [
-  { value: 'ALL', label: 'Tous', active: 'bg-slate-900 text-white' },
-  { value: ContactType.CUSTOMER, label: 'Clients', active: 'bg-blue-600 text-white' },
-  { value: ContactType.SUPPLIER, label: 'Fournisseurs', active: 'bg-purple-600 text-white' },
+const filters: { value: ContactFilter; label: string; active: ButtonColour }[] = [
+  { value: 'ALL', label: 'Tous', active: 'dark' },
+  { value: ContactType.CUSTOMER, label: 'Clients', active: 'blue' },
+  { value: ContactType.SUPPLIER, label: 'Fournisseurs', active: 'purple' },
 ];
 
 export function ContactsPage() {
@@ -97,20 +99,15 @@ export function ContactsPage() {
 
   return (
     <div className="flex flex-col gap-5" data-page="contacts">
-      <header className={`${card} flex flex-wrap items-center justify-between gap-4 p-6`}>
-        <div>
-          <h1 className="text-2xl font-black text-slate-900">Fournisseurs & Clients</h1>
-          <p className="text-sm text-slate-600">
-            Gérez votre répertoire de partenaires commerciaux
-          </p>
-        </div>
-        <button
-          type="button"
+      <PageHeader
+        surface="framed"
+        title="Fournisseurs & Clients"
+        line="Gérez votre répertoire de partenaires commerciaux"
+      >
+        <Button
+          colour={open ? 'grey' : 'blue'}
+          className={mergeClassNames('shadow', open && 'bg-slate-200 text-slate-800')}
           onClick={() => (open ? closeForm() : setOpen(true))}
-          className={mergeClassNames(
-            'flex items-center gap-2 rounded-xl px-4 py-2 text-sm font-bold shadow',
-            open ? 'bg-slate-200 text-slate-800' : 'bg-blue-600 text-white hover:bg-blue-700',
-          )}
         >
           {open ? (
             'Annuler'
@@ -119,17 +116,17 @@ export function ContactsPage() {
               <Plus size={16} /> Nouveau Contact
             </>
           )}
-        </button>
-      </header>
+        </Button>
+      </PageHeader>
 
       {open && (
         <form
           onSubmit={(event) => void saveContact(event)}
-          className={`${card} flex flex-col gap-4 p-6`}
+          className={cardClass('framed', 'flex flex-col gap-4 p-6')}
         >
-          <h2 className="text-lg font-black text-slate-900">
+          <CardTitle>
             {editingId !== undefined ? 'Modifier le contact' : 'Ajouter un nouveau contact'}
-          </h2>
+          </CardTitle>
           <div className="grid grid-cols-1 gap-3 lg:grid-cols-4">
             <TextField
               label="Nom / Raison Sociale"
@@ -162,17 +159,13 @@ export function ContactsPage() {
               onChange={set('address')}
             />
           </div>
-          <button
-            type="submit"
-            disabled={saving.busy}
-            className="self-end rounded-xl bg-blue-600 px-6 py-2 text-sm font-bold text-white shadow hover:bg-blue-700 disabled:cursor-wait disabled:opacity-60"
-          >
+          <Button type="submit" className="self-end px-6 shadow" disabled={saving.busy}>
             {editingId !== undefined ? 'Mettre à jour' : 'Enregistrer le Contact'}
-          </button>
+          </Button>
         </form>
       )}
 
-      <section className={`${card} flex flex-col gap-4 p-6`}>
+      <Card surface="framed" className="flex flex-col gap-4 p-6">
         <div className="flex flex-wrap items-center gap-3">
           <div className="relative min-w-64 flex-1">
             <Search size={16} className="absolute left-3 top-2.5 text-slate-400" />
@@ -184,17 +177,13 @@ export function ContactsPage() {
             />
           </div>
           {filters.map((f) => (
-            <button
+            <Button
               key={f.value}
-              type="button"
+              colour={filter === f.value ? f.active : 'grey'}
               onClick={() => setFilter(f.value)}
-              className={mergeClassNames(
-                'rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700',
-                filter === f.value && f.active,
-              )}
             >
               {f.label}
-            </button>
+            </Button>
           ))}
         </div>
         {shown.length === 0 ? (
@@ -211,7 +200,7 @@ export function ContactsPage() {
             ))}
           </div>
         )}
-      </section>
+      </Card>
     </div>
   );
 }

@@ -6,6 +6,8 @@ import { TimeField } from '../ui/TimeField';
 import type { CreditFormFields } from './creditForm';
 import type { Contact } from '../database/records';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
+import { Button } from '../ui/Button';
+import { CardTitle, cardClass } from '../ui/Card';
 
 const labelClass = `flex flex-col gap-1 ${fieldLabelClass}`;
 
@@ -35,11 +37,9 @@ export function CreditForm({
         event.preventDefault();
         onSubmit();
       }}
-      className="flex flex-col gap-4 rounded-2xl border border-white/60 bg-white/95 p-6 shadow-sm"
+      className={cardClass('framed', 'flex flex-col gap-4 p-6')}
     >
-      <h2 className="text-lg font-black text-slate-900">
-        {editing ? 'Modifier la dette' : 'Enregistrer une dette individuelle'}
-      </h2>
+      <CardTitle>{editing ? 'Modifier la dette' : 'Enregistrer une dette individuelle'}</CardTitle>
       <div className="grid grid-cols-1 gap-3 md:grid-cols-2 lg:grid-cols-3">
         <label className={labelClass}>
           Contact
@@ -86,13 +86,14 @@ export function CreditForm({
         <DateField label="Échéance" value={fields.dueDay} onChange={set('dueDay')} />
         <TimeField label="Heure limite" value={fields.dueTime} onChange={set('dueTime')} />
       </div>
-      <button
+      <Button
         type="submit"
+        colour="red"
+        className="self-end px-6 shadow disabled:opacity-50"
         disabled={busy}
-        className="self-end rounded-xl bg-red-600 px-6 py-2 text-sm font-bold text-white shadow hover:bg-red-700 disabled:opacity-50"
       >
         {editing ? 'Mettre à jour' : 'Enregistrer Dette'}
-      </button>
+      </Button>
     </form>
   );
 }

@@ -2,6 +2,8 @@ import { CreditCard } from 'lucide-react';
 import { useState } from 'react';
 import { formatMoney } from '../database/format';
 import { readText } from '../database/readRecord';
+import { Button } from '../ui/Button';
+import { CardTitle } from '../ui/Card';
 import { alertDialog } from '../ui/dialogs';
 import { numberFieldText } from '../ui/numberText';
 import { useSaveOnce } from '../ui/useSaveOnce';
@@ -70,9 +72,7 @@ export function CreditSettlementDialog({
         <div className="flex items-start gap-3">
           <CreditCard className="mt-1 text-blue-600" size={24} />
           <div>
-            <h2 className="text-lg font-black text-slate-900">
-              Règlement d’une dette individuelle
-            </h2>
+            <CardTitle>Règlement d’une dette individuelle</CardTitle>
             <p className="text-sm text-slate-600">
               {contactName} — {readText(row.credit.description) || 'Sans référence'}
             </p>
@@ -104,21 +104,17 @@ export function CreditSettlementDialog({
         />
         <AccountingChoice withAccounting={withAccounting} onChange={setWithAccounting} />
         <div className="flex justify-end gap-3">
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700"
-          >
+          <Button colour="grey" onClick={onClose}>
             Annuler
-          </button>
-          <button
-            type="button"
+          </Button>
+          <Button
+            colour="blue"
+            className="shadow disabled:cursor-not-allowed disabled:opacity-50"
             disabled={!enabled}
             onClick={() => void settleCredit()}
-            className="rounded-xl bg-blue-600 px-4 py-2 text-sm font-bold text-white shadow disabled:cursor-not-allowed disabled:opacity-50"
           >
             {typed >= shownRemaining ? 'Solder la dette' : 'Paiement partiel'}
-          </button>
+          </Button>
         </div>
       </div>
     </div>

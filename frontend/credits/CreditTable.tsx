@@ -1,5 +1,6 @@
 import { CheckCircle2, Clock, CreditCard, Pencil, Trash2, User } from 'lucide-react';
 import { formatMoney } from '../database/format';
+import { Button } from '../ui/Button';
 import { IconButton } from '../ui/IconButton';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TableHead } from '../ui/TableHead';
@@ -187,13 +188,9 @@ function CreditTableRow({
       <td className={mergeClassNames(cell, 'text-right', pinned)}>
         <span className="flex flex-col items-end gap-1">
           {row.settleable && (
-            <button
-              type="button"
-              onClick={() => onSettle(row)}
-              className="flex items-center gap-1 rounded-lg bg-blue-600 px-2 py-1 text-xs font-bold text-white"
-            >
+            <Button size="sm" className="gap-1 px-2" onClick={() => onSettle(row)}>
               <CreditCard size={14} /> Régler
-            </button>
+            </Button>
           )}
           <span className="flex gap-1">
             <IconButton title="Modifier" onClick={() => onEdit(row)} className="p-1.5">

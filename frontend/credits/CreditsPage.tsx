@@ -2,7 +2,10 @@ import { useLiveQuery } from 'dexie-react-hooks';
 import { Plus } from 'lucide-react';
 import { useState } from 'react';
 import { CreditType } from '../database/enums';
+import { Button } from '../ui/Button';
+import { Card } from '../ui/Card';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { PageHeader } from '../ui/PageHeader';
 import { outcomeOf } from '../database/outcome';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { useVirtualRows } from '../ui/useVirtualRows';
@@ -21,7 +24,6 @@ import { CreditSettlementDialog } from './CreditSettlementDialog';
 import { CreditTable } from './CreditTable';
 import type { Contact, Credit } from '../database/records';
 
-const card = 'rounded-2xl border border-white/60 bg-white/95 shadow-sm';
 // Debts read ahead of the last row drawn, so that scrolling seldom waits for its rows.
 const readAhead = 120;
 // A row holds two lines of text, or "Régler" over the edit and delete buttons.
@@ -114,20 +116,15 @@ export function CreditsPage() {
 
   return (
     <div className="flex flex-col gap-5" data-page="credits">
-      <header className={`${card} flex flex-wrap items-center justify-between gap-4 p-6`}>
-        <div>
-          <h1 className="text-2xl font-black text-slate-900">Gestion des Dettes Individuelles</h1>
-          <p className="text-sm text-slate-600">
-            Chaque dette et chaque règlement sont traités séparément.
-          </p>
-        </div>
-        <button
-          type="button"
+      <PageHeader
+        surface="framed"
+        title="Gestion des Dettes Individuelles"
+        line="Chaque dette et chaque règlement sont traités séparément."
+      >
+        <Button
+          colour={formOpen ? 'grey' : 'red'}
+          className={mergeClassNames('shadow', formOpen && 'bg-slate-200 text-slate-800')}
           onClick={() => (formOpen ? closeForm() : setFormOpen(true))}
-          className={mergeClassNames(
-            'flex items-center gap-2 rounded-xl px-4 py-2 text-sm font-bold shadow',
-            formOpen ? 'bg-slate-200 text-slate-800' : 'bg-red-600 text-white hover:bg-red-700',
-          )}
         >
           {formOpen ? (
             'Annuler'
@@ -136,8 +133,8 @@ export function CreditsPage() {
               <Plus size={16} /> Nouvelle Dette
             </>
           )}
-        </button>
-      </header>
+        </Button>
+      </PageHeader>
 
       {formOpen && (
         <CreditForm
@@ -150,21 +147,17 @@ export function CreditsPage() {
         />
       )}
 
-      <section className={`${card} flex flex-col gap-4 p-4`}>
+      <Card surface="framed" className="flex flex-col gap-4 p-4">
         <div className="flex flex-wrap gap-2">
           {filters.map((f) => (
-            <button
+            <Button
               key={f.value}
-              type="button"
+              colour={filter === f.value ? 'dark' : 'grey'}
               aria-pressed={filter === f.value}
               onClick={() => setFilter(f.value)}
-              className={mergeClassNames(
-                'rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700',
-                filter === f.value && 'bg-slate-900 text-white',
-              )}
             >
               {f.label}
-            </button>
+            </Button>
           ))}
         </div>
         <CreditTable
@@ -175,7 +168,7 @@ export function CreditsPage() {
           onEdit={edit}
           onDelete={(row) => void removeCredit(row)}
         />
-      </section>
+      </Card>
 
       {settling && (
         <CreditSettlementDialog

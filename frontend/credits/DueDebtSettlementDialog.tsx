@@ -2,6 +2,8 @@ import { AlertCircle } from 'lucide-react';
 import { useState } from 'react';
 import { formatMoney } from '../database/format';
 import { readText } from '../database/readRecord';
+import { Button } from '../ui/Button';
+import { CardTitle } from '../ui/Card';
 import { alertDialog } from '../ui/dialogs';
 import { numberFieldText } from '../ui/numberText';
 import { useSaveOnce } from '../ui/useSaveOnce';
@@ -73,9 +75,7 @@ export function DueDebtSettlementDialog({
         <div className="flex items-start gap-3">
           <AlertCircle className="mt-1 text-red-600" size={26} />
           <div>
-            <h2 className="text-lg font-black text-slate-900">
-              Règlement individuel — {alert.contactName}
-            </h2>
+            <CardTitle>Règlement individuel — {alert.contactName}</CardTitle>
             <p className="text-sm font-bold text-red-600">Reste dû : {formatMoney(remaining)}</p>
           </div>
         </div>
@@ -114,21 +114,17 @@ export function DueDebtSettlementDialog({
           lines={{ accounting: 'Entrée recette créée.', external: 'Solde contact mis à jour.' }}
         />
         <div className="flex justify-end gap-3">
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded-xl bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700"
-          >
+          <Button colour="grey" onClick={onClose}>
             Annuler
-          </button>
-          <button
-            type="button"
+          </Button>
+          <Button
+            colour="red"
+            className="shadow disabled:cursor-not-allowed disabled:opacity-50"
             disabled={typed === 0 || save.busy}
             onClick={() => void settleDueCredit()}
-            className="rounded-xl bg-red-600 px-4 py-2 text-sm font-bold text-white shadow disabled:cursor-not-allowed disabled:opacity-50"
           >
             {typed >= remaining ? 'Solder cette dette' : 'Enregistrer paiement partiel'}
-          </button>
+          </Button>
         </div>
       </div>
     </div>
