@@ -5,7 +5,10 @@ import { useEffect, useState, type FormEvent } from 'react';
 import { TransactionType } from '../database/enums';
 import { formatDateTime, formatMoney } from '../database/format';
 import { readText } from '../database/readRecord';
+import { Button } from '../ui/Button';
+import { Card } from '../ui/Card';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { PageHeader } from '../ui/PageHeader';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { SearchField } from '../ui/SearchField';
 import { currentOpenShift } from '../cashbook/shifts';
@@ -64,13 +67,11 @@ export function AccountingPage() {
 
   return (
     <div className="space-y-6">
-      <header className="flex flex-wrap items-center justify-between gap-4 rounded-2xl bg-white/90 p-6 shadow-sm">
-        <div>
-          <h1 className="text-2xl font-black text-slate-900">Comptabilité Générale</h1>
-          <p className="text-sm text-slate-500">
-            Gestion automatique des recettes, dépenses et bénéfices
-          </p>
-        </div>
+      <PageHeader
+        title="Comptabilité Générale"
+        line="Gestion automatique des recettes, dépenses et bénéfices"
+        classes={{ line: 'text-slate-500' }}
+      >
         <div className="flex flex-wrap items-center gap-2">
           <div className="flex rounded-xl bg-slate-100 p-1" role="group" aria-label="Période">
             {periodButtons.map((button) => (
@@ -88,11 +89,7 @@ export function AccountingPage() {
               </button>
             ))}
           </div>
-          <button
-            type="button"
-            onClick={() => setFormOpen((open) => !open)}
-            className="flex items-center gap-2 rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white hover:bg-slate-700"
-          >
+          <Button colour="dark" onClick={() => setFormOpen((open) => !open)}>
             {formOpen ? (
               'Annuler'
             ) : (
@@ -100,9 +97,9 @@ export function AccountingPage() {
                 <Plus size={16} aria-hidden /> Frais / Dépense
               </>
             )}
-          </button>
+          </Button>
         </div>
-      </header>
+      </PageHeader>
 
       <ReportsPanel />
 
@@ -142,10 +139,7 @@ export function AccountingPage() {
         />
       )}
 
-      <section
-        aria-label="Journal des Opérations"
-        className="rounded-2xl bg-white/90 p-6 shadow-sm"
-      >
+      <Card aria-label="Journal des Opérations" className="p-6">
         <div className="mb-4 flex flex-wrap items-end justify-between gap-4">
           <div>
             <h2 className="text-lg font-bold text-slate-800">Journal des Opérations</h2>
@@ -163,7 +157,7 @@ export function AccountingPage() {
           ready={journal.rowsReady}
           onDrawnUpTo={journal.drawnUpTo}
         />
-      </section>
+      </Card>
     </div>
   );
 }
@@ -185,32 +179,19 @@ function ReportsPanel() {
     });
 
   return (
-    <section
-      aria-label="Rapports PDF de comptabilité"
-      className="rounded-2xl bg-white/90 p-6 shadow-sm"
-    >
+    <Card aria-label="Rapports PDF de comptabilité" className="p-6">
       <h2 className="text-lg font-bold text-slate-800">Rapports PDF de comptabilité</h2>
       <p className="mb-4 text-sm text-slate-500">
         Les PDF reprennent le logo, le nom, l’adresse, le téléphone, le NIF et le STAT renseignés
         dans Configuration.
       </p>
       <div className="flex flex-wrap items-end gap-3">
-        <button
-          type="button"
-          disabled={exporting.busy}
-          onClick={() => daily(false)}
-          className="flex items-center gap-2 rounded-xl bg-red-600 px-4 py-2 text-sm font-bold text-white hover:bg-red-700 disabled:opacity-60"
-        >
+        <Button colour="red" disabled={exporting.busy} onClick={() => daily(false)}>
           <FileDown size={16} aria-hidden /> PDF du jour sans fond initial
-        </button>
-        <button
-          type="button"
-          disabled={exporting.busy}
-          onClick={() => daily(true)}
-          className="flex items-center gap-2 rounded-xl bg-green-600 px-4 py-2 text-sm font-bold text-white hover:bg-green-700 disabled:opacity-60"
-        >
+        </Button>
+        <Button colour="green" disabled={exporting.busy} onClick={() => daily(true)}>
           <FileDown size={16} aria-hidden /> PDF du jour avec fond initial
-        </button>
+        </Button>
         <div className="w-44">
           <DateField label="Date de début" value={start} onChange={setStart} />
         </div>
@@ -228,16 +209,11 @@ function ReportsPanel() {
             <option value={OpeningFundMode.WITH}>Avec fond de caisse initial</option>
           </select>
         </label>
-        <button
-          type="button"
-          disabled={exporting.busy}
-          onClick={periodExport}
-          className="rounded-xl bg-slate-900 px-4 py-2 text-sm font-bold text-white hover:bg-slate-700 disabled:opacity-60"
-        >
+        <Button colour="dark" disabled={exporting.busy} onClick={periodExport}>
           Exporter la période
-        </button>
+        </Button>
       </div>
-    </section>
+    </Card>
   );
 }
 
@@ -256,7 +232,7 @@ function TotalsCards({
   const balance = totals?.balance ?? 0;
   return (
     <div className="grid gap-4 md:grid-cols-3">
-      <section aria-label="Recettes Totales" className="rounded-2xl bg-white/90 p-5 shadow-sm">
+      <Card aria-label="Recettes Totales" className="p-5">
         <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">
           Recettes Totales {withFund ? '(fond inclus)' : '(hors fond)'}
         </p>
@@ -266,8 +242,8 @@ function TotalsCards({
         >
           {formatMoney(totals?.income ?? 0)}
         </p>
-      </section>
-      <section aria-label="Dépenses Totales" className="rounded-2xl bg-white/90 p-5 shadow-sm">
+      </Card>
+      <Card aria-label="Dépenses Totales" className="p-5">
         <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">Dépenses Totales</p>
         <p
           className={mergeClassNames('mt-2 text-2xl font-black text-red-600', dim)}
@@ -275,8 +251,8 @@ function TotalsCards({
         >
           {formatMoney(totals?.expense ?? 0)}
         </p>
-      </section>
-      <section aria-label="Solde Net (Bénéfice)" className="rounded-2xl bg-white/90 p-5 shadow-sm">
+      </Card>
+      <Card aria-label="Solde Net (Bénéfice)" className="p-5">
         <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">
           Solde Net (Bénéfice)
         </p>
@@ -290,7 +266,7 @@ function TotalsCards({
         >
           {formatMoney(balance)}
         </p>
-      </section>
+      </Card>
     </div>
   );
 }
@@ -350,13 +326,9 @@ function ManualEntryPanel(props: {
           />
         </label>
       </div>
-      <button
-        type="submit"
-        disabled={props.busy}
-        className="mt-4 rounded-xl bg-blue-600 px-6 py-2 font-bold text-white hover:bg-blue-700 disabled:opacity-60"
-      >
+      <Button type="submit" className="mt-4 px-6 text-base" disabled={props.busy}>
         Enregistrer
-      </button>
+      </Button>
     </form>
   );
 }

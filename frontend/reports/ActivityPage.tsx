@@ -7,7 +7,10 @@ import { db } from '../database/db';
 import { deleteActivityLogs } from '../database/activityLog';
 import { formatDateTime } from '../database/format';
 import { readText } from '../database/readRecord';
+import { Button } from '../ui/Button';
+import { Card } from '../ui/Card';
 import { confirmDialog } from '../ui/dialogs';
+import { PageHeader } from '../ui/PageHeader';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { SearchField } from '../ui/SearchField';
 import { byId } from '../database/byId';
@@ -65,16 +68,14 @@ export function ActivityPage() {
 
   return (
     <div className="space-y-6">
-      <header className="rounded-2xl bg-white/90 p-6 shadow-sm">
-        <p className="text-xs font-bold tracking-widest text-slate-500 uppercase">Traçabilité</p>
-        <h1 className="text-2xl font-black text-slate-900">Journal d’activité</h1>
-        <p className="text-sm text-slate-500">
-          Chaque création, modification, suppression, vente et mouvement important indique
-          l’utilisateur et son rôle.
-        </p>
-      </header>
+      <PageHeader
+        caption="Traçabilité"
+        title="Journal d’activité"
+        line="Chaque création, modification, suppression, vente et mouvement important indique l’utilisateur et son rôle."
+        classes={{ line: 'text-slate-500' }}
+      />
 
-      <div className="flex flex-wrap items-center gap-3 rounded-2xl bg-white/90 p-4 shadow-sm">
+      <Card as="div" className="flex flex-wrap items-center gap-3 p-4">
         <SearchField
           value={search}
           onChange={setSearch}
@@ -94,17 +95,17 @@ export function ActivityPage() {
             </option>
           ))}
         </select>
-        <button
-          type="button"
+        <Button
+          colour="red"
+          className="disabled:cursor-not-allowed disabled:opacity-40"
           disabled={selected.size === 0 || deleting.busy}
           onClick={deleteSelectedLogs}
-          className="flex items-center gap-2 rounded-xl bg-red-600 px-4 py-2 text-sm font-bold text-white hover:bg-red-700 disabled:opacity-40"
         >
           <Trash2 size={16} aria-hidden /> Supprimer la sélection
-        </button>
-      </div>
+        </Button>
+      </Card>
 
-      <section aria-label="Activités" className="rounded-2xl bg-white/90 p-4 shadow-sm">
+      <Card aria-label="Activités" className="p-4">
         <div className="overflow-x-auto">
           <table
             className="w-full text-sm"
@@ -152,7 +153,7 @@ export function ActivityPage() {
             />
           </table>
         </div>
-      </section>
+      </Card>
     </div>
   );
 }

@@ -5,6 +5,9 @@ import { useState } from 'react';
 import type { PageId } from '../accounts/users';
 import { formatMoney, formatNumber } from '../database/format';
 import { readNumber, readText } from '../database/readRecord';
+import { Button } from '../ui/Button';
+import { Card } from '../ui/Card';
+import { IconButton } from '../ui/IconButton';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import type { Sale } from '../database/records';
 import { paymentModeLabel } from '../sales/salesHistory';
@@ -58,7 +61,7 @@ export function DashboardPage({ onNavigate }: { onNavigate?: (page: PageId) => v
         <h1 className="text-3xl font-black text-slate-900">Vue d&apos;ensemble</h1>
       </header>
 
-      <section className="flex flex-wrap items-end justify-between gap-4 rounded-2xl bg-white/90 p-5 shadow-sm">
+      <Card className="flex flex-wrap items-end justify-between gap-4 p-5">
         <div>
           <h2 className="text-lg font-bold text-slate-800">Choisir une date à consulter</h2>
           <p className="text-sm text-slate-500">
@@ -75,7 +78,7 @@ export function DashboardPage({ onNavigate }: { onNavigate?: (page: PageId) => v
             id="dashboard-day"
           />
         </div>
-      </section>
+      </Card>
 
       {/* As many cards to a row as keep a large amount on one line: three then two in the
           usual window, five in a row when the page is wide. */}
@@ -152,12 +155,9 @@ export function DashboardPage({ onNavigate }: { onNavigate?: (page: PageId) => v
 
 function FigureCard(props: { label: string; value: number | undefined; color: FigureColours }) {
   return (
-    <section
+    <Card
       aria-label={props.label}
-      className={mergeClassNames(
-        'min-w-0 flex-[1_1_16rem] rounded-2xl p-5 shadow-sm',
-        props.color.panel,
-      )}
+      className={mergeClassNames('min-w-0 flex-[1_1_16rem] p-5', props.color.panel)}
     >
       <p className="text-xs font-bold tracking-wide text-slate-600 uppercase">{props.label}</p>
       <p
@@ -166,7 +166,7 @@ function FigureCard(props: { label: string; value: number | undefined; color: Fi
       >
         {formatMoney(props.value ?? 0)}
       </p>
-    </section>
+    </Card>
   );
 }
 
@@ -174,19 +174,12 @@ function RecentSales({ sales, onHistory }: { sales: Sale[] | undefined; onHistor
   const rows = sales ?? [];
   const total = rows.reduce((sum, sale) => sum + readNumber(sale.totalAmount), 0);
   return (
-    <section
-      aria-label="Journal des Ventes Récentes"
-      className="rounded-2xl bg-white/90 p-5 shadow-sm lg:col-span-2"
-    >
+    <Card aria-label="Journal des Ventes Récentes" className="p-5 lg:col-span-2">
       <div className="mb-3 flex items-center justify-between">
         <h2 className="text-lg font-bold text-slate-800">Journal des Ventes Récentes</h2>
-        <button
-          type="button"
-          onClick={onHistory}
-          className="rounded-lg bg-slate-100 px-3 py-1 text-xs font-bold text-slate-700 hover:bg-slate-200"
-        >
+        <Button colour="grey" size="sm" onClick={onHistory}>
           Historique Complet
-        </button>
+        </Button>
       </div>
       <table
         className="w-full text-sm"
@@ -218,19 +211,17 @@ function RecentSales({ sales, onHistory }: { sales: Sale[] | undefined; onHistor
                 </span>
               </td>
               <td className="py-2 text-right">
-                <button
-                  type="button"
+                <IconButton
                   title="Rééditer la facture"
-                  aria-label="Rééditer la facture"
+                  className="p-1.5"
                   onClick={() => {
                     if (sale.id === undefined) return;
                     const saleId = sale.id;
                     void makeDocument(() => printInvoice(saleId), documentFailures.invoiceReprint);
                   }}
-                  className="rounded-lg p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-900"
                 >
                   <Printer size={16} aria-hidden />
-                </button>
+                </IconButton>
               </td>
             </tr>
           ))}
@@ -244,14 +235,14 @@ function RecentSales({ sales, onHistory }: { sales: Sale[] | undefined; onHistor
           </tr>
         </tfoot>
       </table>
-    </section>
+    </Card>
   );
 }
 
 function LowStockPanel({ products }: { products: LowStockEntry[] | undefined }) {
   const low = products ?? [];
   return (
-    <section aria-label="Alertes Stock Bas" className="rounded-2xl bg-white/90 p-5 shadow-sm">
+    <Card aria-label="Alertes Stock Bas" className="p-5">
       <h2 className="mb-3 text-lg font-bold text-slate-800">Alertes Stock Bas</h2>
       <div className="max-h-[320px] overflow-y-auto">
         {low.length > 0 ? (
@@ -270,16 +261,16 @@ function LowStockPanel({ products }: { products: LowStockEntry[] | undefined }) 
           </p>
         )}
       </div>
-      <button
-        type="button"
+      <Button
+        colour="red"
+        className="mt-4 flex w-full text-base"
         onClick={() => {
           void makeDocument(exportLowStockList, documentFailures.lowStockList);
         }}
-        className="mt-4 flex w-full items-center justify-center gap-2 rounded-xl bg-red-600 px-4 py-2 font-bold text-white hover:bg-red-700"
       >
         <FileDown size={16} aria-hidden />
         Générer PDF Stocks Bas
-      </button>
-    </section>
+      </Button>
+    </Card>
   );
 }

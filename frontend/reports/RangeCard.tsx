@@ -1,5 +1,7 @@
 // One figure over a range of days that the user sets on the card itself.
 import { formatMoney } from '../database/format';
+import { Button } from '../ui/Button';
+import { Card } from '../ui/Card';
 import { DateField } from '../ui/DateField';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { isReversedRange, isValidRange, localToday } from '../database/days';
@@ -22,11 +24,11 @@ export function RangeCard(props: {
   const { label, value, start, end, onStart, onEnd, color } = props;
   const valid = isValidRange(start, end);
   return (
-    <section
+    <Card
       aria-label={label}
       data-range-card
       className={mergeClassNames(
-        'flex flex-col gap-3 rounded-2xl border border-white/60 bg-white/90 p-4 shadow-sm',
+        'flex flex-col gap-3 border border-white/60 p-4',
         !valid && 'border-2 border-red-500',
       )}
     >
@@ -39,28 +41,29 @@ export function RangeCard(props: {
           <p>Saisissez deux dates valides, avec la date de début avant la date de fin.</p>
           <div className="mt-2 flex flex-wrap gap-2">
             {isReversedRange(start, end) && (
-              <button
-                type="button"
+              <Button
+                colour="red"
+                size="sm"
                 onClick={() => {
                   onStart(end);
                   onEnd(start);
                 }}
-                className="rounded-lg bg-red-600 px-3 py-1 font-bold text-white hover:bg-red-700"
               >
                 Inverser les dates
-              </button>
+              </Button>
             )}
-            <button
-              type="button"
+            <Button
+              colour="outline"
+              size="sm"
+              className="border-red-300 text-red-700 hover:bg-red-100"
               onClick={() => {
                 const today = localToday();
                 onStart(today);
                 onEnd(today);
               }}
-              className="rounded-lg border border-red-300 bg-white px-3 py-1 font-bold text-red-700 hover:bg-red-100"
             >
               Rétablir aujourd’hui
-            </button>
+            </Button>
           </div>
         </div>
       )}
@@ -77,6 +80,6 @@ export function RangeCard(props: {
           <p className="mt-1 text-lg font-bold text-slate-500">Période à corriger</p>
         )}
       </div>
-    </section>
+    </Card>
   );
 }
