@@ -3,6 +3,7 @@ import { memo, useDeferredValue } from 'react';
 import type { Contact } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { readText } from '../database/readRecord';
+import { Button } from '../ui/Button';
 import { DateField } from '../ui/DateField';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TextField } from '../ui/TextField';
@@ -131,13 +132,13 @@ export function RecordSaleButton({
   onRecord: () => void;
 }) {
   return (
-    <button
-      type="button"
+    <Button
+      colour="green"
+      className="w-full shrink-0 py-2.5 text-base font-black"
       onClick={onRecord}
       disabled={recording}
-      className="w-full shrink-0 rounded-xl bg-green-600 px-4 py-2.5 font-black text-white hover:bg-green-700 disabled:opacity-60"
     >
       ENREGISTRER VENTE
-    </button>
+    </Button>
   );
 }

@@ -5,15 +5,18 @@ import type { Contact, Sale, SaleItem, User } from '../database/records';
 import { quantityText } from '../catalogue/units';
 import { formatDateTime, formatMoney } from '../database/format';
 import type { InvoiceFormat } from '../pdf/invoiceFormat';
+import { Button, type ButtonColour } from '../ui/Button';
 import { customerLabel, filterSales, paymentModeLabel, recorderLabel } from './salesHistory';
 
 export type PrintSaleInvoice = (saleId: number, format: InvoiceFormat) => void;
 
-const formatButtons: { format: InvoiceFormat; colour: string }[] = [
-  { format: 'A4', colour: 'bg-red-600 hover:bg-red-700' },
-  { format: 'THERMAL_58', colour: 'bg-amber-500 hover:bg-amber-600' },
-  { format: 'THERMAL_80', colour: 'bg-slate-900 hover:bg-slate-800' },
+const formatButtons: { format: InvoiceFormat; colour: ButtonColour }[] = [
+  { format: 'A4', colour: 'red' },
+  { format: 'THERMAL_58', colour: 'amber' },
+  { format: 'THERMAL_80', colour: 'dark' },
 ];
+// The history's buttons are chips, to keep its rows low.
+const chip = 'rounded px-2';
 
 const sectionLabels: Record<InvoiceFormat, string> = {
   A4: 'Facture A4',
@@ -55,19 +58,14 @@ export const SelectedSale = memo(function SelectedSale(props: {
         </div>
         <div className="flex flex-wrap gap-2">
           {formatButtons.map(({ format, colour }) => (
-            <button
-              key={format}
-              type="button"
-              onClick={() => onPrint(saleId, format)}
-              className={`flex items-center gap-2 rounded-xl px-4 py-2 text-sm font-bold text-white ${colour}`}
-            >
+            <Button key={format} colour={colour} onClick={() => onPrint(saleId, format)}>
               {format === 'A4' ? (
                 <FileText className="h-4 w-4" aria-hidden />
               ) : (
                 <Printer className="h-4 w-4" aria-hidden />
               )}
               {sectionLabels[format]}
-            </button>
+            </Button>
           ))}
         </div>
       </div>
@@ -123,13 +121,9 @@ export const SalesHistory = memo(function SalesHistory(props: {
             onChange={(event) => props.onSearch(event.target.value)}
             className="rounded-lg border border-slate-300 px-3 py-2 text-sm"
           />
-          <button
-            type="button"
-            onClick={props.onToggle}
-            className="rounded-lg bg-slate-900 px-4 py-2 text-sm font-bold text-white"
-          >
+          <Button colour="dark" className="rounded-lg" onClick={props.onToggle}>
             {props.shown ? 'Cacher' : 'Afficher'}
-          </button>
+          </Button>
         </div>
       </div>
       {props.shown && (
@@ -156,22 +150,19 @@ export const SalesHistory = memo(function SalesHistory(props: {
                   <td>{paymentModeLabel(sale)}</td>
                   <td>{recorderLabel(sale, usersById)}</td>
                   <td className="flex flex-wrap gap-1 py-2">
-                    <button
-                      type="button"
-                      onClick={() => props.onShow(sale.id!)}
-                      className="rounded bg-blue-600 px-2 py-1 text-xs font-bold text-white"
-                    >
+                    <Button size="sm" className={chip} onClick={() => props.onShow(sale.id!)}>
                       AFFICHER
-                    </button>
+                    </Button>
                     {formatButtons.map(({ format, colour }) => (
-                      <button
+                      <Button
                         key={format}
-                        type="button"
+                        colour={colour}
+                        size="sm"
+                        className={chip}
                         onClick={() => props.onPrint(sale.id!, format)}
-                        className={`rounded px-2 py-1 text-xs font-bold text-white ${colour}`}
                       >
                         {historyLabels[format]}
-                      </button>
+                      </Button>
                     ))}
                   </td>
                 </tr>

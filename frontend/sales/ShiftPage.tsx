@@ -1,11 +1,14 @@
 // The shift page: open a shift with its fund, close the open one with its cash balance.
 import { useLiveQuery } from 'dexie-react-hooks';
-import { CircleStop, History, Play, RefreshCw, type LucideIcon } from 'lucide-react';
+import { CircleStop, History, Play, RefreshCw } from 'lucide-react';
 import { useState } from 'react';
 import { formatDateTime, formatMoney } from '../database/format';
 import { ShiftStatus } from '../database/enums';
 import { readNumber } from '../database/readRecord';
+import { Button } from '../ui/Button';
+import { Card } from '../ui/Card';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { PageHeader } from '../ui/PageHeader';
 import { NumberField } from '../ui/NumberField';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import type { Shift } from '../database/records';
@@ -34,6 +37,9 @@ export function closingQuestion(closing: ShiftClosing): string {
     `Solde de caisse calculé : ${formatMoney(closing.balance)}`,
   ].join('\n');
 }
+
+// The opening and closing buttons take the card's whole width.
+const wideButton = 'flex w-full py-3 text-base';
 
 export function ShiftPage() {
   // Wrapped, so that "no shift open" is told apart from "not read yet": the opening form must
@@ -75,16 +81,16 @@ export function ShiftPage() {
 
   return (
     <div className="space-y-6">
-      <header className="flex items-center justify-between rounded-2xl bg-white/90 p-6 shadow-sm">
-        <div>
-          <h1 className="text-2xl font-black text-slate-900">Gestion de Recette</h1>
-          <p className="text-sm text-slate-500">Ouverture et fermeture de session de vente</p>
-        </div>
+      <PageHeader
+        title="Gestion de Recette"
+        line="Ouverture et fermeture de session de vente"
+        classes={{ line: 'text-slate-500' }}
+      >
         <History className="h-8 w-8 text-slate-400" aria-hidden />
-      </header>
+      </PageHeader>
 
       <div className="grid gap-6 md:grid-cols-2">
-        <section className="rounded-2xl bg-white/90 p-6 shadow-sm" aria-label="Statut">
+        <Card className="p-6" aria-label="Statut">
           {openShiftState && (
             <>
               <h2 className="mb-4 flex items-center gap-2 text-lg font-bold text-slate-800">
@@ -111,13 +117,15 @@ export function ShiftPage() {
                       <strong>{formatMoney(readNumber(openShiftRecord.openBalance))}</strong>
                     </p>
                   </div>
-                  <WideButton
-                    icon={CircleStop}
-                    colour="bg-red-600 hover:bg-red-700"
+                  <Button
+                    colour="red"
+                    className={wideButton}
                     onClick={onClose}
                     disabled={saving.busy}
-                    label="Fermer la Recette"
-                  />
+                  >
+                    <CircleStop className="h-5 w-5" aria-hidden />
+                    Fermer la Recette
+                  </Button>
                 </div>
               ) : (
                 <div className="space-y-4">
@@ -134,20 +142,22 @@ export function ShiftPage() {
                     onChange={setFundText}
                     className="px-4 py-3 text-lg"
                   />
-                  <WideButton
-                    icon={Play}
-                    colour="bg-green-600 hover:bg-green-700"
+                  <Button
+                    colour="green"
+                    className={wideButton}
                     onClick={onOpen}
                     disabled={saving.busy}
-                    label="Ouvrir la Recette"
-                  />
+                  >
+                    <Play className="h-5 w-5" aria-hidden />
+                    Ouvrir la Recette
+                  </Button>
                 </div>
               )}
             </>
           )}
-        </section>
+        </Card>
 
-        <section className="rounded-2xl bg-white/90 p-6 shadow-sm" aria-label="Historique Récent">
+        <Card className="p-6" aria-label="Historique Récent">
           <h2 className="mb-4 flex items-center gap-2 text-lg font-bold text-slate-800">
             <RefreshCw className="h-5 w-5 text-slate-500" aria-hidden />
             Historique Récent
@@ -161,30 +171,9 @@ export function ShiftPage() {
           ) : (
             <p className="text-sm text-slate-500">Aucun historique disponible</p>
           )}
-        </section>
+        </Card>
       </div>
     </div>
-  );
-}
-
-function WideButton(props: {
-  icon: LucideIcon;
-  colour: string;
-  onClick: () => void;
-  disabled: boolean;
-  label: string;
-}) {
-  const Icon = props.icon;
-  return (
-    <button
-      type="button"
-      onClick={props.onClick}
-      disabled={props.disabled}
-      className={`flex w-full items-center justify-center gap-2 rounded-xl px-4 py-3 font-bold text-white disabled:cursor-wait disabled:opacity-60 ${props.colour}`}
-    >
-      <Icon className="h-5 w-5" aria-hidden />
-      {props.label}
-    </button>
   );
 }
 
