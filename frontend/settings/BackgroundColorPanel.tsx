@@ -1,4 +1,6 @@
 import { Palette } from 'lucide-react';
+import { Button } from '../ui/Button';
+import { Card, CardTitle } from '../ui/Card';
 import { alertDialog } from '../ui/dialogs';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { ColorInputs } from './ColorInputs';
@@ -31,11 +33,11 @@ export function BackgroundColorPanel({
       await alertDialog(colorSavedMessage);
     });
   return (
-    <section className="rounded-2xl border border-slate-200 bg-white p-6 shadow-sm">
+    <Card surface="white" className="p-6">
       <div className="flex items-start gap-3">
         <Palette className="h-7 w-7 shrink-0 text-fuchsia-600" aria-hidden />
         <div>
-          <h2 className="text-lg font-black text-slate-900">Couleur de fond de l’application</h2>
+          <CardTitle>Couleur de fond de l’application</CardTitle>
           <p className="text-sm text-slate-600">
             La couleur est enregistrée hors ligne et appliquée immédiatement à tous les modules.
           </p>
@@ -49,16 +51,15 @@ export function BackgroundColorPanel({
           chooserLabel="Choisir une couleur"
           codeLabel="Code couleur"
         >
-          <button
-            type="button"
+          <Button
+            className="shadow-sm disabled:opacity-50"
             disabled={busy || !isValidColorCode(color)}
             onClick={() => void apply()}
-            className="rounded-xl bg-blue-600 px-4 py-2 text-sm font-bold text-white shadow-sm hover:bg-blue-700 disabled:opacity-50"
           >
             Appliquer la couleur
-          </button>
+          </Button>
         </ColorInputs>
       </div>
-    </section>
+    </Card>
   );
 }

@@ -1,5 +1,7 @@
 import { useRef, useState, type ChangeEvent } from 'react';
 import { Download, ShieldCheck, TriangleAlert, Upload } from 'lucide-react';
+import { Button } from '../ui/Button';
+import { Card, CardTitle } from '../ui/Card';
 import { confirmDialog } from '../ui/dialogs';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { backupProgressText, restoreProgressText } from './backupProgress';
@@ -15,6 +17,8 @@ function messageOf(error: unknown, fallback: string): string {
 }
 
 /** Creates a backup of the whole database and restores one; every outcome in its message line. */
+
+const panelButton = 'py-3 text-base shadow-sm disabled:opacity-50';
 export function BackupPanel() {
   const { busy, run } = useSaveOnce();
   const [message, setMessage] = useState('');
@@ -89,11 +93,11 @@ export function BackupPanel() {
   };
 
   return (
-    <section className="rounded-2xl border border-slate-200 bg-white p-6 shadow-sm">
+    <Card surface="white" className="p-6">
       <div className="flex items-start gap-3">
         <ShieldCheck className="h-7 w-7 shrink-0 text-emerald-600" aria-hidden />
         <div>
-          <h2 className="text-lg font-black text-slate-900">Sauvegarde et restauration</h2>
+          <CardTitle>Sauvegarde et restauration</CardTitle>
           <p className="text-sm text-slate-600">
             Sauvegarde complète des produits, stock, ventes, dettes, contacts, recettes,
             configuration et utilisateurs hors ligne.
@@ -105,24 +109,24 @@ export function BackupPanel() {
         La restauration remplace les données actuelles par celles du fichier choisi.
       </p>
       <div className="mt-4 grid gap-3 sm:grid-cols-2">
-        <button
-          type="button"
+        <Button
+          colour="emerald"
+          className={panelButton}
           disabled={busy}
           onClick={() => void createBackup()}
-          className="flex items-center justify-center gap-2 rounded-xl bg-emerald-600 px-4 py-3 font-bold text-white shadow-sm hover:bg-emerald-700 disabled:opacity-50"
         >
           <Download className="h-4 w-4" aria-hidden />
           Créer une sauvegarde
-        </button>
-        <button
-          type="button"
+        </Button>
+        <Button
+          colour="dark"
+          className={panelButton}
           disabled={busy}
           onClick={() => void chooseAndRestore()}
-          className="flex items-center justify-center gap-2 rounded-xl bg-slate-900 px-4 py-3 font-bold text-white shadow-sm hover:bg-slate-800 disabled:opacity-50"
         >
           <Upload className="h-4 w-4" aria-hidden />
           Restaurer une sauvegarde
-        </button>
+        </Button>
       </div>
       <input
         ref={fileInput}
@@ -140,6 +144,6 @@ export function BackupPanel() {
           {message}
         </p>
       )}
-    </section>
+    </Card>
   );
 }

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { Button } from '../ui/Button';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
 import { defaultBackgroundColor, isValidColorCode } from './shopConfig';
 import { announceBackgroundColor, isColorCodeEdit } from './shopConfigForm';
@@ -54,13 +55,13 @@ export function ColorInputs({
           />
         </label>
         {children}
-        <button
-          type="button"
+        <Button
+          colour="grey"
+          className="border border-slate-300"
           onClick={() => preview(defaultBackgroundColor)}
-          className="rounded-xl border border-slate-300 bg-slate-100 px-4 py-2 text-sm font-bold text-slate-700 hover:bg-slate-200"
         >
           {resetLabel}
-        </button>
+        </Button>
       </div>
       <div
         role="img"

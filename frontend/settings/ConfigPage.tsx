@@ -8,27 +8,22 @@ import { ShopSettingsForm } from './ShopSettingsForm';
 import type { ShopConfig } from '../database/records';
 import { readShopConfig } from './shopConfig';
 import { emptyShopForm, formOfConfig, headerPreview, type ShopForm } from './shopConfigForm';
+import { Card, CardTitle } from '../ui/Card';
+import { PageHeader } from '../ui/PageHeader';
 
 function HeaderCard({ title, line }: { title: string; line: string }) {
   return (
-    <header className="flex items-center justify-between rounded-2xl border border-slate-200 bg-white p-6 shadow-sm">
-      <div>
-        <h1 className="text-2xl font-black text-slate-900">{title}</h1>
-        <p className="text-sm text-slate-600">{line}</p>
-      </div>
+    <PageHeader surface="white" title={title} line={line}>
       <Settings className="h-9 w-9 text-slate-400" aria-hidden />
-    </header>
+    </PageHeader>
   );
 }
 
 function HeaderPreview({ form }: { form: ShopForm }) {
   const shown = headerPreview(form);
   return (
-    <section
-      aria-label="Aperçu En-tête Document"
-      className="rounded-2xl border border-slate-200 bg-white p-6 shadow-sm"
-    >
-      <h2 className="text-lg font-black text-slate-900">Aperçu En-tête Document</h2>
+    <Card surface="white" aria-label="Aperçu En-tête Document" className="p-6">
+      <CardTitle>Aperçu En-tête Document</CardTitle>
       <div className="mt-4 rounded-xl border border-slate-300 bg-white p-5 text-center">
         <p className="text-xl font-black tracking-wide text-slate-900">{shown.name}</p>
         <p className="text-sm text-slate-600">{shown.address}</p>
@@ -38,7 +33,7 @@ function HeaderPreview({ form }: { form: ShopForm }) {
           <span>{shown.stat}</span>
         </div>
       </div>
-    </section>
+    </Card>
   );
 }
 

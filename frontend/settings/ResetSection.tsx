@@ -1,16 +1,18 @@
 import { useState } from 'react';
 import { RotateCcw, Trash2, TriangleAlert } from 'lucide-react';
 import { confirmAndReset } from './resetFlow';
+import { Button } from '../ui/Button';
+import { Card, CardTitle } from '../ui/Card';
 
 /** The owner's last section: returns the application to its first installation. */
 export function ResetSection() {
   const [resetting, setResetting] = useState(false);
   return (
-    <section className="rounded-2xl border-2 border-red-300 bg-white p-6 shadow-sm">
+    <Card surface="white" className="border-2 border-red-300 p-6">
       <div className="flex items-start gap-3">
         <Trash2 className="h-7 w-7 shrink-0 text-red-600" aria-hidden />
         <div>
-          <h2 className="text-lg font-black text-slate-900">Réinitialisation des données</h2>
+          <CardTitle>Réinitialisation des données</CardTitle>
           <p className="text-sm text-slate-600">
             Supprimer toutes les données saisies et remettre l&apos;app à zéro
           </p>
@@ -27,15 +29,15 @@ export function ResetSection() {
           lors de sa première installation.
         </p>
       </div>
-      <button
-        type="button"
+      <Button
+        colour="red"
+        className="mt-4 flex px-5 py-3 text-base shadow-sm"
         disabled={resetting}
         onClick={() => void confirmAndReset(setResetting)}
-        className="mt-4 flex items-center gap-2 rounded-xl bg-red-600 px-5 py-3 font-bold text-white shadow-sm hover:bg-red-700 disabled:opacity-60"
       >
         <RotateCcw className="h-4 w-4" aria-hidden />
         {resetting ? 'Réinitialisation...' : 'Réinitialiser toutes les données'}
-      </button>
-    </section>
+      </Button>
+    </Card>
   );
 }

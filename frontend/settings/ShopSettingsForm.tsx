@@ -1,5 +1,7 @@
 import { useRef, useState, type ChangeEvent, type FormEvent, type ReactNode } from 'react';
 import { FileText, ImageIcon, MapPin, Palette, Percent, Phone, Save, Store } from 'lucide-react';
+import { Button } from '../ui/Button';
+import { cardClass } from '../ui/Card';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
 import { NumberField } from '../ui/NumberField';
@@ -92,7 +94,7 @@ export function ShopSettingsForm({
   return (
     <form
       onSubmit={submit}
-      className="rounded-2xl border border-slate-200 bg-white p-6 shadow-sm"
+      className={cardClass('white', 'p-6')}
       aria-label="Configuration du commerce"
     >
       <div className="grid gap-4 md:grid-cols-2">
@@ -176,14 +178,14 @@ export function ShopSettingsForm({
       <p className="mt-4 text-xs text-slate-500">
         * Ces informations apparaîtront sur vos factures et bons de commande automatiques.
       </p>
-      <button
+      <Button
         type="submit"
+        className="mt-4 flex px-5 py-3 text-base shadow-sm disabled:opacity-50"
         disabled={busy}
-        className="mt-4 flex items-center gap-2 rounded-xl bg-blue-600 px-5 py-3 font-bold text-white shadow-sm hover:bg-blue-700 disabled:opacity-50"
       >
         <Save className="h-4 w-4" aria-hidden />
         Enregistrer la Configuration
-      </button>
+      </Button>
     </form>
   );
 }
