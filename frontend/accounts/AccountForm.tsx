@@ -1,5 +1,7 @@
 import { useState } from 'react';
 import { Save, UserPlus, UserRoundPen } from 'lucide-react';
+import { Button } from '../ui/Button';
+import { CardTitle, cardClass } from '../ui/Card';
 import { confirmDialog } from '../ui/dialogs';
 import { initialAccountForm, saveAccount } from './accountFormRules';
 import {
@@ -49,12 +51,12 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
       onSubmit={save}
       noValidate
       aria-label={creating ? 'Nouveau compte' : 'Modifier le compte'}
-      className="rounded-2xl border border-slate-200 bg-white p-6 shadow-sm"
+      className={cardClass('white', 'p-6')}
     >
-      <h2 className="mb-5 flex items-center gap-2 text-lg font-black text-slate-900">
+      <CardTitle className="mb-5 flex items-center gap-2">
         {creating ? <UserPlus size={20} aria-hidden /> : <UserRoundPen size={20} aria-hidden />}
         {creating ? 'Nouveau compte' : 'Modifier le compte'}
-      </h2>
+      </CardTitle>
 
       <FormSection title="Identifiants" first>
         <AccountField
@@ -109,21 +111,13 @@ export function AccountForm({ existing, ownerCount, onSave, onCancel }: AccountF
 
       <ErrorBox message={error} />
       <div className="mt-5 flex justify-end gap-3">
-        <button
-          type="button"
-          onClick={onCancel}
-          className="cursor-pointer rounded-xl border border-slate-300 bg-white px-5 py-2.5 text-sm font-bold text-slate-700 hover:bg-slate-50"
-        >
+        <Button colour="outline" className="px-5 py-2.5" onClick={onCancel}>
           Annuler
-        </button>
-        <button
-          type="submit"
-          disabled={saving.busy}
-          className="flex cursor-pointer items-center gap-2 rounded-xl disabled:cursor-wait disabled:opacity-60 bg-blue-600 px-5 py-2.5 text-sm font-bold text-white shadow-sm hover:bg-blue-700"
-        >
+        </Button>
+        <Button type="submit" className="px-5 py-2.5 shadow-sm" disabled={saving.busy}>
           <Save size={16} aria-hidden />
           {creating ? 'Créer le compte' : 'Enregistrer'}
-        </button>
+        </Button>
       </div>
     </form>
   );

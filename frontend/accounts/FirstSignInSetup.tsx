@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { ArrowLeft, ShieldCheck } from 'lucide-react';
+import { Button } from '../ui/Button';
 import { confirmDialog } from '../ui/dialogs';
 import { saveFirstSignIn, initialSetupForm } from './firstSignIn';
 import {
@@ -111,21 +112,17 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
           </p>
 
           <div className="mt-5 flex gap-3">
-            <button
-              type="button"
-              onClick={onBack}
-              className="flex flex-1 cursor-pointer items-center justify-center gap-2 rounded-xl border border-slate-300 bg-white px-4 py-3 text-sm font-bold text-slate-700 hover:bg-slate-50"
-            >
+            <Button colour="outline" className="flex-1 py-3" onClick={onBack}>
               <ArrowLeft size={16} aria-hidden />
               Retour
-            </button>
-            <button
+            </Button>
+            <Button
               type="submit"
+              className="flex-1 py-3 shadow-lg shadow-blue-600/25"
               disabled={saving.busy}
-              className="flex-1 cursor-pointer rounded-xl disabled:cursor-wait disabled:opacity-60 bg-blue-600 px-4 py-3 text-sm font-bold text-white shadow-lg shadow-blue-600/25 hover:bg-blue-700"
             >
               Enregistrer et entrer
-            </button>
+            </Button>
           </div>
           <ErrorBox message={error} />
         </form>

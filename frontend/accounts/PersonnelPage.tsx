@@ -3,7 +3,9 @@ import { useLiveQuery } from 'dexie-react-hooks';
 import { CircleCheck, Pencil, RotateCcw, ShieldCheck, Trash2, UsersRound, X } from 'lucide-react';
 import { db } from '../database/db';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
+import { Button } from '../ui/Button';
 import { IconButton } from '../ui/IconButton';
+import { PageHeader } from '../ui/PageHeader';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { AccountForm } from './AccountForm';
 import {
@@ -79,28 +81,25 @@ export function PersonnelPage() {
 
   return (
     <div className="flex flex-col gap-5">
-      <div className="flex flex-wrap items-center justify-between gap-4 rounded-2xl border border-slate-200 bg-white p-6 shadow-sm">
-        <div>
-          <h1 className="flex items-center gap-2 text-xl font-black text-slate-900">
-            <UsersRound size={22} aria-hidden />
-            Gestion du Personnel
-          </h1>
-          {/* No count before the accounts are read: "0 compte(s)" would be wrong for a moment. */}
-          <p className="mt-1 text-sm text-slate-500">
-            {read ? `${read.length} compte(s) — max ${maxOwnerAccounts} Gérant(s)` : '\u00a0'}
-          </p>
-        </div>
-        <button
-          type="button"
-          onClick={toggleForm}
+      <PageHeader
+        surface="white"
+        icon={<UsersRound size={22} aria-hidden />}
+        title="Gestion du Personnel"
+        // No count before the accounts are read: "0 compte(s)" would be wrong for a moment.
+        line={read ? `${read.length} compte(s) — max ${maxOwnerAccounts} Gérant(s)` : '\u00a0'}
+        classes={{ title: 'text-xl', line: 'mt-1 text-slate-500' }}
+      >
+        <Button
+          colour={creatingOpen ? 'grey' : 'blue'}
           className={mergeClassNames(
-            'cursor-pointer rounded-xl bg-blue-600 px-5 py-2.5 text-sm font-bold text-white shadow-sm hover:bg-blue-700',
-            creatingOpen && 'bg-slate-200 text-slate-700 hover:bg-slate-300',
+            'px-5 py-2.5 shadow-sm',
+            creatingOpen && 'bg-slate-200 hover:bg-slate-300',
           )}
+          onClick={toggleForm}
         >
           {creatingOpen ? 'Annuler' : 'Nouveau compte'}
-        </button>
-      </div>
+        </Button>
+      </PageHeader>
 
       {message && (
         <div

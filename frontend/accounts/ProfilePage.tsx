@@ -1,6 +1,9 @@
 import { useId, useState } from 'react';
 import { KeyRound, Save } from 'lucide-react';
+import { Button } from '../ui/Button';
+import { cardClass } from '../ui/Card';
 import { alertDialog } from '../ui/dialogs';
+import { PageHeader } from '../ui/PageHeader';
 import { TextField } from '../ui/TextField';
 import { accountLabelClass, inputClass, submitHandler } from './formParts';
 import { useFormValues } from './useFormValues';
@@ -103,20 +106,22 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
 
   return (
     <div className="flex flex-col gap-5">
-      <div className="rounded-2xl border border-slate-200 bg-white p-6 shadow-sm">
-        <p className="text-[11px] font-bold tracking-[0.2em] text-slate-500 uppercase">
-          Informations personnelles
-        </p>
-        <h1 className="mt-1 text-2xl font-black text-slate-900">Mon profil</h1>
-        <p className="mt-1 text-sm text-slate-500">
-          Le CIN et le téléphone permettent de récupérer le compte en cas d’oubli du mot de passe.
-        </p>
-      </div>
+      <PageHeader
+        surface="white"
+        caption="Informations personnelles"
+        title="Mon profil"
+        line="Le CIN et le téléphone permettent de récupérer le compte en cas d’oubli du mot de passe."
+        classes={{
+          caption: 'text-[11px] tracking-[0.2em]',
+          title: 'mt-1',
+          line: 'mt-1 text-slate-500',
+        }}
+      />
 
       <form
         onSubmit={submitProfile}
         aria-label="Mon profil"
-        className="grid gap-4 rounded-2xl border border-slate-200 bg-white p-6 shadow-sm md:grid-cols-2"
+        className={cardClass('white', 'grid gap-4 p-6 md:grid-cols-2')}
       >
         {profileFields.map(({ label, field, type }) =>
           field === 'sex' ? (
@@ -199,24 +204,24 @@ function ProfileForms(props: { user: SessionUser; onUserUpdated: (user: SessionU
               />
             ))}
           </div>
-          <button
-            type="button"
+          <Button
+            className="mt-4 px-5 py-2.5 text-xs font-black tracking-wider shadow-sm"
             onClick={submitPassword}
             disabled={saving.busy}
-            className="mt-4 cursor-pointer rounded-xl disabled:cursor-wait disabled:opacity-60 bg-blue-600 px-5 py-2.5 text-xs font-black tracking-wider text-white shadow-sm hover:bg-blue-700"
           >
             MODIFIER MON MOT DE PASSE
-          </button>
+          </Button>
         </div>
 
-        <button
+        <Button
           type="submit"
+          colour="emerald"
+          className="px-5 py-3 font-black tracking-wider shadow-sm md:col-span-2"
           disabled={saving.busy}
-          className="flex cursor-pointer items-center justify-center gap-2 rounded-xl disabled:cursor-wait disabled:opacity-60 bg-emerald-600 px-5 py-3 text-sm font-black tracking-wider text-white shadow-sm hover:bg-emerald-700 md:col-span-2"
         >
           <Save size={16} aria-hidden />
           ENREGISTRER MON PROFIL
-        </button>
+        </Button>
       </form>
     </div>
   );

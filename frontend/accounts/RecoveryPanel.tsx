@@ -1,6 +1,7 @@
 // The recovery tab: the answer to the secret question, then a new password.
 import { KeyRound } from 'lucide-react';
 import { useState } from 'react';
+import { Button } from '../ui/Button';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TextField } from '../ui/TextField';
 import { useSaveOnce } from '../ui/useSaveOnce';
@@ -114,13 +115,14 @@ export function RecoveryPanel() {
                 onChange={onChange}
               />
             ))}
-            <button
+            <Button
               type="submit"
+              colour="dark"
+              className="flex w-full py-2.5"
               disabled={saving.busy}
-              className="w-full cursor-pointer rounded-xl disabled:cursor-wait disabled:opacity-60 bg-slate-900 px-4 py-2.5 text-sm font-bold text-white hover:bg-slate-800"
             >
               Enregistrer
-            </button>
+            </Button>
           </form>
         )}
       </div>

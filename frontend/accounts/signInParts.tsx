@@ -1,5 +1,6 @@
 // The inputs and buttons the signed-out screen's forms share.
 import type { ReactNode } from 'react';
+import { Button } from '../ui/Button';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TextField } from '../ui/TextField';
 import { inputClass } from './formParts';
@@ -15,26 +16,28 @@ export function PlaceholderInput(props: {
   return <TextField {...props} aria-label={props.placeholder} className={inputClass} />;
 }
 
-const submitColours = {
-  blue: 'bg-blue-600 shadow-blue-600/25 hover:bg-blue-700',
-  orange: 'bg-orange-500 shadow-orange-500/25 hover:bg-orange-600',
+// A glow of the button's own colour.
+const shadows = {
+  blue: 'shadow-blue-600/25',
+  orange: 'shadow-orange-500/25',
 } as const;
 
 export function SubmitButton(props: {
-  colour: keyof typeof submitColours;
+  colour: keyof typeof shadows;
   icon: ReactNode;
   children: ReactNode;
 }) {
   return (
-    <button
+    <Button
       type="submit"
+      colour={props.colour}
       className={mergeClassNames(
-        'flex w-full cursor-pointer items-center justify-center gap-2 rounded-xl px-4 py-3 text-sm font-bold text-white shadow-lg transition-colors',
-        submitColours[props.colour],
+        'flex w-full py-3 shadow-lg transition-colors',
+        shadows[props.colour],
       )}
     >
       {props.icon}
       {props.children}
-    </button>
+    </Button>
   );
 }

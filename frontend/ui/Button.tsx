@@ -8,6 +8,7 @@ const colours = {
   emerald: 'bg-emerald-600 text-white hover:bg-emerald-700',
   red: 'bg-red-600 text-white hover:bg-red-700',
   amber: 'bg-amber-500 text-white hover:bg-amber-600',
+  orange: 'bg-orange-500 text-white hover:bg-orange-600',
   purple: 'bg-purple-600 text-white hover:bg-purple-700',
   dark: 'bg-slate-900 text-white hover:bg-slate-800',
   grey: 'bg-slate-100 text-slate-700 hover:bg-slate-200',
