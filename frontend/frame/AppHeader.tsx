@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { Settings, ShoppingCart } from 'lucide-react';
 import type { PageId } from '../accounts/users';
+import { Button } from '../ui/Button';
 
 const longDate = new Intl.DateTimeFormat('fr-MG', {
   day: 'numeric',
@@ -17,28 +18,22 @@ function useMinuteTick(): void {
   }, []);
 }
 
+const shortcut = 'rounded-lg text-xs transition-colors';
+
 export function AppHeader({ onNavigate }: { onNavigate: (page: PageId) => void }) {
   useMinuteTick();
   return (
     <header className="flex h-16 shrink-0 items-center justify-between border-b border-slate-200 bg-white px-6 shadow-sm">
       <p className="text-sm font-bold text-slate-700">{longDate.format(new Date())}</p>
       <div className="flex items-center gap-2">
-        <button
-          type="button"
-          onClick={() => onNavigate('config')}
-          className="flex cursor-pointer items-center gap-2 rounded-lg bg-slate-100 px-4 py-2 text-xs font-bold text-slate-700 transition-colors hover:bg-slate-200"
-        >
+        <Button colour="grey" className={shortcut} onClick={() => onNavigate('config')}>
           <Settings size={14} aria-hidden />
           Configuration
-        </button>
-        <button
-          type="button"
-          onClick={() => onNavigate('pos')}
-          className="flex cursor-pointer items-center gap-2 rounded-lg bg-[#2563eb] px-4 py-2 text-xs font-bold text-white shadow-sm transition-colors hover:bg-blue-700"
-        >
+        </Button>
+        <Button className={`${shortcut} bg-[#2563eb] shadow-sm`} onClick={() => onNavigate('pos')}>
           <ShoppingCart size={14} aria-hidden />
           Vente Flash
-        </button>
+        </Button>
       </div>
     </header>
   );

@@ -1,4 +1,5 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
+import { Button } from './Button';
 
 export const pageFailedMessage = 'Cette page n’a pas pu s’afficher.';
 
@@ -43,22 +44,14 @@ export class PageErrorBoundary extends Component<Props, State> {
           Une donnée enregistrée n’a pas la forme attendue ou une erreur est survenue.
         </p>
         <div className="mt-5 flex justify-center gap-3">
-          <button
-            type="button"
+          <Button
+            colour="grey"
+            className="border border-slate-300 text-slate-800"
             onClick={() => this.setState({ failed: false })}
-            className="rounded-xl border border-slate-300 bg-slate-100 px-4 py-2 text-sm font-bold text-slate-800 hover:bg-slate-200"
           >
             Réessayer
-          </button>
-          {onBack && (
-            <button
-              type="button"
-              onClick={onBack}
-              className="rounded-xl bg-blue-600 px-4 py-2 text-sm font-bold text-white hover:bg-blue-700"
-            >
-              {backLabel}
-            </button>
-          )}
+          </Button>
+          {onBack && <Button onClick={onBack}>{backLabel}</Button>}
         </div>
       </div>
     );
