@@ -1,5 +1,5 @@
 import { useLiveQuery } from 'dexie-react-hooks';
-import { MapPin, Pencil, Phone, Plus, Search, Trash2 } from 'lucide-react';
+import { MapPin, Pencil, Phone, Search, Trash2 } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
@@ -24,6 +24,7 @@ import { TextField } from '../ui/TextField';
 import { readNumber, readText } from '../database/readRecord';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { PageHeader } from '../ui/PageHeader';
+import { NewOrCancelButton } from './NewOrCancelButton';
 import type { Contact } from '../database/records';
 
 const emptyFields: ContactFields = { name: '', type: ContactType.CUSTOMER, phone: '', address: '' };
@@ -104,19 +105,13 @@ export function ContactsPage() {
         title="Fournisseurs & Clients"
         line="Gérez votre répertoire de partenaires commerciaux"
       >
-        <Button
-          colour={open ? 'grey' : 'blue'}
-          className={mergeClassNames('shadow', open && 'bg-slate-200 text-slate-800')}
-          onClick={() => (open ? closeForm() : setOpen(true))}
-        >
-          {open ? (
-            'Annuler'
-          ) : (
-            <>
-              <Plus size={16} /> Nouveau Contact
-            </>
-          )}
-        </Button>
+        <NewOrCancelButton
+          open={open}
+          colour="blue"
+          label="Nouveau Contact"
+          onOpen={() => setOpen(true)}
+          onCancel={closeForm}
+        />
       </PageHeader>
 
       {open && (

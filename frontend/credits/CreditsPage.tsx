@@ -1,13 +1,12 @@
 import { useLiveQuery } from 'dexie-react-hooks';
-import { Plus } from 'lucide-react';
 import { useState } from 'react';
 import { CreditType } from '../database/enums';
 import { Button } from '../ui/Button';
 import { Card } from '../ui/Card';
 import { alertDialog, confirmDialog } from '../ui/dialogs';
 import { PageHeader } from '../ui/PageHeader';
+import { NewOrCancelButton } from './NewOrCancelButton';
 import { outcomeOf } from '../database/outcome';
-import { mergeClassNames } from '../ui/mergeClassNames';
 import { useVirtualRows } from '../ui/useVirtualRows';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { CreditForm } from './CreditForm';
@@ -121,19 +120,13 @@ export function CreditsPage() {
         title="Gestion des Dettes Individuelles"
         line="Chaque dette et chaque règlement sont traités séparément."
       >
-        <Button
-          colour={formOpen ? 'grey' : 'red'}
-          className={mergeClassNames('shadow', formOpen && 'bg-slate-200 text-slate-800')}
-          onClick={() => (formOpen ? closeForm() : setFormOpen(true))}
-        >
-          {formOpen ? (
-            'Annuler'
-          ) : (
-            <>
-              <Plus size={16} /> Nouvelle Dette
-            </>
-          )}
-        </Button>
+        <NewOrCancelButton
+          open={formOpen}
+          colour="red"
+          label="Nouvelle Dette"
+          onOpen={() => setFormOpen(true)}
+          onCancel={closeForm}
+        />
       </PageHeader>
 
       {formOpen && (
