@@ -13,7 +13,7 @@ import {
   statSync,
   writeFileSync,
 } from 'node:fs';
-import { connect } from 'node:net';
+import { controlClient } from '../shell/window.mjs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -70,33 +70,6 @@ function treeRssMiB(pid) {
     for (const [child, parent] of parents) if (parent === current) queue.push(child);
   }
   return kib / 1024;
-}
-
-function controlClient(socketPath) {
-  const socket = connect(socketPath);
-  let buffer = '';
-  let nextId = 1;
-  const waiting = new Map();
-  socket.on('data', (chunk) => {
-    buffer += chunk;
-    let end;
-    while ((end = buffer.indexOf('\n')) >= 0) {
-      const reply = JSON.parse(buffer.slice(0, end));
-      buffer = buffer.slice(end + 1);
-      waiting.get(reply.id)?.(reply);
-    }
-  });
-  return {
-    ready: new Promise((done) => socket.once('connect', done)),
-    evaluate(script) {
-      const id = nextId++;
-      return new Promise((done, fail) => {
-        waiting.set(id, (reply) => (reply.ok ? done(reply.value) : fail(new Error(reply.error))));
-        socket.write(JSON.stringify({ id, script }) + '\n');
-      });
-    },
-    close: () => socket.destroy(),
-  };
 }
 
 // Page-side helpers sent with each script.
