@@ -141,3 +141,61 @@ test('the debts table keeps its columns in view; a click into the fund field sel
     '10 000',
   );
 });
+
+/** Turns the mouse wheel down `turns` times over a point of the page, with the real pointer. */
+async function wheelDown(point: { x: number; y: number }, turns: number): Promise<void> {
+  await display.x(
+    'xdotool',
+    'mousemove',
+    '--window',
+    windowId,
+    '--sync',
+    `${point.x}`,
+    `${point.y}`,
+  );
+  for (let turn = 0; turn < turns; turn++) await display.x('xdotool', 'click', '5');
+  await shell.waitForPaint();
+}
+
+test('the wheel scrolls the sales screen from over a box that has nothing to scroll, and not past a full basket', async () => {
+  await resize(1280, 820);
+  await shell.evaluate(`${inPage}
+    for (let i = 0; i < 6; i++)
+      await add('products', { name: 'RIZ ' + i, unit: 'autre', otherUnit: 'KG', buyPrice: 2000,
+        sellPrice: 2500, currentStock: 1000, allowFractionSale: true, productType: '' });`);
+  await shell.evaluate(`${inPage} entry('Vente Flash').click();`);
+  await waitFor(`document.querySelectorAll('[data-testid="product-card"]').length === 6`);
+  await shell.waitForPaint();
+  const cardsTop = `document.querySelector('[data-testid="product-card"]').getBoundingClientRect().top`;
+  const below = (selector: string) =>
+    shell.evaluate<{ x: number; y: number }>(`
+      const box = document.querySelector('${selector}').getBoundingClientRect();
+      return { x: Math.round(box.left + box.width / 2), y: Math.round(box.bottom - 20) };`);
+
+  // Six cards fill no grid, and an empty basket has no line: the page scrolls under both.
+  for (const selector of ['[data-testid="product-card"]', '[aria-label="Panier"] ul']) {
+    await shell.evaluate(
+      `for (const box of document.querySelectorAll('*')) if (box.scrollTop) box.scrollTop = 0;`,
+    );
+    await shell.waitForPaint();
+    const before = await shell.evaluate<number>(`return ${cardsTop};`);
+    const point =
+      selector === '[aria-label="Panier"] ul'
+        ? await below(selector)
+        : await shell.evaluate<{ x: number; y: number }>(`
+            const grid = document.querySelector('[data-testid="product-card"]').parentElement.getBoundingClientRect();
+            return { x: Math.round(grid.left + grid.width / 2), y: Math.round(grid.bottom - 10) };`);
+    await wheelDown(point, 3);
+    expect(await shell.evaluate<number>(`return ${cardsTop};`), selector).toBeLessThan(before);
+  }
+
+  // A basket longer than its room keeps the wheel to itself at its end.
+  await shell.evaluate(`for (const box of document.querySelectorAll('*')) if (box.scrollTop) box.scrollTop = 0;
+    for (const card of document.querySelectorAll('[data-testid="product-card"]')) card.click();`);
+  await waitFor(`document.querySelectorAll('[data-testid="basket-line"]').length === 6`);
+  await shell.waitForPaint();
+  const before = await shell.evaluate<number>(`return ${cardsTop};`);
+  await wheelDown(await below('[aria-label="Panier"] ul'), 3);
+  expect(await shell.evaluate<number>(`return ${cardsTop};`)).toBe(before);
+  await display.screenshot('desktop-layout-sales-wheel');
+});

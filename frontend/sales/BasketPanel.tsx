@@ -15,6 +15,7 @@ import {
 import type { Product } from '../database/records';
 import { readText } from '../database/readRecord';
 import { mergeClassNames } from '../ui/mergeClassNames';
+import { useContainedOverscroll } from '../ui/useContainedOverscroll';
 import { NumberField } from '../ui/NumberField';
 import { numberFieldText, parseNumberText } from '../ui/numberText';
 
@@ -187,6 +188,7 @@ const BasketLineRow = memo(function BasketLineRow({
  */
 function BasketLines({ basket, actions }: { basket: Basket; actions: BasketActions }) {
   const list = useRef<HTMLUListElement>(null);
+  useContainedOverscroll(list);
   const lineCount = useRef(basket.length);
   useLayoutEffect(() => {
     const added = basket.length > lineCount.current;
@@ -194,10 +196,7 @@ function BasketLines({ basket, actions }: { basket: Basket; actions: BasketActio
     if (added && list.current) list.current.scrollTop = list.current.scrollHeight;
   }, [basket.length]);
   return (
-    <ul
-      ref={list}
-      className="max-h-[510px] min-h-0 flex-auto space-y-1.5 overflow-y-auto overscroll-contain"
-    >
+    <ul ref={list} className="max-h-[510px] min-h-0 flex-auto space-y-1.5 overflow-y-auto">
       {basket.map((line) => (
         <BasketLineRow key={line.product.id} line={line} actions={actions} />
       ))}

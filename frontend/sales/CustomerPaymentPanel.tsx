@@ -1,5 +1,5 @@
 // The customer, payment and credit choices of the sale, and the button that records it.
-import { memo, useDeferredValue } from 'react';
+import { memo, useDeferredValue, useRef } from 'react';
 import type { Contact } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { readText } from '../database/readRecord';
@@ -7,6 +7,7 @@ import { Button } from '../ui/Button';
 import { DateField } from '../ui/DateField';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TextField } from '../ui/TextField';
+import { useContainedOverscroll } from '../ui/useContainedOverscroll';
 import type { SaleDetails, SetSaleDetail } from './useCheckout';
 
 // Compact fields: the panel gives up its height to the basket above it.
@@ -77,10 +78,13 @@ export const CustomerPaymentPanel = memo(function CustomerPaymentPanel({
   // Thousands of entries are drawn in a drawing of their own that gives way to the cashier's
   // clicks, not in the one that shows the screen.
   const shownCustomers = useDeferredValue(customers);
+  const panel = useRef<HTMLElement>(null);
+  useContainedOverscroll(panel);
   return (
     <section
+      ref={panel}
       className={mergeClassNames(
-        'grid grid-cols-2 content-start gap-1.5 overflow-y-auto overscroll-contain rounded-2xl bg-white/95 p-2.5 shadow-line',
+        'grid grid-cols-2 content-start gap-1.5 overflow-y-auto rounded-2xl bg-white/95 p-2.5 shadow-line',
         className,
       )}
       aria-label="Client et paiement"

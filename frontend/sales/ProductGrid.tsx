@@ -3,6 +3,7 @@ import { memo, useLayoutEffect, useRef } from 'react';
 import type { Product } from '../database/records';
 import { hasContent, productDisplayUnit, productUnitWord, quantityText } from '../catalogue/units';
 import { formatMoney } from '../database/format';
+import { useContainedOverscroll } from '../ui/useContainedOverscroll';
 import { useGrowingCount } from '../ui/useGrowingCount';
 import { allowsFractionalSale } from './basket';
 import { useProducts } from './useSaleCatalogue';
@@ -77,6 +78,7 @@ export const ProductGrid = memo(function ProductGrid({
   const drawn = products.slice(0, count);
   const records = useProducts(drawn, known);
   const grid = useRef<HTMLDivElement>(null);
+  useContainedOverscroll(grid);
   useLayoutEffect(() => {
     if (grid.current) grid.current.scrollTop = 0;
   }, [resetKey]);
@@ -85,7 +87,7 @@ export const ProductGrid = memo(function ProductGrid({
     <div className="@container flex min-h-0 flex-auto flex-col">
       <div
         ref={grid}
-        className="grid max-h-[620px] min-h-0 flex-auto auto-rows-min gap-3 overflow-y-auto overscroll-contain @sm:grid-cols-2 @xl:grid-cols-3"
+        className="grid max-h-[620px] min-h-0 flex-auto auto-rows-min gap-3 overflow-y-auto @sm:grid-cols-2 @xl:grid-cols-3"
       >
         {drawn.map((id) => (
           <ProductCard key={id} product={records.get(id) ?? known.get(id)} onAdd={onAdd} />
