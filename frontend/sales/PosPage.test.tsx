@@ -1,10 +1,14 @@
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
-import { PosPage } from './PosPage';
+import { saving } from '../pdf/testing/failingSavePdf';
+import { invoiceFailedMessage, PosPage } from './PosPage';
 import { addProduct, emptyShop } from '../database/testing/shop';
 
+vi.mock('../pdf/savePdf', () => import('../pdf/testing/failingSavePdf'));
+
 beforeEach(async () => {
+  saving.fails = false;
   await emptyShop();
   document.body.innerHTML = '';
 });
@@ -101,6 +105,20 @@ test('the search shows each key at once and the grid follows it', async () => {
   expect(screen.getByRole('button', { name: /Huile/ })).toBeVisible();
   fireEvent.change(search, { target: { value: '' } });
   expect(await screen.findByRole('button', { name: /Riz/ })).toBeVisible();
+});
+
+test('an invoice that cannot be saved is told in the message box', async () => {
+  await basketWithRice();
+  fireEvent.click(screen.getByRole('button', { name: 'ENREGISTRER VENTE' }));
+  await screen.findByText(/Vente enregistrée avec succès/, {}, { timeout: 10_000 });
+  saving.fails = true;
+  const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+  fireEvent.click(screen.getByRole('button', { name: /Facture A4/ }));
+  const box = await screen.findByRole('dialog', {}, { timeout: 10_000 });
+  expect(box).toHaveTextContent(invoiceFailedMessage);
+  expect(logged).toHaveBeenCalledOnce();
+  fireEvent.click(within(box).getByRole('button', { name: 'OK' }));
+  await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
 });
 
 test('a failed recording says so and keeps the basket', async () => {

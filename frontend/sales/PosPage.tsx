@@ -14,7 +14,7 @@ import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
 import type { Contact, SaleItem, User } from '../database/records';
-import { alertDialog } from '../ui/dialogs';
+import { makeDocument } from '../ui/documentAction';
 import { useScrollAreaHeight } from '../ui/useScrollAreaHeight';
 import { useFollowAfterPaint } from '../ui/useFollowAfterPaint';
 import type { InvoiceFormat } from '../pdf/invoiceFormat';
@@ -35,17 +35,12 @@ export const invoiceFailedMessage =
   'La facture n’a pas pu être générée. Vérifiez les informations de la vente puis réessayez.';
 
 /** Prints a sale's invoice; a failure is told in a message box. */
-export async function printSaleInvoice(saleId: number, format: InvoiceFormat): Promise<void> {
-  try {
+const print = (saleId: number, format: InvoiceFormat) =>
+  void makeDocument(async () => {
     const { printInvoice } = await import('./invoice/printInvoice');
     await printInvoice(saleId, format);
-  } catch (error) {
-    console.error('Génération de facture impossible', error);
-    await alertDialog(invoiceFailedMessage);
-  }
-}
+  }, invoiceFailedMessage);
 
-const print = (saleId: number, format: InvoiceFormat) => void printSaleInvoice(saleId, format);
 const noItems: readonly SaleItem[] = [];
 
 function PosHeader({
