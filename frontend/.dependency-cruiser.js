@@ -3,7 +3,6 @@
 // page; rule modules stay free of React so that they run and are tested without a screen.
 // The shell's command module sits below the database: it imports nothing of the front end, and
 // the database asks it only whether the page runs inside the shell.
-const pageFolders = '^(accounts|catalogue|credits|sales|reports|settings|frame|ui|cashbook|pdf)/';
 const pages = '^(accounts|catalogue|credits|sales|reports|settings)/';
 const testFiles = '(\\.test\\.tsx?$|(^|/)testing/|^test/)';
 
@@ -65,13 +64,6 @@ export default {
       to: { circular: true },
     },
     {
-      name: 'database-imports-no-page',
-      comment: 'The database holds every record type and is given what it needs from outside.',
-      severity: 'error',
-      from: { path: '^database/', pathNot: testFiles },
-      to: { path: pageFolders },
-    },
-    {
       name: 'pages-never-import-frame',
       comment: 'The frame composes the pages; what pages share lives in ui/.',
       severity: 'error',
@@ -79,11 +71,12 @@ export default {
       to: { path: '^frame/' },
     },
     {
-      name: 'ui-imports-no-page',
-      comment: 'Shared UI parts serve every page and so know none of them.',
+      // The layers keep every folder above ui/ out of it; the shell, below it, is kept out here.
+      name: 'ui-imports-no-shell',
+      comment: 'Shared UI parts draw and ask nothing of the shell.',
       severity: 'error',
       from: { path: '^ui/', pathNot: testFiles },
-      to: { path: '^(accounts|catalogue|credits|sales|reports|settings|frame|shell)/' },
+      to: { path: '^shell/' },
     },
     {
       name: 'rule-modules-import-no-react',
