@@ -8,10 +8,10 @@ import {
   manualInventoryItems,
   manualInventoryToSave,
   matchesInventorySearch,
-  numberOrZero,
   typeLineFigure,
 } from './inventory';
 import type { ManualInventory } from '../database/records';
+import { readNumber } from '../database/readRecord';
 import { sampleProduct } from './testing/products';
 
 describe('automatic inventory', () => {
@@ -148,7 +148,7 @@ describe('manual inventory', () => {
     ['abc', 0],
     [Infinity, 0],
     [null, 0],
-  ])('numberOrZero(%s) is %s', (value, number) => {
-    expect(numberOrZero(value)).toBe(number);
+  ])('an inventory figure stored as %s counts %s', (value, number) => {
+    expect(readNumber(value)).toBe(number);
   });
 });

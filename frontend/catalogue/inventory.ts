@@ -11,15 +11,10 @@ import type { ManualInventory, ManualInventoryItem, Product } from '../database/
 import { roundStock } from './rounding';
 import { displayUnit } from './units';
 
-export const todayIsoDate = (): string => localToday();
-
-/** A figure as the screens read it: "1 000" is a thousand, what reads as no number is 0. */
-export const numberOrZero = readNumber;
-
 /** A stock of at least one purchase unit counts in purchase units, otherwise in sale units. */
 export function inventoryQuantity(product: Product): { quantity: number; unit: string } {
-  const stock = numberOrZero(product.currentStock);
-  const content = numberOrZero(product.purchaseUnitQuantity);
+  const stock = readNumber(product.currentStock);
+  const content = readNumber(product.purchaseUnitQuantity);
   const purchaseUnit = (product.purchaseUnit ?? '').trim().toUpperCase();
   if (purchaseUnit !== '' && content > 0 && stock >= content) {
     return { quantity: roundStock(stock / content), unit: purchaseUnit };
@@ -116,8 +111,8 @@ export function manualInventoryItems(lines: readonly ManualInventoryItem[]): Man
   return lines
     .map((line) => ({
       productName: line.productName.trim(),
-      theoreticalQuantity: numberOrZero(line.theoreticalQuantity),
-      countedQuantity: numberOrZero(line.countedQuantity),
+      theoreticalQuantity: readNumber(line.theoreticalQuantity),
+      countedQuantity: readNumber(line.countedQuantity),
       observation: line.observation.trim(),
     }))
     .filter(
@@ -142,7 +137,7 @@ export const defaultInventoryTitle = 'Inventaire manuel';
 
 export function blankInventoryForm(): ManualInventoryForm {
   return {
-    date: todayIsoDate(),
+    date: localToday(),
     title: defaultInventoryTitle,
     responsible: '',
     reason: '',

@@ -1,7 +1,7 @@
 // The two A4 inventory sheets: the automatic stock list and a manual count with signatures.
 import { formatDateTime } from '../database/format';
-import { utcDayOf } from '../database/days';
-import { readDate } from '../database/readRecord';
+import { localToday, utcDayOf } from '../database/days';
+import { readDate, readNumber } from '../database/readRecord';
 import {
   createDocument,
   darkHeaderFill,
@@ -12,7 +12,7 @@ import {
   white,
   type PdfDocument,
 } from '../pdf/document';
-import { type AutomaticInventoryRow, numberOrZero, todayIsoDate } from './inventory';
+import type { AutomaticInventoryRow } from './inventory';
 import type { ManualInventory } from '../database/records';
 import { oneAtATime } from '../pdf/oneAtATime';
 
@@ -51,7 +51,7 @@ export async function automaticInventorySheet(
 export const saveAutomaticInventoryPdf = oneAtATime(
   async (rows: readonly AutomaticInventoryRow[]): Promise<void> => {
     const doc = await automaticInventorySheet(rows);
-    await savePdf(doc, `Inventaire_Automatique_${todayIsoDate()}.pdf`);
+    await savePdf(doc, `Inventaire_Automatique_${localToday()}.pdf`);
   },
 );
 
@@ -74,8 +74,8 @@ export async function manualInventorySheet(inventory: SheetInventory): Promise<P
     startY: 58,
     head: [['Produit', 'Stock théorique', 'Stock compté', 'Écart', 'Observation']],
     body: inventory.items.map((item) => {
-      const expected = numberOrZero(item.theoreticalQuantity);
-      const counted = numberOrZero(item.countedQuantity);
+      const expected = readNumber(item.theoreticalQuantity);
+      const counted = readNumber(item.countedQuantity);
       return [
         item.productName,
         formatPdfNumber(expected),
