@@ -1,6 +1,11 @@
 import { expect, test } from 'vitest';
 import type { StoreName } from '../database/schema';
-import { keySpanShare, type KeySpan } from './backupProgress';
+import {
+  backupProgressText,
+  keySpanShare,
+  restoreProgressText,
+  type KeySpan,
+} from './backupProgress';
 
 const order: StoreName[] = ['products', 'sales', 'users', 'config'];
 // 100 products from key 1, 300 sales from key 51, users keyed by text, no configuration.
@@ -26,4 +31,19 @@ test.each<[StoreName, unknown, number]>([
 
 test('an empty database has read nothing', () => {
   expect(keySpanShare(new Map(), order, 'sales', 3)).toBe(0);
+});
+
+test('the message line groups large counts and sizes, and says 99 % until the end', () => {
+  const stayOpen = 'Gardez l’application ouverte jusqu’à la fin.';
+  expect(backupProgressText({ store: 'sales', records: 1_234_567, share: 1 })).toBe(
+    `Sauvegarde en cours : 99 % — 1\u202f234\u202f567 enregistrements sauvegardés (ventes). ${stayOpen}`,
+  );
+  expect(
+    restoreProgressText({ step: 'writing', store: 'saleItems', records: 45_000, share: 0.456 }),
+  ).toBe(
+    `Restauration en cours : 45 % — 45\u202f000 enregistrements écrits (lignes de vente). ${stayOpen}`,
+  );
+  expect(
+    restoreProgressText({ step: 'reading', bytes: 1_234_000_001, totalBytes: 2_000_000_000 }),
+  ).toBe(`Lecture du fichier de sauvegarde : 1\u202f235 Mo sur 2\u202f000 Mo lus. ${stayOpen}`);
 });

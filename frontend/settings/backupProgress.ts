@@ -1,5 +1,6 @@
 // How far a backup or a restore has come, and how the backup panel's message line says it while
 // the work runs: a large shop takes from half a minute to minutes.
+import { formatNumber } from '../database/format';
 import type { StoreName } from '../database/schema';
 import { storeLabels } from '../database/storeLabels';
 
@@ -55,18 +56,17 @@ export type ProgressListener<T> = (progress: T) => void;
 
 const stayOpen = 'Gardez l’application ouverte jusqu’à la fin.';
 
-const count = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 0 });
-const megabytes = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 0 });
+const count = (whole: number) => formatNumber(whole, 0);
 
 function sizeText(bytes: number): string {
-  return `${megabytes.format(Math.ceil(bytes / 1_000_000))} Mo`;
+  return `${count(Math.ceil(bytes / 1_000_000))} Mo`;
 }
 
 const percentOf = (share: number) => Math.min(99, Math.floor(share * 100));
 
 export function backupProgressText({ store, records, share }: BackupProgress): string {
   return (
-    `Sauvegarde en cours : ${percentOf(share)} % — ${count.format(records)} ` +
+    `Sauvegarde en cours : ${percentOf(share)} % — ${count(records)} ` +
     `enregistrements sauvegardés (${storeLabels[store]}). ${stayOpen}`
   );
 }
@@ -80,7 +80,7 @@ export function restoreProgressText(progress: RestoreProgress): string {
     }
     case 'writing': {
       return (
-        `Restauration en cours : ${percentOf(progress.share)} % — ${count.format(progress.records)} ` +
+        `Restauration en cours : ${percentOf(progress.share)} % — ${count(progress.records)} ` +
         `enregistrements écrits (${storeLabels[progress.store]}). ${stayOpen}`
       );
     }
