@@ -16,9 +16,9 @@ function messageOf(error: unknown, fallback: string): string {
   return error instanceof Error && error.message ? error.message : fallback;
 }
 
-/** Creates a backup of the whole database and restores one; every outcome in its message line. */
-
 const panelButton = 'py-3 text-base shadow-sm disabled:opacity-50';
+
+/** Creates a backup of the whole database and restores one; every outcome in its message line. */
 export function BackupPanel() {
   const { busy, run } = useSaveOnce();
   const [message, setMessage] = useState('');

@@ -625,7 +625,6 @@ export class BackupSource {
    * of the file to wait on (a transaction must be kept busy meanwhile). Fails when the file no
    * longer reads as it did.
    */
-
   async eachBatch(
     onBatch: (store: StoreName, records: unknown[], bytes: number) => Promise<void> | void,
     wait: <T>(read: Promise<T>) => Promise<T> = (read) => read,

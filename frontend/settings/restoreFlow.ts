@@ -8,8 +8,8 @@ export const reloadDelayMs = 900;
 
 /**
  * Asks, restores (telling `showMessage` how far it has come), tells `showMessage` the end and
- * reloads the page 900 ms later. Declining does nothing;
- * a backup that fails validation or a failed restore rejects with its French message.
+ * reloads the page 900 ms later. Declining does nothing; a backup that fails validation or a
+ * failed restore rejects with its French message.
  */
 export async function confirmAndRestore(
   value: unknown,
