@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../../database/db';
 import { recordSale } from '../recordSale';
 import type { Basket, BasketLine } from '../basket';
+import type { ShopConfig } from '../../database/records';
 import { addProduct, emptyShop } from '../../database/testing/shop';
 import { pdfPageSizes, pdfText, pdfWords } from '../../pdf/testing/pdfText';
 import { saleForm } from '../testing/fixtures';
@@ -21,6 +22,21 @@ async function sell(basket: Basket, fields: Parameters<typeof saleForm>[1] = {})
 
 async function dataOf(saleId: number): Promise<InvoiceData> {
   return (await buildInvoiceData(saleId))!;
+}
+
+/** Stores the shop's configuration: every text blank but those given. */
+function storeConfig(fields: Partial<ShopConfig>): Promise<number> {
+  return db.config.add({
+    shopName: '',
+    shopAddress: '',
+    shopPhone: '',
+    shopNIF: '',
+    shopSTAT: '',
+    currency: 'Ar',
+    logo: '',
+    appBackgroundColor: '',
+    ...fields,
+  });
 }
 
 const bytes = (doc: { output(type: 'arraybuffer'): ArrayBuffer }) => doc.output('arraybuffer');
@@ -75,16 +91,13 @@ describe('invoice data', () => {
 
 describe('A4 invoice', () => {
   test('header, blocks, lines and the VAT totals of a mobile-money sale', async () => {
-    await db.config.add({
+    await storeConfig({
       shopName: 'Epicerie Soa',
       shopAddress: 'Lot II A 12 Analakely',
       shopPhone: '034 00 000 00',
       shopNIF: '123',
       shopSTAT: '456',
       tvaPercentage: 20,
-      currency: 'Ar',
-      logo: '',
-      appBackgroundColor: '#40e0d0',
     });
     const rice = await addProduct({ name: 'Riz', sellPrice: 8000 });
     const soap = await addProduct({ name: 'Savon', sellPrice: 2000, otherUnit: 'PIÈCE' });
@@ -149,17 +162,7 @@ describe('A4 invoice', () => {
     const data = await dataOf(
       await sell([{ product, qty: 1 }], { isCredit: true, walkInName: 'Rabe' }),
     );
-    await db.config.add({
-      shopName: '',
-      shopAddress: '',
-      shopPhone: '',
-      shopNIF: '',
-      shopSTAT: '',
-      tvaPercentage: 20,
-      currency: 'Ar',
-      logo: '',
-      appBackgroundColor: '',
-    });
+    await storeConfig({ tvaPercentage: 20 });
     const withVat = await dataOf(data.sale.id);
     const item = data.itemsWithProduct[0];
     let moved = 0;
@@ -199,17 +202,7 @@ describe('thermal ticket', () => {
   });
 
   test('80 mm: compact amounts, VAT with a decimal comma, credit note and mobile money', async () => {
-    await db.config.add({
-      shopName: 'Soa',
-      shopAddress: '',
-      shopPhone: '',
-      shopNIF: 'N1',
-      shopSTAT: '',
-      tvaPercentage: 12.5,
-      currency: 'Ar',
-      logo: '',
-      appBackgroundColor: '',
-    });
+    await storeConfig({ shopName: 'Soa', shopNIF: 'N1', tvaPercentage: 12.5 });
     const customer = await db.contacts.add({
       name: 'Rakoto',
       type: 'CLIENT',
