@@ -4,46 +4,23 @@
 // Usage: node bench/settings/desktop.mjs [scale]   (needs build/velkaro-test and the file
 // bench/out/shop-x<scale>.rqbackup.json written by bench/settings/backup.mjs)
 import { spawn } from 'node:child_process';
-import {
-  existsSync,
-  mkdirSync,
-  mkdtempSync,
-  readFileSync,
-  readdirSync,
-  statSync,
-  writeFileSync,
-} from 'node:fs';
-import { controlClient } from '../shell/window.mjs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import {
+  sleep,
+  startDisplay,
+  startTestVariant,
+  testVariant,
+  userFolders,
+} from '../shell/window.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const scale = process.argv[2] ?? '0.1';
 const backupFile = join(root, `bench/out/shop-x${scale}.rqbackup.json`);
-const executable = join(process.env.VELKARO_BUILD_DIR ?? join(root, 'build'), 'velkaro-test');
-for (const file of [backupFile, executable]) {
+for (const file of [backupFile, testVariant]) {
   if (!existsSync(file)) throw new Error(`${file} is missing`);
 }
 const outDir = join(root, 'bench/out');
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-async function startDisplay() {
-  const server = spawn(
-    'Xvfb',
-    ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
-    {
-      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-    },
-  );
-  const number = await new Promise((done) => {
-    let text = '';
-    server.stdio[3].on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) done(text.trim());
-    });
-  });
-  return { name: `:${number}`, stop: () => server.kill() };
-}
 
 /** Resident memory, in MiB, of the program and every process it started (the web view's). */
 function treeRssMiB(pid) {
@@ -115,31 +92,15 @@ async function waitForApp(control, marker = '') {
   }
 }
 
-const display = await startDisplay();
-const base = mkdtempSync(join(tmpdir(), 'velkaro-bench-backup-'));
-const folders = {};
-for (const name of ['HOME', 'XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) {
-  folders[name] = join(base, name.toLowerCase());
-  mkdirSync(folders[name], { recursive: true });
-}
-const saved = join(base, 'copie.rqbackup.json');
-const answers = join(base, 'answers.txt');
+const display = await startDisplay('1600x1000', { windowManager: false });
+const folders = userFolders('velkaro-bench-backup-');
+const saved = join(folders.base, 'copie.rqbackup.json');
+const answers = join(folders.base, 'answers.txt');
 writeFileSync(answers, `${backupFile}\n${saved}\n`);
-const socketPath = join(base, 'control.sock');
-const child = spawn(executable, [], {
-  env: {
-    PATH: process.env.PATH,
-    ...folders,
-    DISPLAY: display.name,
-    VELKARO_TEST_SOCKET: socketPath,
-    VELKARO_TEST_DIALOG_ANSWERS: answers,
-  },
-  stdio: 'ignore',
+const { child, control } = await startTestVariant(display, folders, {
+  VELKARO_TEST_DIALOG_ANSWERS: answers,
 });
 try {
-  while (!existsSync(socketPath)) await sleep(20);
-  const control = controlClient(socketPath);
-  await control.ready;
   await waitForApp(control);
   // Enter as the seeded owner; the restored shop keeps an account "gerant" under the same id.
   await control

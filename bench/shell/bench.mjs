@@ -4,26 +4,28 @@
 // disk. Prints figures only.
 // Usage: node bench/shell/bench.mjs [runs]   (needs build/velkaro and build/velkaro-test;
 // VELKARO_BUILD_DIR names another build folder)
-import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
-import { controlClient } from './window.mjs';
+import {
+  buildPlainWebView,
+  programEnv,
+  sleep,
+  startDisplay,
+  startTestVariant,
+  testVariant,
+  userFolders,
+} from './window.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const runs = Number(process.argv[2] ?? 3);
-const outDir = join(root, 'bench/out/shell');
-mkdirSync(outDir, { recursive: true });
-const buildDir = process.env.VELKARO_BUILD_DIR ?? join(root, 'build');
-const product = join(buildDir, 'velkaro');
-const testVariant = join(buildDir, 'velkaro-test');
+const product = join(dirname(testVariant), 'velkaro');
 const dist = join(root, 'frontend/dist');
 for (const file of [product, testVariant, join(dist, 'index.html')]) {
   if (!existsSync(file)) throw new Error(`${file} is missing: run scripts/build.sh test first`);
 }
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const mib = (bytes) => (bytes / 1024 / 1024).toFixed(1) + ' MiB';
 const kib = (bytes) => (bytes / 1024).toFixed(0) + ' KiB';
@@ -37,39 +39,6 @@ const firstPaintProbe = `
     await new Promise((done) => setTimeout(done, 20));
   }
   return -1;`;
-
-async function startDisplay() {
-  const server = spawn(
-    'Xvfb',
-    ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
-    {
-      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-    },
-  );
-  const number = await new Promise((done) => {
-    let text = '';
-    server.stdio[3].on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) done(text.trim());
-    });
-  });
-  return { name: `:${number}`, stop: () => server.kill() };
-}
-
-function userFolders() {
-  const base = mkdtempSync(join(tmpdir(), 'velkaro-bench-'));
-  const folders = {};
-  for (const [name, sub] of [
-    ['HOME', 'home'],
-    ['XDG_DATA_HOME', 'data'],
-    ['XDG_CONFIG_HOME', 'config'],
-    ['XDG_CACHE_HOME', 'cache'],
-  ]) {
-    folders[name] = join(base, sub);
-    mkdirSync(folders[name], { recursive: true });
-  }
-  return folders;
-}
 
 // Resident memory of a process and everything it started (the web view's processes).
 function treeRss(pid) {
@@ -102,20 +71,7 @@ function treeRss(pid) {
 }
 
 async function runShell(display, folders, measureCommands) {
-  const socketPath = join(mkdtempSync(join(tmpdir(), 'velkaro-bench-control-')), 'control.sock');
-  const started = Date.now();
-  const child = spawn(testVariant, [], {
-    env: {
-      PATH: process.env.PATH,
-      ...folders,
-      DISPLAY: display.name,
-      VELKARO_TEST_SOCKET: socketPath,
-    },
-    stdio: 'ignore',
-  });
-  while (!existsSync(socketPath)) await sleep(5);
-  const control = controlClient(socketPath);
-  await control.ready;
+  const { child, control, started } = await startTestVariant(display, folders);
   let firstPaint = -1;
   for (let tries = 0; firstPaint < 0 && tries < 600; tries++) {
     firstPaint = await control.evaluate(firstPaintProbe).catch(() => -1);
@@ -150,7 +106,7 @@ async function runShell(display, folders, measureCommands) {
 async function runPlain(display, folders, plainBinary) {
   const started = Date.now();
   const child = spawn(plainBinary, [join(dist, 'index.html')], {
-    env: { PATH: process.env.PATH, ...folders, DISPLAY: display.name },
+    env: programEnv(display, folders),
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   let output = '';
@@ -162,17 +118,6 @@ async function runPlain(display, folders, plainBinary) {
   await new Promise((done) => child.once('exit', done));
   const paint = /first-paint ([\d.]+)/.exec(output);
   return { firstPaint: paint ? Number(paint[1]) - started : -1, memory };
-}
-
-function compilePlain() {
-  const binary = join(outDir, 'plain_webview');
-  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1'], {
-    encoding: 'utf8',
-  })
-    .trim()
-    .split(/\s+/);
-  execFileSync('cc', ['-O2', '-o', binary, join(import.meta.dirname, 'plain_webview.c'), ...flags]);
-  return binary;
 }
 
 function embeddedBytes() {
@@ -200,18 +145,18 @@ function embeddedBytes() {
   return { files, plain, compressed };
 }
 
-const display = await startDisplay();
+const display = await startDisplay('1600x1000', { windowManager: false });
 try {
-  const plainBinary = compilePlain();
+  const plainBinary = buildPlainWebView();
   const results = { shellCold: [], shellWarm: [], plainCold: [], plainWarm: [] };
   let commands;
   for (let run = 0; run < runs; run++) {
-    const shellFolders = userFolders();
+    const shellFolders = userFolders('velkaro-bench-');
     results.shellCold.push(await runShell(display, shellFolders, false));
     const warm = await runShell(display, shellFolders, run === 0);
     commands ??= warm.commands;
     results.shellWarm.push(warm);
-    const plainFolders = userFolders();
+    const plainFolders = userFolders('velkaro-bench-');
     results.plainCold.push(await runPlain(display, plainFolders, plainBinary));
     results.plainWarm.push(await runPlain(display, plainFolders, plainBinary));
   }

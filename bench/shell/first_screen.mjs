@@ -5,14 +5,13 @@
 // Usage: node bench/shell/first_screen.mjs [runs] [label=VAR=value,VAR=value ...]
 //   e.g. node bench/shell/first_screen.mjs 5 as-built gpu:WEBKIT_SKIA_ENABLE_CPU_RENDERING=0
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { promisify } from 'node:util';
+import { programEnv, sleep, startDisplay, testVariant, userFolders } from './window.mjs';
 
 const run = promisify(execFile);
-const root = resolve(import.meta.dirname, '../..');
-const product = join(process.env.VELKARO_BUILD_DIR ?? join(root, 'build'), 'velkaro');
+const product = join(dirname(testVariant), 'velkaro');
 if (!existsSync(product)) throw new Error(`${product} is missing: run scripts/build.sh first`);
 const runs = Number(process.argv[2] ?? 3);
 // "label" or "label:VAR=value,VAR=value".
@@ -27,53 +26,7 @@ const variants = (process.argv.length > 3 ? process.argv.slice(3) : ['as-built']
   return { label, env };
 });
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-async function startDisplay() {
-  const server = spawn(
-    'Xvfb',
-    ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
-    {
-      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-    },
-  );
-  const number = await new Promise((done) => {
-    let text = '';
-    server.stdio[3].on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) done(text.trim());
-    });
-  });
-  const name = `:${number}`;
-  const manager = spawn('openbox', ['--sm-disable'], {
-    env: { ...process.env, DISPLAY: name },
-    stdio: 'ignore',
-  });
-  await sleep(1000);
-  return {
-    name,
-    stop: () => {
-      manager.kill();
-      server.kill();
-    },
-  };
-}
-
-function userFolders() {
-  const base = mkdtempSync(join(tmpdir(), 'velkaro-first-screen-'));
-  const folders = {};
-  for (const [name, sub] of [
-    ['HOME', 'home'],
-    ['XDG_DATA_HOME', 'data'],
-    ['XDG_CONFIG_HOME', 'config'],
-    ['XDG_CACHE_HOME', 'cache'],
-  ]) {
-    folders[name] = join(base, sub);
-    mkdirSync(folders[name], { recursive: true });
-  }
-  return folders;
-}
 
 // Distinct colours among sampled pixels of a raw RGB capture: a blank or single-colour
 // window has a few, a drawn screen with text many.
@@ -93,13 +46,7 @@ async function startOnce(display, folders, env) {
     });
   const started = performance.now();
   const child = spawn(product, [], {
-    env: {
-      PATH: process.env.PATH,
-      ...folders,
-      DISPLAY: display.name,
-      NO_AT_BRIDGE: '1',
-      ...env,
-    },
+    env: programEnv(display, folders, { NO_AT_BRIDGE: '1', ...env }),
     stdio: 'ignore',
   });
   let shown = -1;
@@ -139,6 +86,7 @@ async function startOnce(display, folders, env) {
 }
 
 const display = await startDisplay();
+await sleep(1000); // the window manager manages the screen
 try {
   console.log(`First screen of the real window (${runs} runs, medians; 1920x1080 Xvfb, openbox)`);
   console.log(
@@ -148,7 +96,7 @@ try {
     const fresh = [];
     const restart = [];
     for (let i = 0; i < runs; i++) {
-      const folders = userFolders();
+      const folders = userFolders('velkaro-first-screen-');
       fresh.push(await startOnce(display, folders, variant.env));
       restart.push(await startOnce(display, folders, variant.env));
     }

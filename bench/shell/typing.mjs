@@ -9,17 +9,19 @@
 // BENCH_WINDOW_SIZE=1100x700 sizes the main window (default: its own 1280 × 820);
 // BENCH_PAGE_CSS="rule" adds a style rule to the sales screen, to weigh what a rule costs;
 // BENCH_STEPS=search,card,quantity,plus runs only the steps named.
-import { execFile, execFileSync, spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import {
+  buildPlainWebView,
   buildTool,
   changePage,
   enter,
   helpers,
   launchWindow,
   outDir,
+  programEnv,
   sleep,
   startDisplay,
   testVariant,
@@ -36,12 +38,7 @@ const only = (step) =>
 
 const probe = buildTool('input_probe', ['-lX11', '-lXext', '-lXtst']);
 const watcher = buildTool('screen_watch', ['-lX11', '-lXext']);
-const plainBinary = buildTool(
-  'plain_webview',
-  execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1'], { encoding: 'utf8' })
-    .trim()
-    .split(/\s+/),
-);
+const plainBinary = buildPlainWebView();
 
 // A blinking caret would change the watched pixels on its own: hidden in both pages.
 const noCaret = '*{caret-color:transparent !important}';
@@ -131,9 +128,9 @@ async function placeWindow(display, name, left) {
 
 // ---------------------------------------------------------------- the plain page
 async function openPlainPage(display, env) {
-  const { base, ...folders } = userFolders();
+  const folders = userFolders();
   const child = spawn(plainBinary, [plainPage, 'stay'], {
-    env: { PATH: process.env.PATH, ...folders, DISPLAY: display.name, ...env },
+    env: programEnv(display, folders, env),
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   let output = '';
@@ -155,7 +152,7 @@ async function openPlainPage(display, env) {
     async close() {
       child.kill();
       await new Promise((done) => child.once('exit', done));
-      rmSync(base, { recursive: true, force: true });
+      rmSync(folders.base, { recursive: true, force: true });
     },
   };
 }

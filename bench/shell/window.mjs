@@ -24,6 +24,14 @@ export function buildTool(name, libraries) {
   return binary;
 }
 
+/** The plain WebKitGTK window the benchmarks compare the shell with (plain_webview.c). */
+export function buildPlainWebView() {
+  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1'], {
+    encoding: 'utf8',
+  });
+  return buildTool('plain_webview', flags.trim().split(/\s+/));
+}
+
 /** Five products sold by the piece, in stock for a long day of sales. */
 export const shopProducts = [
   'Riz makalioka',
@@ -43,7 +51,6 @@ export const shopProducts = [
 }));
 
 // ---------------------------------------------------------------- page-side steps
-// Function bodies run the same way in both engines.
 // Function bodies run the same way in both engines.
 export const helpers = `
   const clock = () => Date.now();
@@ -146,8 +153,8 @@ export const changePage = (id, label) => `${helpers}
   return { pressed, built, painted: clock() };`;
 
 // ---------------------------------------------------------------- the real window
-/** A private X server of `size` pixels, with a window manager. */
-export function startDisplay(size = '1920x1080') {
+/** A private X server of `size` pixels, with a window manager unless told otherwise. */
+export function startDisplay(size = '1920x1080', { windowManager = true } = {}) {
   const server = spawn(
     'Xvfb',
     ['-displayfd', '3', '-screen', '0', `${size}x24`, '-nolisten', 'tcp'],
@@ -159,18 +166,21 @@ export function startDisplay(size = '1920x1080') {
       text += chunk;
       if (text.includes('\n')) {
         const name = `:${text.trim()}`;
-        const manager = spawn('openbox', ['--sm-disable'], {
-          env: { ...process.env, DISPLAY: name },
-          stdio: 'ignore',
-        });
-        done({ name, stop: () => (manager.kill(), server.kill()) });
+        const manager =
+          windowManager &&
+          spawn('openbox', ['--sm-disable'], {
+            env: { ...process.env, DISPLAY: name },
+            stdio: 'ignore',
+          });
+        done({ name, stop: () => (manager && manager.kill(), server.kill()) });
       }
     });
   });
 }
 
-export function userFolders() {
-  const base = mkdtempSync(join(tmpdir(), 'velkaro-day-'));
+/** A fresh profile for the program: its home and XDG folders under one new folder, `base`. */
+export function userFolders(prefix = 'velkaro-day-') {
+  const base = mkdtempSync(join(tmpdir(), prefix));
   const folders = { base };
   for (const [name, sub] of [
     ['HOME', 'home'],
@@ -250,25 +260,20 @@ export function controlClient(socketPath) {
   };
 }
 
+/** The environment of a program started on `display` with the profile `folders`, and `env`. */
+export function programEnv(display, { base: _base, ...folders }, env = {}) {
+  return { PATH: process.env.PATH, ...folders, DISPLAY: display.name, ...env };
+}
+
 /**
- * Starts the test variant of the executable on `display` with a fresh or known profile, its
- * screen watched from before the start, and waits for its sign-in screen. `env` is added to
- * the web view's environment.
+ * Starts the test variant of the executable on `display` with the profile `folders` and `env`
+ * added, and connects to its control socket. `started` is the moment just before the start.
  */
-export async function launchWindow(display, folders, watcher, env = {}) {
-  const socketPath = join(mkdtempSync(join(tmpdir(), 'velkaro-day-control-')), 'control.sock');
-  const seen = watchScreen(display, watcher);
-  await sleep(300); // the watcher is ready before the program starts
+export async function startTestVariant(display, folders, env = {}) {
+  const socketPath = join(mkdtempSync(join(tmpdir(), 'velkaro-control-')), 'control.sock');
   const started = Date.now();
   const child = spawn(testVariant, [], {
-    env: {
-      PATH: process.env.PATH,
-      ...folders,
-      DISPLAY: display.name,
-      NO_AT_BRIDGE: '1',
-      VELKARO_TEST_SOCKET: socketPath,
-      ...env,
-    },
+    env: programEnv(display, folders, { VELKARO_TEST_SOCKET: socketPath, ...env }),
     stdio: 'ignore',
   });
   let control;
@@ -285,6 +290,21 @@ export async function launchWindow(display, folders, watcher, env = {}) {
     )
       control = undefined;
   }
+  return { child, control, started };
+}
+
+/**
+ * Starts the test variant of the executable on `display` with a fresh or known profile, its
+ * screen watched from before the start, and waits for its sign-in screen. `env` is added to
+ * the web view's environment.
+ */
+export async function launchWindow(display, folders, watcher, env = {}) {
+  const seen = watchScreen(display, watcher);
+  await sleep(300); // the watcher is ready before the program starts
+  const { child, control, started } = await startTestVariant(display, folders, {
+    NO_AT_BRIDGE: '1',
+    ...env,
+  });
   // The page may still be loading: ask again until it answers.
   let built;
   for (let tries = 0; !built && tries < 600; tries++) {
