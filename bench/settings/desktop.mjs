@@ -4,9 +4,11 @@
 // Usage: node bench/settings/desktop.mjs [scale]   (needs build/velkaro-test and the file
 // bench/out/shop-x<scale>.rqbackup.json written by bench/settings/backup.mjs)
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import {
+  processTree,
+  residentBytes,
   sleep,
   startDisplay,
   startTestVariant,
@@ -23,31 +25,8 @@ for (const file of [backupFile, testVariant]) {
 const outDir = join(root, 'bench/out');
 
 /** Resident memory, in MiB, of the program and every process it started (the web view's). */
-function treeRssMiB(pid) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  let kib = 0;
-  const queue = [pid];
-  while (queue.length) {
-    const current = queue.pop();
-    try {
-      kib += Number(
-        /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${current}/status`, 'utf8'))?.[1] ?? 0,
-      );
-    } catch {
-      // gone
-    }
-    for (const [child, parent] of parents) if (parent === current) queue.push(child);
-  }
-  return kib / 1024;
-}
+const treeRssMiB = (pid) =>
+  processTree(pid).reduce((sum, member) => sum + residentBytes(member), 0) / 1024 / 1024;
 
 // Page-side helpers sent with each script.
 const helpers = `

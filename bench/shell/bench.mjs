@@ -10,7 +10,9 @@ import { dirname, join, resolve } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
 import {
   buildPlainWebView,
+  processTree,
   programEnv,
+  residentBytes,
   sleep,
   startDisplay,
   startTestVariant,
@@ -42,32 +44,8 @@ const firstPaintProbe = `
 
 // Resident memory of a process and everything it started (the web view's processes).
 function treeRss(pid) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  const rss = (p) => {
-    try {
-      const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${p}/status`, 'utf8'));
-      return match ? Number(match[1]) * 1024 : 0;
-    } catch {
-      return 0;
-    }
-  };
-  let total = 0;
-  const queue = [pid];
-  while (queue.length) {
-    const current = queue.pop();
-    total += rss(current);
-    for (const [child, parent] of parents) if (parent === current) queue.push(child);
-  }
-  return { own: rss(pid), total };
+  const total = processTree(pid).reduce((sum, member) => sum + residentBytes(member), 0);
+  return { own: residentBytes(pid), total };
 }
 
 async function runShell(display, folders, measureCommands) {

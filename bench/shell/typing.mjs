@@ -10,7 +10,7 @@
 // BENCH_PAGE_CSS="rule" adds a style rule to the sales screen, to weigh what a rule costs;
 // BENCH_STEPS=search,card,quantity,plus runs only the steps named.
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import {
@@ -21,6 +21,7 @@ import {
   helpers,
   launchWindow,
   outDir,
+  processTree,
   programEnv,
   sleep,
   startDisplay,
@@ -160,22 +161,7 @@ async function openPlainPage(display, env) {
 /** The environment variables that WebKit reads for its drawing path, as the shell's web process has them. */
 function drawingEnv(shellPid) {
   const env = {};
-  const children = (pid) =>
-    readdirSync('/proc')
-      .filter((entry) => /^\d+$/.test(entry))
-      .filter((entry) => {
-        try {
-          const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-          return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid;
-        } catch {
-          return false;
-        }
-      })
-      .map(Number);
-  const queue = [shellPid];
-  while (queue.length) {
-    const pid = queue.pop();
-    queue.push(...children(pid));
+  for (const pid of processTree(shellPid)) {
     try {
       for (const pair of readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0')) {
         const [name, ...value] = pair.split('=');
