@@ -7,19 +7,12 @@
 // read before the first row) measured in the same run. Then the automatic inventory sheet.
 // Prints figures; asserts nothing.
 // Usage: BENCH_REUSE=1 node bench/catalogue/catalogue.mjs [scale]
-import { loadavg } from 'node:os';
 import { resolve } from 'node:path';
 import { launchProfile, openAsShopOwner } from '../shop/browser.mjs';
-import { benchOutDir, median, prepareBenchShop } from '../shop/figures.mjs';
+import { benchOutDir, loadAverage, median, prepareBenchShop } from '../shop/figures.mjs';
 import { shopDatabaseName } from '../shop/generate.mjs';
 import { serveBench } from '../shop/server.mjs';
 import { buildApp } from './app.mjs';
-
-// The machine may be shared: each set of figures says how loaded it was.
-const load = () =>
-  loadavg()
-    .map((value) => value.toFixed(2))
-    .join(', ');
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const runs = Number(process.env.BENCH_RUNS ?? 5);
@@ -211,7 +204,7 @@ try {
     sheet: [],
   };
   await page.waitForTimeout(scale >= 1 ? 3000 : 1000);
-  const loadBefore = load();
+  const loadBefore = loadAverage();
   for (let run = 0; run < runs; run++) {
     await rest();
     await arm('click', 'productRows', '__open');
@@ -296,7 +289,7 @@ try {
   );
   figure('journal: Tout, click to first rows painted', times.journalAll, '≤ 230 ms', reads.journal);
   figure('automatic inventory sheet, click to download', times.sheet, '-');
-  console.log(`load average (1, 5, 15 min): ${loadBefore} before the runs, ${load()} after`);
+  console.log(`load average (1, 5, 15 min): ${loadBefore} before the runs, ${loadAverage()} after`);
   for (const line of lines) console.log(line);
   console.log(
     `\nnaive reads: every product ${median(reads.products).toFixed(0)} ms (first 40 + count: ${median(

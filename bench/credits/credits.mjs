@@ -4,17 +4,10 @@
 // behind them through their indexes against whole-store reads, in the same run. Prints
 // figures; asserts nothing.
 // Usage: node bench/credits/credits.mjs [scale]   (build the front end first)
-import { loadavg } from 'node:os';
 import { launchProfile, openAsShopOwner } from '../shop/browser.mjs';
-import { prepareBenchShop, showFigures } from '../shop/figures.mjs';
+import { loadAverage, prepareBenchShop, showFigures } from '../shop/figures.mjs';
 import { shopDatabaseName } from '../shop/generate.mjs';
 import { serveBench } from '../shop/server.mjs';
-
-// The machine may be shared: each set of figures says how loaded it was.
-const load = () =>
-  loadavg()
-    .map((value) => value.toFixed(2))
-    .join(', ');
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const runs = 5;
@@ -67,7 +60,7 @@ try {
     pageOwn: [],
   };
   let banners = 0;
-  const loadBefore = load();
+  const loadBefore = loadAverage();
   for (let run = 0; run < runs; run++) {
     await page.reload();
     await page.locator('[data-due-alert]').first().waitFor();
@@ -133,7 +126,7 @@ try {
     await page.locator('[data-sidebar-nav] button', { hasText: 'Tableau' }).click();
   }
 
-  console.log(`load average (1, 5, 15 min): ${loadBefore} before the runs, ${load()} after`);
+  console.log(`load average (1, 5, 15 min): ${loadBefore} before the runs, ${loadAverage()} after`);
   console.log(`\nin the application (${runs} runs; ${banners} banners drawn of the due debts):`);
   show('banners at start: from the page load to the first banner', times.startLoad);
   show('banners at start: from the frame drawn to the first banner', times.startFrame);

@@ -8,6 +8,7 @@ import { existsSync } from 'node:fs';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { launchProfile, openAsShopOwner } from '../shop/browser.mjs';
+import { showFigures } from '../shop/figures.mjs';
 import { buildShop, shopDatabaseName } from '../shop/generate.mjs';
 import { frontendDist, serveBench } from '../shop/server.mjs';
 
@@ -41,13 +42,7 @@ for (const store of [
   console.log(`  ${store.padEnd(22)} ${String(generated.counts[store] ?? 0).padStart(9)}`);
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const show = (label, values) =>
-  console.log(
-    `${label.padEnd(64)} median ${median(values).toFixed(0).padStart(6)} ms  (${values
-      .map((value) => value.toFixed(0))
-      .join(', ')})`,
-  );
+const show = (label, values) => showFigures(label, values, 64);
 
 /** In the page: waits until `ready()` holds after calling `act()`, and gives the time taken. */
 function timeUntil(page, act, ready) {

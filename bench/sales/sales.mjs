@@ -13,10 +13,15 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { mkdir, rm, symlink } from 'node:fs/promises';
-import { loadavg } from 'node:os';
 import { resolve } from 'node:path';
 import { enterAsShopOwner, launchProfile } from '../shop/browser.mjs';
-import { benchOutDir, median, prepareBenchShop, showFigures } from '../shop/figures.mjs';
+import {
+  benchOutDir,
+  loadAverage,
+  median,
+  prepareBenchShop,
+  showFigures,
+} from '../shop/figures.mjs';
 import { shopDatabaseName } from '../shop/generate.mjs';
 import { frontendDist, serveBench } from '../shop/server.mjs';
 
@@ -29,10 +34,6 @@ if (process.env.BENCH_BUILD_ONLY === '1') process.exit(0);
 const salesOnly = process.env.BENCH_SALES_ONLY === '1';
 
 const show = (label, values) => showFigures(label, values, 60);
-const load = () =>
-  loadavg()
-    .map((value) => value.toFixed(2))
-    .join(', ');
 
 /** The front end as it was at `commit`, built once into bench/out with this tree's packages. */
 async function buildAt(commit) {
@@ -290,12 +291,12 @@ try {
     return times;
   }
 
-  console.log(`\nload average before: ${load()}`);
+  console.log(`\nload average before: ${loadAverage()}`);
   await serve(baseDist);
   const before = await saleFigures();
   await serve(frontendDist);
   const now = await saleFigures();
-  console.log(`load average after the sales: ${load()}`);
+  console.log(`load average after the sales: ${loadAverage()}`);
 
   const compare = (label, target, key) =>
     console.log(

@@ -1,6 +1,7 @@
 // What the benchmarks share: the generated shop they measure on, and how figures are printed.
 import { existsSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
+import { loadavg } from 'node:os';
 import { resolve } from 'node:path';
 import { buildShop } from './generate.mjs';
 import { frontendDist } from './server.mjs';
@@ -34,3 +35,9 @@ export function showFigures(label, values, labelWidth = 60) {
       .join(', ')})`,
   );
 }
+
+/** The load average over 1, 5 and 15 minutes: the machine may be shared. */
+export const loadAverage = () =>
+  loadavg()
+    .map((value) => value.toFixed(2))
+    .join(', ');
