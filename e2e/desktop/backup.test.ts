@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { Display, Shell, makeUserFolders } from './harness';
+import { pageDatabase } from './pageDatabase';
 
 let display: Display;
 let shell: Shell | undefined;
@@ -19,7 +20,7 @@ afterAll(async () => {
 });
 
 // Page-side helpers, sent with each script.
-const helpers = `
+const helpers = `${pageDatabase}
   const until = async (check, what, ms = 30000) => {
     const deadline = Date.now() + ms;
     for (;;) {
@@ -47,33 +48,6 @@ const helpers = `
       const line = document.querySelector('[role="status"]');
       return line && line.textContent.includes(text) ? line.textContent : null;
     }, text);
-  const openDb = () => new Promise((done, fail) => {
-    const request = indexedDB.open('MorveloDbClean202607V2');
-    request.onsuccess = () => done(request.result);
-    request.onerror = () => fail(request.error);
-  });
-  const all = async (store) => {
-    const db = await openDb();
-    try {
-      return await new Promise((done, fail) => {
-        const request = db.transaction(store).objectStore(store).getAll();
-        request.onsuccess = () => done(request.result);
-        request.onerror = () => fail(request.error);
-      });
-    } finally {
-      db.close();
-    }
-  };
-  const add = async (store, record) => {
-    const db = await openDb();
-    await new Promise((done, fail) => {
-      const tx = db.transaction(store, 'readwrite');
-      tx.objectStore(store).add(record);
-      tx.oncomplete = done;
-      tx.onerror = () => fail(tx.error);
-    });
-    db.close();
-  };
 `;
 
 async function inPage<T>(body: string, timeoutMs = 60_000): Promise<T> {
@@ -106,16 +80,7 @@ test('a backup saved through the save dialog is restored through the open dialog
 
   // Enter as the owner, as a session kept from an earlier run would.
   await inPage(`
-    const owner = await until(async () => {
-      // Wait for the application's own opening: a database listed before it (the start-up check
-      // of the stored layout) has no stores yet, and opening it here would create an empty one.
-      const listed = await indexedDB.databases();
-      if (!listed.some((d) => d.name === 'MorveloDbClean202607V2' && (d.version ?? 0) >= 110)) return null;
-      return (await all('users')).find((u) => u.username === 'gerant');
-    }, 'seeded owner');
-    delete owner.password;
-    delete owner.recoveryAnswer;
-    localStorage.setItem('grossiste-current-user', JSON.stringify(owner));
+    await keepOwnerSession();
     await add('contacts', { name: 'Rabe Ancien', type: 'CLIENT', balance: 0 });
     // Leave after this script has answered, so that its answer is not lost with the page.
     setTimeout(() => { location.search = '?entered=' + Date.now(); }, 0);`);

@@ -2,6 +2,7 @@
 // minimum: the engine users get draws its own fonts and handles a click into a field its own way.
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { Display, Shell, makeUserFolders } from './harness';
+import { pageDatabase } from './pageDatabase';
 
 let display: Display;
 let shell: Shell;
@@ -19,38 +20,7 @@ afterAll(async () => {
   await display?.stop();
 });
 
-const inPage = `
-  const open = () => new Promise((done, fail) => {
-    const request = indexedDB.open('MorveloDbClean202607V2');
-    request.onsuccess = () => done(request.result);
-    request.onerror = () => fail(request.error);
-  });
-  const until = async (read, what) => {
-    for (let tries = 0; tries < 600; tries++) {
-      const value = await read();
-      if (value) return value;
-      await new Promise((done) => setTimeout(done, 100));
-    }
-    throw new Error('not found: ' + what);
-  };
-  const all = async (store) => {
-    const db = await open();
-    const rows = await new Promise((done) => {
-      const request = db.transaction(store).objectStore(store).getAll();
-      request.onsuccess = () => done(request.result);
-    });
-    db.close();
-    return rows;
-  };
-  const add = async (store, record) => {
-    const db = await open();
-    const id = await new Promise((done) => {
-      const request = db.transaction(store, 'readwrite').objectStore(store).add(record);
-      request.onsuccess = () => done(request.result);
-    });
-    db.close();
-    return id;
-  };
+const inPage = `${pageDatabase}
   const entry = (label) => [...document.querySelectorAll('[data-sidebar-nav] button')]
     .find((button) => button.textContent.includes(label));
 `;
@@ -86,16 +56,7 @@ const outOfReach = `[...document.querySelectorAll('[data-credit-id] button')]
 test('the debts table keeps its columns in view; a click into the fund field selects its text', async () => {
   // Enter as the owner, as a session kept from an earlier run would, with three long debts.
   await shell.evaluate(`${inPage}
-    const owner = await until(async () => {
-      // Wait for the application's own opening: a database listed before it (the start-up check
-      // of the stored layout) has no stores yet, and opening it here would create an empty one.
-      const listed = await indexedDB.databases();
-      if (!listed.some((d) => d.name === 'MorveloDbClean202607V2' && (d.version ?? 0) >= 110)) return null;
-      return (await all('users')).find((user) => user.username === 'gerant');
-    }, 'seeded owner');
-    delete owner.password;
-    delete owner.recoveryAnswer;
-    localStorage.setItem('grossiste-current-user', JSON.stringify(owner));
+    await keepOwnerSession();
     const names = ['Rakotomalala Andrianirina Jean-Baptiste', 'Société Razafindrakoto et Fils SARL', 'Randrianasolo Hery'];
     const paid = [2345678.5, 10000000, 0];
     for (const [index, name] of names.entries()) {

@@ -1,6 +1,7 @@
 // The real window, started on a stored database that this build cannot open: it says so in
 // French, with its title bar, and leaves the database and the signed-in user as they were.
 import { afterAll, beforeAll, expect, test } from 'vitest';
+import { databaseName as name } from '../support/app';
 import { Display, Shell, makeUserFolders } from './harness';
 
 let display: Display;
@@ -14,8 +15,6 @@ afterAll(async () => {
   shell?.dispose();
   await display?.stop();
 });
-
-const name = 'MorveloDbClean202607V2';
 
 test('a database of another layout is told in French and left alone', async () => {
   const folders = makeUserFolders();
