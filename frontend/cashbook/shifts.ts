@@ -28,12 +28,7 @@ export function newestOpenShift(): Promise<Shift | undefined> {
 export async function openShiftForSale(): Promise<Shift | undefined> {
   const open = await newestOpenShift();
   if (open) return open;
-  const id = await db.shifts.add({
-    openDate: new Date(),
-    openBalance: 0,
-    status: ShiftStatus.OPEN,
-  });
-  return db.shifts.get(id);
+  return db.shifts.get(await openShift(0));
 }
 
 /**
