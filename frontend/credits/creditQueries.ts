@@ -26,13 +26,21 @@ export async function latestCredits(filter: CreditFilter, limit: number): Promis
       ? db.credits.orderBy('date').count()
       : db.credits.where('type').equals(filter).count(),
   ]);
+  const contacts = await contactsNamedBy(credits);
+  return { filter, limit, credits, total, contacts };
+}
+
+/** The contacts that the debts name and that exist, by id, in one bulk read. */
+export async function contactsNamedBy(
+  credits: readonly Pick<Credit, 'contactId'>[],
+): Promise<Map<number, Contact>> {
   const ids = readKeys(credits.map((credit) => credit.contactId));
   const found = await db.contacts.bulkGet(ids);
   const contacts = new Map<number, Contact>();
   found.forEach((contact, index) => {
     if (contact) contacts.set(ids[index], contact);
   });
-  return { filter, limit, credits, total, contacts };
+  return contacts;
 }
 
 /** Every contact, in key order, for the form's choice. */

@@ -1,8 +1,10 @@
 // The debts whose due moment has passed and that are not fully paid, announced above every page.
 import { db } from '../database/db';
-import { readDate, readKey, readKeys, readText } from '../database/readRecord';
+import { byId } from '../database/byId';
+import { readDate, readKey, readText } from '../database/readRecord';
+import { contactsNamedBy } from './creditQueries';
 import { creditRemaining } from './credits';
-import { CreditStatus, type Contact, type Credit } from '../database/records';
+import { CreditStatus, type Credit } from '../database/records';
 
 export interface DueCreditAlert extends Credit {
   /** The contact's name; "Inconnu" when the contact is gone or its name is empty. */
@@ -55,20 +57,13 @@ export async function readOpenCredits(limit = Infinity): Promise<OpenCreditReadi
       const dueDate = readDate(credit.dueDate);
       return dueDate ? [{ credit, dueTime: dueDate.getTime() }] : [];
     });
-    const byId = new Map<number, Contact>();
-    if (everyContact) {
-      for (const contact of everyContact)
-        if (contact.id !== undefined) byId.set(contact.id, contact);
-    } else {
-      const ids = readKeys(dated.map(({ credit }) => credit.contactId));
-      const contacts = await db.contacts.bulkGet(ids);
-      contacts.forEach((contact, index) => {
-        if (contact) byId.set(ids[index], contact);
-      });
-    }
+    const contacts = everyContact
+      ? byId(everyContact)
+      : await contactsNamedBy(dated.map(({ credit }) => credit));
     const credits = dated.map(({ credit, dueTime }) => ({
       ...credit,
-      contactName: readText(byId.get(readKey(credit.contactId) ?? -1)?.name) || unknownContactName,
+      contactName:
+        readText(contacts.get(readKey(credit.contactId) ?? -1)?.name) || unknownContactName,
       remaining: creditRemaining(credit),
       dueTime,
     }));
