@@ -17,7 +17,6 @@ export const tableMarginMm = (40 * 25.4) / 72;
 /** The dark header fill used by the inventory sheets and reports. */
 export const darkHeaderFill: Rgb = [30, 41, 59];
 export const white: Rgb = [255, 255, 255];
-export const black: Rgb = [0, 0, 0];
 
 interface PdfWriter {
   JsPdf: typeof jsPDF;
@@ -92,27 +91,4 @@ export async function drawTable(doc: PdfDocument, options: PdfTableOptions): Pro
 export function tableEndY(doc: PdfDocument): number {
   const last = (doc as unknown as { lastAutoTable?: { finalY?: number } }).lastAutoTable;
   return last?.finalY ?? 0;
-}
-
-/** The image type named by a data URL's media type ("data:image/png;…" gives "PNG"). */
-export function dataUrlImageType(dataUrl: string): string {
-  const match = /^data:image\/([a-z0-9.+-]+)[;,]/i.exec(dataUrl);
-  return (match?.[1] ?? 'png').toUpperCase();
-}
-
-/** Embeds an image data URL (the shop logo) with fast compression. */
-export function drawImage(
-  doc: PdfDocument,
-  dataUrl: string,
-  x: number,
-  y: number,
-  width: number,
-  height: number,
-): void {
-  doc.addImage(dataUrl, dataUrlImageType(dataUrl), x, y, width, height, undefined, 'FAST');
-}
-
-/** The document's bytes, as handed to the file write or the download. */
-export function documentBytes(doc: PdfDocument): Uint8Array {
-  return new Uint8Array(doc.output('arraybuffer'));
 }
