@@ -16,6 +16,7 @@ import type {
   User,
 } from './records';
 import { currentSchemaVersion, databaseName, schemaLayouts } from './schema';
+import { readStoredAsIs, requestResult } from './storedAsIs';
 import { storedLayoutConflict } from './storedLayout';
 import {
   completeCredit,
@@ -350,21 +351,13 @@ export class ShopDatabase extends Dexie {
 
 /** Counts the accounts of a stored database without upgrading it (never creates one). */
 function countStoredUsers(factory: IDBFactory, name: string): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const request = factory.open(name);
-    request.onupgradeneeded = () => request.transaction?.abort();
-    request.onerror = () => reject(request.error);
-    request.onsuccess = () => {
-      const database = request.result;
-      if (!database.objectStoreNames.contains('users')) {
-        database.close();
-        resolve(0);
-        return;
-      }
-      const count = database.transaction('users').objectStore('users').count();
-      count.onsuccess = () => resolve(count.result);
-      count.onerror = () => reject(count.error);
-      database.close();
-    };
-  });
+  return readStoredAsIs(
+    factory,
+    name,
+    (database) =>
+      database.objectStoreNames.contains('users')
+        ? requestResult(database.transaction('users').objectStore('users').count())
+        : 0,
+    0,
+  );
 }

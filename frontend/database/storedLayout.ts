@@ -3,6 +3,7 @@
 // layout, and opening it anyway would add the missing stores beside records the screens cannot
 // read. Missing stores and indexes are no conflict: the opening adds them.
 import { currentSchemaVersion, schemaLayouts } from './schema';
+import { readStoredAsIs } from './storedAsIs';
 
 interface DeclaredStore {
   indexes: Map<string, { unique: boolean }>;
@@ -61,43 +62,18 @@ export async function storedLayoutConflict(
     const listed = await factory.databases();
     if (!listed.some((info) => info.name === name)) return undefined;
   }
-  return readLayoutConflict(factory, name);
+  return readStoredAsIs(factory, name, layoutConflict, undefined);
 }
 
-function readLayoutConflict(factory: IDBFactory, name: string): Promise<string | undefined> {
-  return new Promise((resolve, reject) => {
-    const request = factory.open(name);
-    request.onupgradeneeded = () => request.transaction?.abort();
-    request.onerror = (event) => {
-      if (request.error?.name === 'AbortError') {
-        // The abort above: there is no such database.
-        event.preventDefault();
-        resolve(undefined);
-      } else reject(request.error);
-    };
-    request.onsuccess = () => {
-      const database = request.result;
-      try {
-        const layout = declaredLayout();
-        const stored = Array.from(database.objectStoreNames).filter((store) => layout.has(store));
-        if (stored.length === 0) {
-          resolve(undefined);
-          return;
-        }
-        const tx = database.transaction(stored, 'readonly');
-        for (const store of stored) {
-          const conflict = storeConflict(tx.objectStore(store), layout.get(store)!);
-          if (conflict !== undefined) {
-            resolve(conflict);
-            return;
-          }
-        }
-        resolve(undefined);
-      } catch (error) {
-        reject(error);
-      } finally {
-        database.close();
-      }
-    };
-  });
+/** The first conflict between the stores of an open database and this build's layout. */
+function layoutConflict(database: IDBDatabase): string | undefined {
+  const layout = declaredLayout();
+  const stored = Array.from(database.objectStoreNames).filter((store) => layout.has(store));
+  if (stored.length === 0) return undefined;
+  const tx = database.transaction(stored, 'readonly');
+  for (const store of stored) {
+    const conflict = storeConflict(tx.objectStore(store), layout.get(store)!);
+    if (conflict !== undefined) return conflict;
+  }
+  return undefined;
 }
