@@ -7,11 +7,11 @@ import {
   darkHeaderFill,
   drawTable,
   drawText,
-  formatPdfNumber,
-  savePdf,
   white,
   type PdfDocument,
 } from '../pdf/document';
+import { formatPdfNumber } from '../pdf/numberForms';
+import { savePdf } from '../pdf/savePdf';
 import type { AutomaticInventoryRow } from './inventory';
 import type { ManualInventory } from '../database/records';
 import { oneAtATime } from '../pdf/oneAtATime';

@@ -5,9 +5,6 @@
 import type { jsPDF } from 'jspdf';
 import type { UserOptions } from 'jspdf-autotable';
 
-export { savePdf } from './savePdf';
-export { formatPdfMoney, formatPdfNumber } from './numberForms';
-
 export type PdfDocument = jsPDF;
 export type PdfTableOptions = UserOptions;
 export type Rgb = [number, number, number];
