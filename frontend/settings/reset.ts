@@ -1,6 +1,7 @@
 // Returning the application to the state of its first installation.
 import { db } from '../database/db';
 import { databaseName } from '../database/schema';
+import { readStoredAsIs } from '../database/storedAsIs';
 
 export const deletionFailedMessage = 'Impossible de supprimer la base locale.';
 export const deletionBlockedMessage =
@@ -15,22 +16,11 @@ export const blockedWaitMs = 10_000;
 
 /** The stored version of a database, or 0 when there is none (nothing is created). */
 function storedVersion(name: string): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const request = indexedDB.open(name);
-    request.onupgradeneeded = () => request.transaction?.abort();
-    request.onsuccess = () => {
-      const version = request.result.version;
-      request.result.close();
-      resolve(version);
-    };
-    request.onerror = (event) => {
-      // The abort of the creation above: the database does not exist.
-      if (request.error?.name === 'AbortError') {
-        event.preventDefault();
-        resolve(0);
-      } else reject(request.error ?? new Error(deletionFailedMessage));
-    };
-  });
+  return readStoredAsIs(indexedDB, name, (database) => database.version, 0).catch(
+    (error: unknown) => {
+      throw error ?? new Error(deletionFailedMessage);
+    },
+  );
 }
 
 function deleteNow(name: string): Promise<void> {
