@@ -69,6 +69,14 @@ export function readKey(value: unknown): number | undefined {
   return undefined;
 }
 
+/**
+ * The key an account is stored under, as a record or the signed-in session holds it: a number,
+ * or a text such as "7" that a restored backup or another tool may have given it.
+ */
+export function readAccountKey(value: unknown): number | string | undefined {
+  return typeof value === 'number' || typeof value === 'string' ? value : undefined;
+}
+
 /** The distinct readable keys among stored references, in first-seen order. */
 export function readKeys(values: readonly unknown[]): number[] {
   const keys = new Set<number>();
