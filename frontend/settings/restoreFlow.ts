@@ -21,9 +21,10 @@ async function checkOwnerSignedIn(): Promise<void> {
 }
 
 /**
- * Refuses unless the owner is signed in, then asks, restores (telling `showMessage` how far it has come), tells `showMessage` the end and
- * reloads the page 900 ms later. Declining does nothing; a backup that fails validation or a
- * failed restore rejects with its French message.
+ * Refuses unless the owner is signed in; then asks, restores (telling `showMessage` how far it
+ * has come), tells `showMessage` the end and reloads the page 900 ms later. Declining does
+ * nothing; a refusal, a backup that fails validation or a failed restore rejects with its French
+ * message.
  */
 export async function confirmAndRestore(
   value: unknown,
