@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { db } from './database/db';
+import { hashClearCredentials } from './accounts/accountStore';
 import { accountSeeding } from './accounts/seededAccounts';
 import { cleanUpOldDatabases } from './database/cleanUp';
 import { installDesktopBridge } from './frame/desktopBridge';
@@ -14,6 +15,8 @@ import './styles.css';
 // The database creates the initial accounts that this module gives it, hashed once the first
 // screen is drawn.
 db.giveAccountSeeding(seedingAfterFirstPaint(accountSeeding));
+// Every opening first hashes what an older build or an old backup left in the clear.
+db.giveCredentialPass(hashClearCredentials);
 // Followed from before the first opening, which upgrades an older database.
 const upgrade = watchUpgrade(db);
 

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { appUrl, launchBrowser } from '../support/browser';
-import { databaseName, signedOutFrame } from '../support/app';
+import { databaseName, signedInFrame, signedOutFrame, signIn } from '../support/app';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -153,6 +153,39 @@ test('the page creates the database at version 110 with 14 stores and three hash
     expect(user.password).toMatch(hashForm);
     expect(user.recoveryAnswer).toMatch(hashForm);
   }
+  await context.close();
+});
+
+test('clear credentials left in a database of this version are hashed before anything reads them', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await writeOldDatabase(page, 110, storesAt110, {
+    users: [
+      {
+        username: 'ancien',
+        password: 'clair',
+        fullName: 'Ancien Compte',
+        role: 'OWNER',
+        recoveryQuestion: 'q',
+        recoveryAnswer: ' Baobab ',
+        createdAt: new Date(),
+        mustChangeCredentials: false,
+        profileComplete: true,
+      },
+    ],
+  });
+  await page.goto(appUrl());
+  // Nobody signs in: the opening alone hashes both.
+  const deadline = Date.now() + 20_000;
+  let user = (await readDatabase(page, 110)).records.users[0];
+  while (user.password === 'clair' && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    user = (await readDatabase(page, 110)).records.users[0];
+  }
+  expect(user.password).toMatch(hashForm);
+  expect(user.recoveryAnswer).toMatch(hashForm);
+  expect(await signIn(page, 'ancien', 'clair')).toEqual({ password: 'clair', setupShown: false });
+  await page.locator(signedInFrame).waitFor();
   await context.close();
 });
 

@@ -19,6 +19,7 @@ import {
 import { getCurrentUser, type SessionUser } from './session';
 import { sexLabels } from './users';
 import { type Sex } from '../database/records';
+import { readAccountKey } from '../database/readRecord';
 
 // The profile's labelled inputs, in the account forms' look; a "*" in a label makes the
 // browser check the field.
@@ -64,7 +65,7 @@ const passwordFields: readonly {
 
 export function ProfilePage({ onUserUpdated }: { onUserUpdated: (user: SessionUser) => void }) {
   const [user] = useState(() => getCurrentUser());
-  if (!user || typeof user.id !== 'number') return null;
+  if (!user || readAccountKey(user.id) === undefined) return null;
   return <ProfileForms user={user} onUserUpdated={onUserUpdated} />;
 }
 

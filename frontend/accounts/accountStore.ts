@@ -4,6 +4,7 @@
 import type { Table } from 'dexie';
 import { db } from '../database/db';
 import type { User } from '../database/records';
+import type { ShopDatabase } from '../database/ShopDatabase';
 import { hashCredential, isCredentialHash, normalizeRecoveryAnswer } from './credentials';
 
 /** A password and a recovery answer as typed. */
@@ -79,6 +80,45 @@ export async function upgradeLegacyCredentials(user: User, password?: string): P
   }
   if (Object.keys(clear).length === 0) return;
   await db.users.update(user.id, await hashed(clear));
+}
+
+/** A stored credential that is not a hash: text, or a number that another tool stored. */
+function clearValue(stored: unknown): string | undefined {
+  if (typeof stored === 'number') return String(stored);
+  return typeof stored === 'string' && !isCredentialHash(stored) ? stored : undefined;
+}
+
+/**
+ * Hashes every credential that an older build or another tool left in the clear, so that no
+ * backup ever copies one out: a password as it is, a recovery answer once normalised, so that
+ * each still opens its account. The hashing runs outside any transaction; a value changed in the
+ * meantime (by a sign-in that hashed it already) is left as it now is.
+ */
+export async function hashClearCredentials(database: ShopDatabase): Promise<void> {
+  const users = await database.users.toArray();
+  const pending = await Promise.all(
+    users.map(async (user) => {
+      const clear: Partial<ClearCredentials> = {};
+      const password = clearValue(user.password);
+      const recoveryAnswer = clearValue(user.recoveryAnswer);
+      if (password !== undefined) clear.password = password;
+      if (recoveryAnswer !== undefined) clear.recoveryAnswer = recoveryAnswer;
+      return Object.keys(clear).length === 0 ? undefined : { user, stored: await hashed(clear) };
+    }),
+  );
+  const changes = pending.filter((entry) => entry !== undefined);
+  if (changes.length === 0) return;
+  await database.transaction('rw', database.users, async () => {
+    for (const { user, stored } of changes) {
+      const now = await database.users.get(user.id!);
+      if (now === undefined) continue;
+      const kept: Partial<User> = {};
+      for (const field of ['password', 'recoveryAnswer'] as const) {
+        if (stored[field] !== undefined && now[field] === user[field]) kept[field] = stored[field];
+      }
+      if (Object.keys(kept).length > 0) await database.users.update(user.id!, kept);
+    }
+  });
 }
 
 /**

@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { db } from '../database/db';
 import {
@@ -103,6 +105,16 @@ describe('initial passwords', () => {
       true,
       true,
     ]);
+  });
+
+  // A newcomer finds nothing else on the sign-in screen than the user names.
+  it('are told in the README with each seeded user name and the file that sets them', () => {
+    const readme = readFileSync(join(import.meta.dirname, '../../README.md'), 'utf8');
+    for (const [username, password] of Object.entries(initialPasswords)) {
+      expect(readme).toContain(`\`${username}\``);
+      expect(readme).toContain(`\`${password}\``);
+    }
+    expect(readme).toContain('`frontend/accounts/initialCredentials.json`');
   });
 });
 

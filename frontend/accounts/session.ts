@@ -1,3 +1,5 @@
+import { db } from '../database/db';
+import { readAccountKey } from '../database/readRecord';
 import type { User } from '../database/records';
 
 export const sessionStorageKey = 'grossiste-current-user';
@@ -34,4 +36,11 @@ export function getCurrentUser(): SessionUser | null {
 
 export function saveSessionUser(user: User | SessionUser): void {
   localStorage.setItem(sessionStorageKey, JSON.stringify(toSessionUser(user)));
+}
+
+/** The account stored under `id`, followed under the kind of key it is stored with. */
+export async function storedAccount(id: unknown): Promise<User | undefined> {
+  const key = readAccountKey(id);
+  // The table is typed by its usual numeric keys; a text key is looked up as it is.
+  return key === undefined ? undefined : db.users.get(key as number);
 }

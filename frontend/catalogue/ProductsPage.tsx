@@ -3,6 +3,7 @@ import { Plus, Search } from 'lucide-react';
 import { memo, useCallback, useMemo, useState } from 'react';
 import type { Product, PurchaseOrder, StockMovement, User } from '../database/records';
 import { formatDateTime, formatMoney } from '../database/format';
+import { readStockMovement } from '../database/readRecord';
 import { Button } from '../ui/Button';
 import { Card, CardTitle } from '../ui/Card';
 import { confirmDialog } from '../ui/dialogs';
@@ -305,7 +306,8 @@ function MovementTable({
           ]}
         />
         <tbody>
-          {movements.map((movement) => {
+          {movements.map((stored) => {
+            const movement = readStockMovement(stored);
             const product = productById.get(movement.productId);
             const author =
               movement.userId === undefined ? undefined : userById.get(movement.userId);

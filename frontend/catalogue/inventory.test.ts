@@ -103,10 +103,18 @@ describe('manual inventory', () => {
       },
     });
     const wrong = { ...riz, ...typeLineFigure(riz, 'theoreticalQuantity', '12abc') };
-    expect(manualInventoryToSave({ ...blankInventoryForm(), lines: [typed, wrong] })).toEqual({
-      ok: false,
-      message: '« Stock théorique (ligne 2) » n’est pas un nombre valide.',
-    });
+    // A line holding nothing but an unreadable count is named, not taken for an empty form.
+    const blank = line({});
+    const onlyWrong = { ...blank, ...typeLineFigure(blank, 'countedQuantity', 'abc') };
+    for (const [lines, figure] of [
+      [[typed, wrong], 'Stock théorique (ligne 2)'],
+      [[onlyWrong], 'Stock compté (ligne 1)'],
+    ] as const) {
+      expect(manualInventoryToSave({ ...blankInventoryForm(), lines: [...lines] })).toEqual({
+        ok: false,
+        message: `« ${figure} » n’est pas un nombre valide.`,
+      });
+    }
   });
 
   it('the sheet of the form needs a valid day', () => {

@@ -166,13 +166,16 @@ export function inventoryFromForm(
   });
 }
 
-/** Refuses a count without any kept line; otherwise the record ready to store. */
+/**
+ * Refuses a count without any kept line; otherwise the record ready to store. A figure that is
+ * no number is named first: the line it stands on would otherwise look empty.
+ */
 export function manualInventoryToSave(form: ManualInventoryForm): Outcome<ManualInventory> {
-  if (manualInventoryItems(form.lines).length === 0) {
-    return refused('Ajoutez au moins une ligne produit dans l’inventaire manuel.');
-  }
   const inventory = inventoryFromForm(form);
   if (!inventory.ok) return inventory;
+  if (inventory.value.items.length === 0) {
+    return refused('Ajoutez au moins une ligne produit dans l’inventaire manuel.');
+  }
   return succeeded({ ...inventory.value, createdAt: new Date() });
 }
 

@@ -58,6 +58,8 @@ describe('quantities', () => {
     ['abc', '0'],
     [undefined, '0'],
     [5.5, '5,5'],
+    ['12,5', '12,5'],
+    ['1 000', `1${nnbsp}000`],
   ])('quantityText(%s) is %s', (value, text) => {
     expect(quantityText(value)).toBe(text);
   });

@@ -1,5 +1,6 @@
 // How a product's unit is named, recognised as a piece unit, and worded for a quantity.
 import { formatNumber } from '../database/format';
+import { readNumber } from '../database/readRecord';
 import type { Product } from '../database/records';
 
 export const pieceUnitLabel = 'PIÈCE';
@@ -37,9 +38,9 @@ export function unitWord(unit: string, otherUnit: string | undefined, quantity?:
   return Math.abs(Number(quantity)) === 1 ? 'pièce' : 'pièces';
 }
 
+/** A stored or computed quantity with at most two decimals, read as every stored figure is. */
 export function quantityText(value: unknown): string {
-  const number = Number(value);
-  return formatNumber(Number.isNaN(number) ? 0 : number, 2);
+  return formatNumber(readNumber(value), 2);
 }
 
 type UnitFields = Pick<Product, 'unit' | 'otherUnit'>;

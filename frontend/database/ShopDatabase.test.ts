@@ -1,5 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
+import { hashClearCredentials } from '../accounts/accountStore';
 import {
+  hashCredential,
   initialPasswords,
   isCredentialHash,
   verifyPassword,
@@ -385,6 +387,82 @@ describe('a database of an older version', () => {
     const mended = new ShopDatabase({ seeding: accountSeeding, name });
     expect(await mended.users.count()).toBe(3);
     mended.close();
+  });
+});
+
+describe('credentials left in the clear by an older build', () => {
+  it.each([
+    ['upgraded from schema version 10', 10],
+    ['already at the current version', 11],
+  ])(
+    'are hashed when a database %s is opened, and still open their accounts',
+    async (_case, from) => {
+      const name = uniqueName();
+      const hash = await hashCredential('déjà');
+      const fields = { fullName: 'X', recoveryQuestion: 'q', createdAt: new Date(2026, 0, 5) };
+      await createRawDatabase(name, from * 10, layoutOfVersion(from), {
+        users: [
+          {
+            ...fields,
+            username: 'ancien',
+            role: 'OWNER',
+            password: 'clair',
+            recoveryAnswer: ' Baobab ',
+          },
+          { ...fields, username: 'neuf', role: 'CASHIER', password: hash, recoveryAnswer: hash },
+          { ...fields, username: 'chiffres', role: 'CASHIER', password: 1234, recoveryAnswer: 58 },
+        ],
+      });
+      const db = new ShopDatabase({
+        seeding: accountSeeding,
+        name,
+        credentialPass: hashClearCredentials,
+      });
+      // The first read waits for the pass: it never sees a clear value.
+      const seen = await db.users.toArray();
+      db.close();
+      const stored = (await readRawDatabase(name)).records.users;
+      expect(seen).toEqual(stored);
+      const [ancien, neuf, chiffres] = stored;
+      for (const user of [ancien, chiffres]) {
+        expect(isCredentialHash(user.password)).toBe(true);
+        expect(isCredentialHash(user.recoveryAnswer)).toBe(true);
+      }
+      expect(await verifyPassword('clair', ancien.password)).toBe(true);
+      expect(await verifyRecoveryAnswer('BAOBAB', ancien.recoveryAnswer)).toBe(true);
+      expect(await verifyPassword('1234', chiffres.password)).toBe(true);
+      expect(await verifyRecoveryAnswer('58', chiffres.recoveryAnswer)).toBe(true);
+      expect(neuf).toMatchObject({ password: hash, recoveryAnswer: hash });
+      expect(ancien).toEqual({
+        ...fields,
+        id: 1,
+        username: 'ancien',
+        role: 'OWNER',
+        password: ancien.password,
+        recoveryAnswer: ancien.recoveryAnswer,
+      });
+    },
+  );
+
+  it('leaves a value that changed while it was being hashed as it now is', async () => {
+    const name = uniqueName();
+    await createRawDatabase(name, 110, layoutOfVersion(11), {
+      users: [{ username: 'ancien', password: 'clair', recoveryAnswer: 'r' }],
+    });
+    const signedInMeanwhile = await hashCredential('nouveau');
+    const db = new ShopDatabase({
+      seeding: accountSeeding,
+      name,
+      credentialPass: async (database) => {
+        const hashing = hashClearCredentials(database);
+        await database.users.update(1, { password: signedInMeanwhile });
+        await hashing;
+      },
+    });
+    const [user] = await db.users.toArray();
+    db.close();
+    expect(user.password).toBe(signedInMeanwhile);
+    expect(isCredentialHash(user.recoveryAnswer)).toBe(true);
   });
 });
 

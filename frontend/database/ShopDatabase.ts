@@ -56,6 +56,13 @@ export interface AccountSeeding {
   prepare(): Promise<SeedWriter>;
 }
 
+/**
+ * A pass over the stored accounts, run at every opening before any other read or write: the
+ * accounts module hashes there the credentials that an older build left in the clear. It is given
+ * the opening's own access to the database, which does not wait for the opening to end.
+ */
+export type CredentialPass = (database: ShopDatabase) => Promise<void>;
+
 /** Writes the seeded accounts for the creation hook and for the version-10 step. */
 export interface SeedSource {
   addAccounts(users: Table<User, number>, createdAt: Date): Promise<unknown>;
@@ -163,6 +170,8 @@ export interface ShopDatabaseOptions {
   seeding?: AccountSeeding;
   /** Told how an upgrade of an older database goes; the shared instance uses `watchUpgrade`. */
   onUpgrade?: UpgradeListener;
+  /** The pass over stored credentials; the shared instance is given it by `giveCredentialPass`. */
+  credentialPass?: CredentialPass;
 }
 
 /** The stored database has a store or an index of another form than this build's. */
@@ -225,6 +234,7 @@ export class ShopDatabase extends Dexie {
   private upgradeListener: UpgradeListener | undefined;
   private upgrading = false;
   private readonly refusal: OpeningRefusal;
+  private credentialPass: CredentialPass | undefined;
 
   constructor(options: ShopDatabaseOptions = {}) {
     const factory = options.indexedDB ?? globalThis.indexedDB;
@@ -253,6 +263,22 @@ export class ShopDatabase extends Dexie {
       }
     }
     this.on('populate', (tx) => this.seedAccounts(tx.table('users'), new Date()));
+    this.credentialPass = options.credentialPass;
+    // Every opening, an upgrade's or a plain one's (after a restore's reload among them), runs
+    // the pass before anything else reaches the store; a failed pass leaves the opening alone.
+    this.on(
+      'ready',
+      (opening) =>
+        this.credentialPass?.(opening as ShopDatabase).catch((error: unknown) => {
+          console.error(error);
+        }),
+      true,
+    );
+  }
+
+  /** Gives the pass over stored credentials; set before the first opening. */
+  giveCredentialPass(pass: CredentialPass): void {
+    this.credentialPass = pass;
   }
 
   /** Gives the initial accounts; needed before the first opening that may have to create them. */

@@ -11,8 +11,9 @@ describe('logActivity', () => {
     await db.activityLogs.clear();
   });
 
-  it('stores the entry with the signed-in user', async () => {
-    saveSessionUser({ id: 7, username: 'caissier', fullName: 'C', role: 'CASHIER' } as User);
+  // An account restored under a text key is named by that same key.
+  it.each([7, '7'])('stores the entry with the signed-in user under key %j', async (key) => {
+    saveSessionUser({ id: key, username: 'caissier', fullName: 'C', role: 'CASHIER' } as User);
     const before = Date.now();
     await logActivity(
       getCurrentUser()?.id,
@@ -22,8 +23,7 @@ describe('logActivity', () => {
     );
     const [entry] = await db.activityLogs.toArray();
     expect(entry).toMatchObject({
-      id: 1,
-      userId: 7,
+      userId: key,
       action: 'CREATE',
       module: 'VENTES',
       description: 'Vente flash à crédit enregistrée pour 15\u202f000 Ar',

@@ -10,6 +10,7 @@ import {
   readObject,
   readProduct,
   readPurchaseOrder,
+  readStockMovement,
   readText,
   type StoredFigure,
 } from './readRecord';
@@ -120,6 +121,28 @@ describe('records as pages show them', () => {
       currentStock: '5',
       sellPrice: null,
       buyPrice: 'cher',
+    });
+  });
+
+  it('gives a stock movement the figures every other stored figure reads as', () => {
+    const stored = {
+      productId: '3',
+      userId: '7',
+      quantityAdded: '-2,5',
+      previousStock: '12,5',
+      newStock: '1 000',
+      costPriceAtTime: 'x',
+      comment: { a: 1 },
+    };
+    expect(readStockMovement(stored)).toMatchObject({
+      productId: 3,
+      userId: '7',
+      quantityAdded: -2.5,
+      previousStock: 12.5,
+      newStock: 1000,
+      costPriceAtTime: 0,
+      sellPriceAtTime: 0,
+      comment: '{"a":1}',
     });
   });
 

@@ -3,7 +3,13 @@
 // never rewrite the record: what is stored stays as it was.
 import { ProductUnit } from './enums';
 import { readNumberText } from './numberText';
-import type { ManualInventory, Product, PurchaseOrder, PurchaseOrderStatus } from './records';
+import type {
+  ManualInventory,
+  Product,
+  PurchaseOrder,
+  PurchaseOrderStatus,
+  StockMovement,
+} from './records';
 
 /** A value shown as text: numbers and flags in their text form, objects as JSON. */
 export function readText(value: unknown): string {
@@ -63,6 +69,14 @@ export function readKey(value: unknown): number | undefined {
   return undefined;
 }
 
+/**
+ * The key an account is stored under, as a record or the signed-in session holds it: a number,
+ * or a text such as "7" that a restored backup or another tool may have given it.
+ */
+export function readAccountKey(value: unknown): number | string | undefined {
+  return typeof value === 'number' || typeof value === 'string' ? value : undefined;
+}
+
 /** The distinct readable keys among stored references, in first-seen order. */
 export function readKeys(values: readonly unknown[]): number[] {
   const keys = new Set<number>();
@@ -117,6 +131,23 @@ export function readProduct(record: unknown): Product {
     allowFractionSale: value.allowFractionSale !== false,
     entryDate: value.entryDate as Date,
     lastUpdated: value.lastUpdated as Date,
+  };
+}
+
+export function readStockMovement(record: unknown): StockMovement {
+  const value = readObject(record);
+  return {
+    ...(value as Partial<StockMovement>),
+    id: readId(value.id),
+    productId: readKey(value.productId) as number,
+    date: value.date as Date,
+    quantityAdded: readNumber(value.quantityAdded),
+    type: readText(value.type) as StockMovement['type'],
+    previousStock: readNumber(value.previousStock),
+    newStock: readNumber(value.newStock),
+    costPriceAtTime: readNumber(value.costPriceAtTime),
+    sellPriceAtTime: readNumber(value.sellPriceAtTime),
+    comment: readText(value.comment),
   };
 }
 

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { beforeEach, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { saveSessionUser } from '../accounts/session';
-import { addAccount, emptyAccounts } from '../accounts/testing/accounts';
+import { account, addAccount, emptyAccounts } from '../accounts/testing/accounts';
 import { App } from './App';
 
 // Pages stand in by their id, so that the frame is tested on its own; the inventory page
@@ -110,6 +110,22 @@ test('sign-out asks first; yes forgets the user and the next sign-in starts on t
   await user.type(screen.getByPlaceholderText("Nom d'utilisateur"), 'patron');
   await user.type(screen.getByPlaceholderText('Mot de passe'), 'secret1{Enter}');
   await screen.findByText('page dashboard', {}, { timeout: 5000 });
+}, 15_000);
+
+test('an account stored under a text key signs in, stays signed in and is followed', async () => {
+  await db.users.add(account({ id: '7' as never, username: 'rabe', fullName: 'Rabe Texte' }));
+  const user = userEvent.setup();
+  render(<App />);
+  await user.type(await screen.findByPlaceholderText("Nom d'utilisateur"), 'rabe');
+  await user.type(screen.getByPlaceholderText('Mot de passe'), 'secret1{Enter}');
+  await screen.findByText('page dashboard', {}, { timeout: 5000 });
+  expect(screen.getByText('Rabe Texte')).toBeInTheDocument();
+  expect(JSON.parse(localStorage.getItem('grossiste-current-user')!).id).toBe('7');
+
+  await act(() => db.users.update('7' as never, { fullName: 'Rabe Renommé' }));
+  await screen.findByText('Rabe Renommé');
+  await act(() => db.users.delete('7' as never));
+  await screen.findByRole('button', { name: "Entrer dans l'application" });
 }, 15_000);
 
 test('a stored colour paints the frame; an invalid one gives the default', async () => {

@@ -2,10 +2,10 @@
 // role and names from the store, and signs out when the account is gone.
 import { useEffect } from 'react';
 import { useLiveQuery } from 'dexie-react-hooks';
-import { db } from '../database/db';
 import {
   saveSessionUser,
   sessionStorageKey,
+  storedAccount,
   toSessionUser,
   type SessionUser,
 } from '../accounts/session';
@@ -17,10 +17,7 @@ export function useSignedInAccount(session: SessionUser | null, onGone: () => vo
   const id = session?.id;
   // The answer names the account it is for: right after a change of user the hook still holds
   // the previous answer, which must not count as this account being gone.
-  const answer = useLiveQuery(
-    async () => ({ id, user: typeof id === 'number' ? ((await db.users.get(id)) ?? null) : null }),
-    [id],
-  );
+  const answer = useLiveQuery(async () => ({ id, user: (await storedAccount(id)) ?? null }), [id]);
   const stored = answer && answer.id === id ? answer.user : 'loading';
   const gone = session !== null && stored === null;
   const fresh = stored && stored !== 'loading' ? toSessionUser(stored) : undefined;

@@ -1,6 +1,7 @@
 // What the activity page shows of the log: module options, the filter, each entry's user, and
 // the selection with its header box.
 import type { ActivityLog, User } from '../database/records';
+import { readAccountKey } from '../database/readRecord';
 
 /** The page lists at most this many entries, the newest by `createdAt`. */
 export const activityPageSize = 1000;
@@ -18,7 +19,9 @@ export function authorOf(
   entry: ActivityLog,
   usersById: ReadonlyMap<number, Author>,
 ): Author | undefined {
-  return typeof entry.userId === 'number' ? usersById.get(entry.userId) : undefined;
+  const key = readAccountKey(entry.userId);
+  // An account stored under a text key is found under that same key.
+  return key === undefined ? undefined : usersById.get(key as number);
 }
 
 /** The name shown for an entry: its user's full name, or "Système" without one. */

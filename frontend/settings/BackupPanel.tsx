@@ -18,8 +18,11 @@ function messageOf(error: unknown, fallback: string): string {
 
 const panelButton = 'py-3 text-base shadow-sm disabled:opacity-50';
 
-/** Creates a backup of the whole database and restores one; every outcome in its message line. */
-export function BackupPanel() {
+/**
+ * Creates a backup of the whole database and, when `mayRestore`, restores one; every outcome in
+ * its message line.
+ */
+export function BackupPanel({ mayRestore = true }: { mayRestore?: boolean }) {
   const { busy, run } = useSaveOnce();
   const [message, setMessage] = useState('');
   const fileInput = useRef<HTMLInputElement>(null);
@@ -104,10 +107,12 @@ export function BackupPanel() {
           </p>
         </div>
       </div>
-      <p className="mt-4 flex items-center gap-2 rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm text-amber-900">
-        <TriangleAlert className="h-4 w-4 shrink-0" aria-hidden />
-        La restauration remplace les données actuelles par celles du fichier choisi.
-      </p>
+      {mayRestore && (
+        <p className="mt-4 flex items-center gap-2 rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm text-amber-900">
+          <TriangleAlert className="h-4 w-4 shrink-0" aria-hidden />
+          La restauration remplace les données actuelles par celles du fichier choisi.
+        </p>
+      )}
       <div className="mt-4 grid gap-3 sm:grid-cols-2">
         <Button
           colour="emerald"
@@ -118,24 +123,28 @@ export function BackupPanel() {
           <Download className="h-4 w-4" aria-hidden />
           Créer une sauvegarde
         </Button>
-        <Button
-          colour="dark"
-          className={panelButton}
-          disabled={busy}
-          onClick={() => void chooseAndRestore()}
-        >
-          <Upload className="h-4 w-4" aria-hidden />
-          Restaurer une sauvegarde
-        </Button>
+        {mayRestore && (
+          <Button
+            colour="dark"
+            className={panelButton}
+            disabled={busy}
+            onClick={() => void chooseAndRestore()}
+          >
+            <Upload className="h-4 w-4" aria-hidden />
+            Restaurer une sauvegarde
+          </Button>
+        )}
       </div>
-      <input
-        ref={fileInput}
-        type="file"
-        accept=".json,.rqbackup.json,application/json"
-        className="hidden"
-        data-testid="backup-file-input"
-        onChange={(event) => void restoreFromFile(event)}
-      />
+      {mayRestore && (
+        <input
+          ref={fileInput}
+          type="file"
+          accept=".json,.rqbackup.json,application/json"
+          className="hidden"
+          data-testid="backup-file-input"
+          onChange={(event) => void restoreFromFile(event)}
+        />
+      )}
       {message !== '' && (
         <p
           role="status"

@@ -1,11 +1,13 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { saveSessionUser } from '../accounts/session';
 import { db } from '../database/db';
 import { backupStores, backupTextPieces, piecesText } from './backupFile';
 import { buildBackup } from './buildBackup';
 import { ConfigPage } from './ConfigPage';
 import { backgroundPreviewEvent } from './shopConfig';
-import { emptyShop, fillSmallShop, storedConfigOrder } from './testing/smallShop';
+import { confirmAndRestore, ownerOnlyRestoreMessage } from './restoreFlow';
+import { emptyShop, fillSmallShop, smallShop, storedConfigOrder } from './testing/smallShop';
 
 vi.mock('./pageReload', () => ({ reloadWithMarker: vi.fn() }));
 
@@ -203,7 +205,11 @@ describe('a record stored by an earlier build or another tool', () => {
 });
 
 describe('the backup panel', () => {
-  beforeEach(fillSmallShop);
+  beforeEach(async () => {
+    await fillSmallShop();
+    // The owner of the small shop is signed in: a restore is the owner's alone.
+    saveSessionUser({ ...smallShop.users[0] });
+  });
 
   const message = () => screen.findByRole('status', {}, patient);
   /** The message line once it holds `text` (progress comes first while the work runs). */
@@ -251,7 +257,7 @@ describe('the backup panel', () => {
   it('restores a chosen file after the question, and only then', async () => {
     const text = piecesText(await backupTextPieces(await buildBackup()));
     await db.products.clear();
-    render(<ConfigPage backupOnly />);
+    render(<ConfigPage />);
     const input = screen.getByTestId('backup-file-input');
     const choose = () =>
       fireEvent.change(input, { target: { files: [new File([text], 'copie.rqbackup.json')] } });
@@ -277,7 +283,7 @@ describe('the backup panel', () => {
   });
 
   it('tells a file that is not JSON or not a backup in its message line', async () => {
-    render(<ConfigPage backupOnly />);
+    render(<ConfigPage />);
     const input = screen.getByTestId('backup-file-input');
     fireEvent.change(input, { target: { files: [new File(['bonjour'], 'a.json')] } });
     expect(await message()).toHaveTextContent(/JSON/);
@@ -289,6 +295,29 @@ describe('the backup panel', () => {
         ),
       patient,
     );
+  });
+
+  it('offers the other roles the backup and the colour, not the restore', async () => {
+    render(<ConfigPage backupOnly />);
+    expect(screen.getByRole('button', { name: 'Créer une sauvegarde' })).toBeEnabled();
+    expect(screen.getByRole('button', { name: 'Couleur initiale' })).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Restaurer une sauvegarde' })).toBeNull();
+    expect(screen.queryByTestId('backup-file-input')).toBeNull();
+  });
+
+  it.each<[string, Record<string, unknown> | null]>([
+    ['nobody is signed in', null],
+    ['the signed-in account is gone', { id: 9, username: 'parti', role: 'OWNER' }],
+    ['a cashier whose stored copy claims the owner’s role', { id: 2, role: 'OWNER' }],
+  ])('the restore itself refuses when %s, before asking anything', async (_case, session) => {
+    await db.users.add({ ...smallShop.users[0], id: 2, username: 'caissier', role: 'CASHIER' });
+    localStorage.clear();
+    if (session) saveSessionUser({ ...smallShop.users[0], ...session } as never);
+    const backup: unknown = JSON.parse(piecesText(await backupTextPieces(await buildBackup())));
+    await db.products.clear();
+    await expect(confirmAndRestore(backup, vi.fn())).rejects.toThrow(ownerOnlyRestoreMessage);
+    expect(overlay()).toBeNull();
+    expect(await db.products.count()).toBe(0);
   });
 
   it.each<[object, string]>([

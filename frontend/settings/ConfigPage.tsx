@@ -39,7 +39,7 @@ function HeaderPreview({ form }: { form: ShopForm }) {
 
 /**
  * The configuration page: the owner's settings form, backup panel, header preview and reset;
- * for the other roles the background colour and the backup panel.
+ * for the other roles the background colour and the backup panel without its restore.
  */
 export function ConfigPage({ backupOnly = false }: { backupOnly?: boolean }) {
   const stored = useLiveQuery(() => readShopConfig());
@@ -64,7 +64,8 @@ export function ConfigPage({ backupOnly = false }: { backupOnly?: boolean }) {
           color={form.color}
           onColor={(color) => change({ color })}
         />
-        <BackupPanel />
+        {/* A restore replaces every account: the owner's alone. */}
+        <BackupPanel mayRestore={false} />
       </div>
     );
   }

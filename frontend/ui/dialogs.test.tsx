@@ -74,9 +74,10 @@ describe('confirmDialog', () => {
     await expect(third).resolves.toBe(false);
   });
 
-  test('dangerous: red title and the dark danger button', async () => {
+  test('dangerous: red title and the dark danger button, over the dimmed layer', async () => {
     const result = confirmDialog('Tout effacer ?', 'Attention', true);
     const overlay = overlays()[0] as HTMLElement;
+    expect(overlay.style.background).toBe('rgba(15, 23, 42, 0.45)');
     const title = overlay.firstElementChild!.firstElementChild as HTMLElement;
     expect(title.textContent).toBe('Attention');
     expect(title.style.color).toMatch(/185, 28, 28|#b91c1c/);

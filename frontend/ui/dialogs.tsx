@@ -83,7 +83,7 @@ export function showDialog(options: DialogOptions): Promise<boolean> {
     boxSizing: 'border-box',
     // A plain dimmed layer: a blur of everything behind it costs WebKit's CPU drawing about
     // 0.4 s before the page gets its next frame.
-    background: 'rgba(15, 23, 42, 0.5)',
+    background: 'rgba(15, 23, 42, 0.45)',
     pointerEvents: 'auto',
     ...noDrag,
   });

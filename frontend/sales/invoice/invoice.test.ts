@@ -89,6 +89,30 @@ describe('invoice data', () => {
   });
 });
 
+describe('odd customers on every document', () => {
+  // What the store may hold after a restore or an older build: every document gives the
+  // customer one name, the walk-in rule standing in for a customer that cannot be read.
+  test.each<[string, Record<string, unknown> | null, Record<string, unknown>, string]>([
+    ['a null customer with a walk-in name', null, { walkInCustomerName: 'Rabe' }, 'Rabe'],
+    ['a null customer and no walk-in detail', null, {}, 'Client de passage'],
+    ['a contact without a name', { type: 'CLIENT', phone: '033' }, {}, 'Client de passage'],
+    ['a contact whose name is a number', { name: 42, type: 'CLIENT' }, {}, '42'],
+    ['a walk-in name that is a number', null, { walkInCustomerName: 7 }, '7'],
+  ])('%s', async (_case, contact, saleFields, name) => {
+    const saleId = await sell([{ product: await addProduct({}), qty: 1 }]);
+    const customerId = contact === null ? null : await db.contacts.add(contact as never);
+    await db.sales.update(saleId, { customerId, ...saleFields } as never);
+    const data = await dataOf(saleId);
+    const a4 = squeeze(pdfText(bytes((await layoutA4Invoice(data)).doc)));
+    // The name stands on the line of the date, just before the payment line.
+    expect(a4).toContain(` ${name.toUpperCase()} MODE DE PAIEMENT`);
+    for (const width of [58, 80] as const) {
+      const ticket = squeeze(pdfText(bytes((await layoutThermalTicket(data, width)).doc)));
+      expect(ticket).toContain(name);
+    }
+  });
+});
+
 describe('A4 invoice', () => {
   test('header, blocks, lines and the VAT totals of a mobile-money sale', async () => {
     await storeConfig({

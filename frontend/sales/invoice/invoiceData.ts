@@ -1,7 +1,7 @@
 // Everything an invoice of a recorded sale shows, read from the database as it is now.
 import type { Contact, Sale, SaleItem, ShopConfig } from '../../database/records';
 import { db } from '../../database/db';
-import { readDate, readNumber } from '../../database/readRecord';
+import { readDate, readKey, readNumber, readText } from '../../database/readRecord';
 import { invoiceNumber } from '../../pdf/numberForms';
 
 export interface InvoiceCustomer {
@@ -29,19 +29,32 @@ export function creditSaleDescription(saleId: number): string {
   return `Vente à crédit #${saleId}`;
 }
 
-function walkInCustomer(sale: Sale): InvoiceCustomer | undefined {
-  if (!sale.walkInCustomerName && !sale.walkInCustomerPhone && !sale.walkInCustomerAddress) {
-    return undefined;
-  }
+export const unnamedCustomer = 'Client de passage';
+
+/**
+ * The customer as every document shows it, read from stored fields that may be anything: a name
+ * that is not text is shown as text, an empty one as "Client de passage"; empty details are none.
+ */
+function invoiceCustomerOf(name: unknown, phone: unknown, address: unknown): InvoiceCustomer {
   return {
-    name: sale.walkInCustomerName || 'Client de passage',
-    phone: sale.walkInCustomerPhone,
-    address: sale.walkInCustomerAddress,
+    name: readText(name).trim() || unnamedCustomer,
+    phone: readText(phone).trim() || undefined,
+    address: readText(address).trim() || undefined,
   };
 }
 
+function walkInCustomer(sale: Sale): InvoiceCustomer | undefined {
+  const customer = invoiceCustomerOf(
+    sale.walkInCustomerName,
+    sale.walkInCustomerPhone,
+    sale.walkInCustomerAddress,
+  );
+  const given = readText(sale.walkInCustomerName).trim() !== '';
+  return given || customer.phone || customer.address ? customer : undefined;
+}
+
 function contactCustomer(contact: Contact): InvoiceCustomer {
-  return { name: contact.name, phone: contact.phone, address: contact.address };
+  return invoiceCustomerOf(contact.name, contact.phone, contact.address);
 }
 
 export async function buildInvoiceData(saleId: number): Promise<InvoiceData | undefined> {
@@ -49,8 +62,9 @@ export async function buildInvoiceData(saleId: number): Promise<InvoiceData | un
   if (!sale) return undefined;
   const items = await db.saleItems.where('saleId').equals(saleId).sortBy('id');
 
-  const contact =
-    sale.customerId !== undefined ? await db.contacts.get(sale.customerId) : undefined;
+  // A sale restored with a null or odd customer is a walk-in sale.
+  const customerKey = readKey(sale.customerId);
+  const contact = customerKey === undefined ? undefined : await db.contacts.get(customerKey);
   const invoiceCustomer = contact ? contactCustomer(contact) : walkInCustomer(sale);
 
   const products = await db.products.bulkGet(items.map((item) => item.productId));

@@ -10,6 +10,7 @@ import {
   splitVat,
   type InvoiceData,
   type InvoiceItem,
+  unnamedCustomer,
 } from './invoiceData';
 
 export type TicketWidth = 58 | 80;
@@ -128,7 +129,7 @@ export function measureTicket(
     phone: data.config?.shopPhone || undefined,
     taxLines: tax ? wrap(doc, tax, m.small, false, W) : [],
     referenceLines: reference ? wrap(doc, `Référence: ${reference}`, m.body, true, W) : [],
-    customerNameLines: wrap(doc, customer?.name || 'Client de passage', m.body, false, W),
+    customerNameLines: wrap(doc, customer?.name ?? unnamedCustomer, m.body, false, W),
     customerPhoneLines: customer?.phone
       ? wrap(doc, `Tél: ${customer.phone}`, m.body, false, W)
       : [],
