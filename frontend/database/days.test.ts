@@ -184,7 +184,12 @@ describe('ranges of days', () => {
     [new Date(2026, 2, 11), false],
     [new Date(Number.NaN), false],
     [undefined, false],
-    ['2026-03-10T10:00:00', false],
+    ['2026-03-10T10:00:00', true],
+    ['2026-03-10 23:59:59', true],
+    ['Tue Mar 10 2026 12:00:00', true],
+    ['2026-03-11T00:00:00', false],
+    ['2026-02-38T10:00:00', false],
+    [Number.NaN, false],
   ])('isInRange(%s) for the 10th alone is %s', (date, inside) => {
     expect(isInRange(date, '2026-03-10', '2026-03-10')).toBe(inside);
     expect(isInRange(date, '2026-03-11', '2026-03-10')).toBe(false);

@@ -138,11 +138,11 @@ export function isReversedRange(start: unknown, end: unknown): boolean {
   return isDay(start) && isDay(end) && start > end;
 }
 
-/** Whether a stored date value lies inside a valid range of days, both ends included. */
+/** Whether a stored date value, read as `readMoment` reads it, lies inside a valid range of days. */
 export function isInRange(date: unknown, start: unknown, end: unknown): boolean {
   const range = rangeMoments(start, end);
-  if (!range || !isMoment(date)) return false;
-  const time = date.getTime();
+  const time = range && readMoment(date)?.getTime();
+  if (!range || time === undefined) return false;
   return time >= range.from.getTime() && time <= range.to.getTime();
 }
 

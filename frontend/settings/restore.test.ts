@@ -2,11 +2,13 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { verifyPassword, verifyRecoveryAnswer } from '../accounts/credentials';
 import { getCurrentUser, saveSessionUser } from '../accounts/session';
 import { db } from '../database/db';
+import { storesReplacedChannel } from '../database/storesReplaced';
 import { backupStores, backupTextPieces, piecesText } from './backupFile';
 import { memoryBytes, readBackup, readBackupBytes, type ByteOpener } from './backupReader';
 import { readBackupFile } from './backupTransport';
 import { buildBackup } from './buildBackup';
 import {
+  exportTimeText,
   restoreBackup,
   restoreDefaultCredential,
   restoreFailureMessage,
@@ -58,6 +60,14 @@ describe('restoring a backup', () => {
     await db.contacts.add({ name: 'x' } as never);
     await restoreBackup(JSON.parse(text));
     expect(await allStores()).toEqual(before);
+  });
+
+  it('tells the other tabs that the stores were replaced', async () => {
+    const channel = new BroadcastChannel(storesReplacedChannel);
+    const heard = new Promise((resolve) => (channel.onmessage = (event) => resolve(event.data)));
+    await restoreBackup(backupWith({ contacts: [] }));
+    await expect(heard).resolves.toBe('replaced');
+    channel.close();
   });
 
   it('replaces every store, leaving empty the stores the file does not name', async () => {
@@ -276,5 +286,24 @@ describe('restoring a file read in pieces', () => {
     expect(await db.contacts.toArray()).toEqual([{ id: 4 }]);
     expect(await db.products.count()).toBe(0);
     expect((await db.users.toArray()).map((user) => user.id)).toEqual([5]);
+  });
+});
+
+describe('the export time the question shows', () => {
+  it.each<[unknown, string]>([
+    ['2026-07-15T09:30:05.000Z', '15/07/2026 12:30:05'],
+    ['Wed Jul 15 2026 12:30:05 GMT+0300', '15/07/2026 12:30:05'],
+    [Date.UTC(2026, 6, 15, 9, 30, 5), '15/07/2026 12:30:05'],
+    ['2026-02-30T09:30:05.000Z', 'date inconnue'],
+    ['hier', 'date inconnue'],
+    [undefined, 'date inconnue'],
+  ])('%j', (exportedAt, shown) => {
+    const zone = process.env.TZ;
+    process.env.TZ = 'Indian/Antananarivo';
+    try {
+      expect(exportTimeText(exportedAt)).toBe(shown);
+    } finally {
+      process.env.TZ = zone;
+    }
   });
 });
