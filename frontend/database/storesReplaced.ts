@@ -1,30 +1,19 @@
-// Word that the stores were replaced as a whole (a restore), in this tab and in the others of the
-// same browser. The database tells every tab which keys changed, so live reads follow by
-// themselves; what a tab keeps computed from earlier readings listens here to drop it.
-export const storesReplacedChannel = 'velkaro-stores-replaced';
-const listeners = new Set<() => void>();
-let channel: BroadcastChannel | undefined;
+// Word that the stores were replaced beside the database's own change tracking (the restore
+// writes through one raw transaction). The database then tells the live reads of this tab, and
+// through its channel those of every other tab of the browser, that any record may have changed,
+// as it does itself when it creates the stores; what a tab keeps computed from earlier readings
+// listens for the same word.
+import { Dexie, RangeSet, type ObservabilitySet } from 'dexie';
 
-function openChannel(): BroadcastChannel | undefined {
-  if (channel === undefined && typeof BroadcastChannel !== 'undefined') {
-    channel = new BroadcastChannel(storesReplacedChannel);
-    channel.onmessage = () => listeners.forEach((listener) => listener());
-    // Outside a page (the tests' runtime) an open channel would keep the process alive.
-    (channel as { unref?: () => void }).unref?.();
+/** Tells every tab's live reads that any record of any store of `database` may have changed. */
+export function announceStoresReplaced(database: Dexie): void {
+  const everything: ObservabilitySet = {};
+  const anyKey = () => new RangeSet(-Infinity, [[[]]]);
+  for (const table of database.tables) {
+    const part = `idb://${database.name}/${table.name}/`;
+    everything[part] = anyKey();
+    everything[`${part}:dels`] = anyKey();
+    for (const index of table.schema.indexes) everything[part + index.name] = anyKey();
   }
-  return channel;
-}
-
-/** Tells this tab's listeners, and those of every other tab, that the stores were replaced. */
-export function announceStoresReplaced(): void {
-  listeners.forEach((listener) => listener());
-  // A channel does not hear its own messages: this tab's listeners were told above.
-  openChannel()?.postMessage('replaced');
-}
-
-/** Calls `listener` whenever the stores are replaced, here or in another tab; returns its end. */
-export function onStoresReplaced(listener: () => void): () => void {
-  openChannel();
-  listeners.add(listener);
-  return () => listeners.delete(listener);
+  Dexie.on.storagemutated.fire(everything);
 }

@@ -1,7 +1,7 @@
-import { beforeEach, expect, test, vi } from 'vitest';
+import { beforeEach, expect, test } from 'vitest';
 import { db } from '../database/db';
 import { databaseName } from '../database/schema';
-import { storesReplacedChannel } from '../database/storesReplaced';
+import { announceStoresReplaced } from '../database/storesReplaced';
 import { emptyShop } from '../database/testing/shop';
 import type { FinancialTransaction } from '../database/records';
 import { wholeJournalTotals } from './wholeJournalTotals';
@@ -28,10 +28,10 @@ const totals = (income: number, expense: number, count: number) => ({
 });
 
 /**
- * What another tab's restore does as this tab sees it: the store rewritten through a connection
- * of its own (this tab's database is not told which entries changed), then the word of it.
+ * A restore as this tab sees it: the store rewritten through a connection of its own, beside
+ * this tab's change tracking, then the word that the restore sends every tab.
  */
-async function restoreInAnotherTab(entries: FinancialTransaction[]): Promise<void> {
+async function restoreBehindTheDatabase(entries: FinancialTransaction[]): Promise<void> {
   const other = await new Promise<IDBDatabase>((resolve, reject) => {
     const request = indexedDB.open(databaseName);
     request.onsuccess = () => resolve(request.result);
@@ -43,12 +43,10 @@ async function restoreInAnotherTab(entries: FinancialTransaction[]): Promise<voi
   for (const record of entries) store.put(record);
   await new Promise((resolve) => (transaction.oncomplete = resolve));
   other.close();
-  const channel = new BroadcastChannel(storesReplacedChannel);
-  channel.postMessage('replaced');
-  channel.close();
+  announceStoresReplaced(db);
 }
 
-test('the whole journal’s kept totals are dropped when an entry already summed changes, here or in another tab', async () => {
+test('the whole journal’s kept totals are dropped when an entry already summed changes, by a restore', async () => {
   await db.financialTransactions.bulkAdd([
     entry(1, 'RECETTE', 1000),
     entry(2, 'RECETTE', 2000),
@@ -63,11 +61,11 @@ test('the whole journal’s kept totals are dropped when an entry already summed
   await db.financialTransactions.delete(2);
   expect(await wholeJournalTotals(false)).toEqual(totals(1540, 500, 3));
 
-  // The same keys, other amounts: nothing in the keys tells this tab.
-  await restoreInAnotherTab([
+  // The same keys, other amounts: the keys alone do not tell.
+  await restoreBehindTheDatabase([
     entry(1, 'RECETTE', 10),
     entry(3, 'DEPENSE', 5),
     entry(4, 'RECETTE', 1),
   ]);
-  await vi.waitFor(async () => expect(await wholeJournalTotals(false)).toEqual(totals(11, 5, 3)));
+  expect(await wholeJournalTotals(false)).toEqual(totals(11, 5, 3));
 });

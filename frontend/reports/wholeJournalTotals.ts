@@ -11,7 +11,6 @@ import { TransactionType } from '../database/enums';
 import type { FinancialTransaction } from '../database/records';
 import { isOpeningFundCategory } from '../cashbook/journalQueries';
 import { readNumber } from '../database/readRecord';
-import { onStoresReplaced } from '../database/storesReplaced';
 
 interface RunningSums {
   firstKey: IndexableType | undefined;
@@ -59,14 +58,13 @@ function followChanges(): void {
   if (following) return;
   following = true;
   // Every tab hears of every change, as the keys it touched: an addition touches keys after the
-  // last one summed, anything else (an edit, a deletion, a store cleared) touches those before.
+  // last one summed, anything else (an edit, a deletion, a restore) touches those before.
   Dexie.on('storagemutated', (parts) => {
     const last = running?.lastKey;
     if (last === undefined) return;
     const changed = parts[journalKeysPart] ?? parts.all;
     if (changed && rangesOverlap(changed, new RangeSet(-Infinity, last))) dropKeptSums();
   });
-  onStoresReplaced(dropKeptSums);
 }
 
 /** Adds an entry as "Tout" lists it: every entry whose date the `date` index holds. */

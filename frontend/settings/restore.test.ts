@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from 'vitest';
+import { Dexie, RangeSet, rangesOverlap, type ObservabilitySet } from 'dexie';
 import { verifyPassword, verifyRecoveryAnswer } from '../accounts/credentials';
 import { getCurrentUser, saveSessionUser } from '../accounts/session';
 import { db } from '../database/db';
-import { storesReplacedChannel } from '../database/storesReplaced';
 import { backupStores, backupTextPieces, piecesText } from './backupFile';
 import { memoryBytes, readBackup, readBackupBytes, type ByteOpener } from './backupReader';
 import { readBackupFile } from './backupTransport';
@@ -62,12 +62,20 @@ describe('restoring a backup', () => {
     expect(await allStores()).toEqual(before);
   });
 
-  it('tells the other tabs that the stores were replaced', async () => {
-    const channel = new BroadcastChannel(storesReplacedChannel);
-    const heard = new Promise((resolve) => (channel.onmessage = (event) => resolve(event.data)));
-    await restoreBackup(backupWith({ contacts: [] }));
-    await expect(heard).resolves.toBe('replaced');
-    channel.close();
+  it('tells the live reads of every tab that any record may have changed', async () => {
+    const told: ObservabilitySet[] = [];
+    const listener = (parts: ObservabilitySet) => told.push(parts);
+    Dexie.on('storagemutated', listener);
+    try {
+      await restoreBackup(backupWith({ contacts: [] }));
+    } finally {
+      Dexie.on.storagemutated.unsubscribe(listener);
+    }
+    const anyKey = new RangeSet(-Infinity, [[[]]]);
+    for (const part of ['financialTransactions/', 'financialTransactions/date', 'users/']) {
+      const changed = told.map((parts) => parts[`idb://${db.name}/${part}`]).find(Boolean);
+      expect(changed && rangesOverlap(changed, anyKey), part).toBe(true);
+    }
   });
 
   it('replaces every store, leaving empty the stores the file does not name', async () => {

@@ -306,7 +306,7 @@ export async function restoreBackup(
     }
     throw new Refusal(restoreFailureMessage(error));
   }
-  announceStoresReplaced();
+  announceStoresReplaced(db);
   endSessionOfAnotherAccount(users);
 }
 
