@@ -238,6 +238,7 @@ describe('stored moments', () => {
     ['Tue Jul 15 2026 12:30:05 GMT+0300', '2026-07-15T09:30:05.000Z'],
     ['Wed, 15 Jul 2026 09:30:05 GMT', '2026-07-15T09:30:05.000Z'],
     ['2026/07/15 10:00', '2026-07-15T07:00:00.000Z'],
+    ['2026-07-15T12:30:05+0300', '2026-07-15T09:30:05.000Z'],
     ['15 July 2026', '2026-07-14T21:00:00.000Z'],
     [1_784_107_805_000, '2026-07-15T09:30:05.000Z'],
     ['2026-02-30T10:00:00.000Z', undefined],
@@ -247,6 +248,7 @@ describe('stored moments', () => {
     ['2026/02/30', undefined],
     ['Jul 15 2026 23:60', undefined],
     ['2026-07-15T24:00:00', undefined],
+    ['2026-07-15T24:00:00+0300', undefined],
     // The engines read the first figures as the month; the shop writes the day first.
     ['05/07/2026', undefined],
     // Without a year the engines make one up (2001).

@@ -190,9 +190,6 @@ export function parseMoment(text: string): Date | undefined {
   return isMoment(moment) ? moment : undefined;
 }
 
-// The shape of an ISO-8601 text, its figures unchecked: such a text is read by `parseMoment`
-// alone, never by the engine, which rolls "2026-02-30" over into March and takes "24:00".
-const isoShape = /^[+-]?\d{4,6}-\d{2}(?:-\d{2}(?:[T ].*)?)?$/;
 const monthNames = 'jan feb mar apr may jun jul aug sep oct nov dec'.split(' ');
 const monthWord = `(${monthNames.join('|')})[a-z]*\\.?,?`;
 // A day written with figures before its year: the engines take "05/07/2026" for the 7th of May,
@@ -223,7 +220,8 @@ function namedParts(year: number, name: string, day: string): DayParts {
 
 /**
  * Whether the day and the time of day a text writes are real ones, as far as it writes them in
- * a form the engines read: what the engine would otherwise roll over is refused here.
+ * a form the engines read: what the engine would otherwise roll over ("2026-02-30" into March,
+ * "24:00" into the next day) is refused here.
  */
 function writesRealDayAndTime(text: string): boolean {
   const yearMatch = /(?:^|\D)(\d{4})(?!\d)/.exec(text);
@@ -250,10 +248,10 @@ function writesRealDayAndTime(text: string): boolean {
  */
 export function parseMomentText(text: string): Date | undefined {
   const trimmed = text.trim();
-  if (isoShape.test(trimmed)) return parseMoment(trimmed);
-  if (!writesRealDayAndTime(trimmed)) return undefined;
-  const moment = new Date(Date.parse(trimmed));
-  return isMoment(moment) && moment.getFullYear() >= 1 ? moment : undefined;
+  const moment = parseMoment(trimmed);
+  if (moment || !writesRealDayAndTime(trimmed)) return moment;
+  const read = new Date(Date.parse(trimmed));
+  return isMoment(read) && read.getFullYear() >= 1 ? read : undefined;
 }
 
 /**

@@ -85,6 +85,7 @@ describe('the newest entries', () => {
       ['sans heure', null],
       ['8 h en texte', '2026-07-15T08:00:00Z'],
       ['illisible', 'pas une date'],
+      ['trop loin', 9e15],
     ];
     await db.activityLogs.bulkAdd(
       times.map(([description, createdAt]) => ({
@@ -96,7 +97,7 @@ describe('the newest entries', () => {
     const newest = ['10 h en millisecondes', '9 h 30 en texte', '9 h', '8 h en texte'];
     const descriptions = async (limit: number) =>
       (await latestActivity(limit)).map((entry) => entry.description);
-    expect(await descriptions(10)).toEqual([...newest, 'illisible', 'impossible']);
+    expect(await descriptions(10)).toEqual([...newest, 'trop loin', 'illisible', 'impossible']);
     expect(await descriptions(3)).toEqual(newest.slice(0, 3));
   });
 });
