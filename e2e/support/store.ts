@@ -6,6 +6,9 @@ import { databaseName } from './app';
 /** Fields that the application stores as dates; JSON carries them as text. */
 const dateFields = ['entryDate', 'lastUpdated'];
 
+/** A date value for any field of a seeded record (a field's text otherwise stays text). */
+export const storedDate = (moment: Date) => ({ $date: moment.toISOString() });
+
 /** Adds records to several stores in one transaction; returns the new ids per store. */
 export async function seedStores(
   page: Page,
@@ -26,7 +29,11 @@ export async function seedStores(
           const revived = Object.fromEntries(
             Object.entries(record).map(([key, value]) => [
               key,
-              dateFields.includes(key) ? new Date(value as string) : value,
+              dateFields.includes(key)
+                ? new Date(value as string)
+                : typeof value === 'object' && value !== null && '$date' in value
+                  ? new Date((value as { $date: string }).$date)
+                  : value,
             ]),
           );
           const request = tx.objectStore(store).add(revived);

@@ -1,6 +1,6 @@
 // Reads of the accounting journal: a shift's entries and takings, and the entries of a period.
-import type { Collection } from 'dexie';
 import { db } from '../database/db';
+import { newestFirst, oldestFirst } from '../database/datedReads';
 import { readNumber } from '../database/readRecord';
 import { TransactionType } from '../database/enums';
 import {
@@ -61,19 +61,30 @@ export function shiftTakings(entries: readonly FinancialTransaction[]): ShiftTak
   return { incomes, expenses };
 }
 
+/** What a read of the journal by date takes: a span (open ends), a test, a limit. */
+export interface JournalRead {
+  from?: Date;
+  to?: Date;
+  keep?: (entry: FinancialTransaction) => boolean;
+  limit?: number;
+}
+
 /**
  * The entries dated between two moments (either may be open), newest first, through the `date`
- * index; entries without a date value are not in the index and so in no period.
+ * index, each placed by the moment its stored date reads as. The whole journal (no bound at
+ * all) also holds the entries whose stored date reads as no moment, last; entries without a
+ * date value are not in the index and so nowhere.
  */
-export function journalNewestFirst(
-  from?: Date,
-  to?: Date,
-): Collection<FinancialTransaction, number> {
-  const byDate = db.financialTransactions.where('date');
-  if (from && to) return byDate.between(from, to, true, true).reverse();
-  if (from) return byDate.aboveOrEqual(from).reverse();
-  if (to) return byDate.belowOrEqual(to).reverse();
-  return db.financialTransactions.orderBy('date').reverse();
+export function journalNewestFirst({ from, to, keep, limit }: JournalRead = {}): Promise<
+  FinancialTransaction[]
+> {
+  const whole = from === undefined && to === undefined;
+  return newestFirst(db.financialTransactions, 'date', {
+    span: { from, to },
+    keep,
+    limit,
+    withUnreadable: whole,
+  });
 }
 
 /**
@@ -85,9 +96,8 @@ export function entriesInRange(
   to: Date,
   includeOpeningFund: boolean,
 ): Promise<FinancialTransaction[]> {
-  return db.financialTransactions
-    .where('date')
-    .between(from, to, true, true)
-    .filter((entry) => includeOpeningFund || !isOpeningFundCategory(entry.category))
-    .toArray();
+  return oldestFirst(db.financialTransactions, 'date', {
+    span: { from, to },
+    keep: (entry) => includeOpeningFund || !isOpeningFundCategory(entry.category),
+  });
 }

@@ -3,6 +3,7 @@ import { useLiveQuery } from 'dexie-react-hooks';
 import { FileText, Trash2 } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { db } from '../database/db';
+import { newestFirst } from '../database/datedReads';
 import { formatDateTime, formatNumber } from '../database/format';
 import { confirmDialog } from '../ui/dialogs';
 import { deleteManualInventory, matchesInventorySearch } from './inventory';
@@ -23,7 +24,9 @@ export function InventoryHistory() {
   const inventories =
     useLiveQuery(
       async () =>
-        (await db.manualInventories.orderBy('date').reverse().toArray()).map(readManualInventory),
+        (await newestFirst(db.manualInventories, 'date', { withUnreadable: true })).map(
+          readManualInventory,
+        ),
       [],
     ) ?? noInventories;
   const [historySearch, setHistorySearch] = useState('');

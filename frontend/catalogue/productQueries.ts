@@ -1,6 +1,7 @@
 // The reads of the products page, through the indexes the lists are ordered by.
 import { liveQuery } from 'dexie';
 import { db } from '../database/db';
+import { newestFirst } from '../database/datedReads';
 import { ContactType } from '../database/enums';
 import type { Product } from '../database/records';
 import { readProduct, readPurchaseOrder } from '../database/readRecord';
@@ -9,9 +10,9 @@ import { afterNextPaint } from '../ui/afterNextPaint';
 export const productsByName = async () =>
   (await db.products.orderBy('name').toArray()).map(readProduct);
 export const latestMovements = (limit = 100) =>
-  db.stockMovements.orderBy('date').reverse().limit(limit).toArray();
+  newestFirst(db.stockMovements, 'date', { limit, withUnreadable: true });
 export const latestPurchaseOrders = async (limit = 30) =>
-  (await db.purchaseOrders.orderBy('orderDate').reverse().limit(limit).toArray()).map(
+  (await newestFirst(db.purchaseOrders, 'orderDate', { limit, withUnreadable: true })).map(
     readPurchaseOrder,
   );
 export const suppliers = () => db.contacts.where('type').equals(ContactType.SUPPLIER).toArray();

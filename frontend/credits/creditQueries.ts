@@ -2,6 +2,7 @@
 // as the table has drawn so far, with the contacts of those debts, so the first rows show at
 // once however many debts and contacts the shop has.
 import { db } from '../database/db';
+import { newestFirst } from '../database/datedReads';
 import { readKeys } from '../database/readRecord';
 import type { Contact, Credit } from '../database/records';
 import type { CreditFilter } from './creditRows';
@@ -18,10 +19,12 @@ export interface ListedCredits {
 }
 
 export async function latestCredits(filter: CreditFilter, limit: number): Promise<ListedCredits> {
-  let newestFirst = db.credits.orderBy('date').reverse();
-  if (filter !== 'ALL') newestFirst = newestFirst.filter((credit) => credit.type === filter);
   const [credits, total] = await Promise.all([
-    newestFirst.limit(limit).toArray(),
+    newestFirst(db.credits, 'date', {
+      keep: filter === 'ALL' ? undefined : (credit) => credit.type === filter,
+      limit,
+      withUnreadable: true,
+    }),
     filter === 'ALL'
       ? db.credits.orderBy('date').count()
       : db.credits.where('type').equals(filter).count(),

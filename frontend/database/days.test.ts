@@ -36,8 +36,9 @@ const localParts = (moment: Date | undefined) =>
     moment.getMilliseconds(),
   ];
 // Every reader of a 'YYYY-MM-DD' text, whatever it makes of the day, takes the same days and
-// refuses the same ones, in a zone east of UTC and in one west of it.
-const days: [string | undefined, [number, number, number] | undefined][] = [
+// refuses the same ones, in a zone east of UTC and in one west of it. A stored date is read more
+// widely (see the stored moments below): the last column gives its local day where it differs.
+const days: [string | undefined, [number, number, number] | undefined, string?][] = [
   ['2026-03-10', [2026, 3, 10]],
   ['2024-02-29', [2024, 2, 29]],
   ['2000-02-29', [2000, 2, 29]],
@@ -51,14 +52,14 @@ const days: [string | undefined, [number, number, number] | undefined][] = [
   ['2026-00-10', undefined],
   ['2026-03-00', undefined],
   ['0000-01-01', undefined],
-  ['2026-3-10', undefined],
+  ['2026-3-10', undefined, '2026-03-10'],
   ['2026-03-10x', undefined],
   ['', undefined],
   [undefined, undefined],
 ];
 
 describe.each(['Indian/Antananarivo', 'America/New_York'])('days in %s', (zone) => {
-  it.each(days)('%j', (text, expected) => {
+  it.each(days)('%j', (text, expected, storedDay) => {
     process.env.TZ = zone;
     const parts = dayParts(text);
     const bounds = dayBounds(text);
@@ -88,11 +89,11 @@ describe.each(['Indian/Antananarivo', 'America/New_York'])('days in %s', (zone) 
         dueAtEight: undefined,
         endOfDay: undefined,
         utcMidnight: undefined,
-        stored: undefined,
+        stored: storedDay && localMidnight(storedDay)?.toISOString(),
         // An empty field is no day, but a field may be left empty.
         field: text === '' || text === undefined,
         typed: undefined,
-        shown: false,
+        shown: storedDay !== undefined,
       });
       return;
     }
@@ -183,7 +184,12 @@ describe('ranges of days', () => {
     [new Date(2026, 2, 11), false],
     [new Date(Number.NaN), false],
     [undefined, false],
-    ['2026-03-10T10:00:00', false],
+    ['2026-03-10T10:00:00', true],
+    ['2026-03-10 23:59:59', true],
+    ['Tue Mar 10 2026 12:00:00', true],
+    ['2026-03-11T00:00:00', false],
+    ['2026-02-38T10:00:00', false],
+    [Number.NaN, false],
   ])('isInRange(%s) for the 10th alone is %s', (date, inside) => {
     expect(isInRange(date, '2026-03-10', '2026-03-10')).toBe(inside);
     expect(isInRange(date, '2026-03-11', '2026-03-10')).toBe(false);
@@ -207,7 +213,8 @@ describe('moments written as ISO-8601 text', () => {
     ['2026-07-05T10:00:60Z', undefined],
     ['2026-07-05T10:00+24:00', undefined],
     ['-000001-01-01', undefined],
-    ['2026-07-05 10:00', undefined],
+    ['2026-07-05 10:00', 'local 2026-07-05 10:00:00'],
+    ['2026-07-05 10:00:00+03:00', '2026-07-05T07:00:00.000Z'],
     ['Sun Jul 05 2026', undefined],
   ])('%j', (text, expected) => {
     process.env.TZ = 'Indian/Antananarivo';
@@ -218,5 +225,43 @@ describe('moments written as ISO-8601 text', () => {
     } else {
       expect(moment?.toISOString()).toBe(expected);
     }
+  });
+});
+
+// The one reading of a stored date, which the screens, the date ranges and orders and the restore
+// share: ISO-8601, the other forms the engine reads, and milliseconds; never an impossible day.
+describe('stored moments', () => {
+  it.each<[unknown, string | undefined]>([
+    [new Date('2026-07-15T09:30:05.000Z'), '2026-07-15T09:30:05.000Z'],
+    ['2026-07-15T09:30:05.000Z', '2026-07-15T09:30:05.000Z'],
+    ['2026-07-15 10:00:00', '2026-07-15T07:00:00.000Z'],
+    ['Tue Jul 15 2026 12:30:05 GMT+0300', '2026-07-15T09:30:05.000Z'],
+    ['Wed, 15 Jul 2026 09:30:05 GMT', '2026-07-15T09:30:05.000Z'],
+    ['2026/07/15 10:00', '2026-07-15T07:00:00.000Z'],
+    ['2026-07-15T12:30:05+0300', '2026-07-15T09:30:05.000Z'],
+    ['15 July 2026', '2026-07-14T21:00:00.000Z'],
+    [1_784_107_805_000, '2026-07-15T09:30:05.000Z'],
+    ['2026-02-30T10:00:00.000Z', undefined],
+    ['2026-02-30 10:00:00', undefined],
+    ['Feb 30 2026', undefined],
+    ['30 Feb 2026 10:00', undefined],
+    ['2026/02/30', undefined],
+    ['Jul 15 2026 23:60', undefined],
+    ['2026-07-15T24:00:00', undefined],
+    ['2026-07-15T24:00:00+0300', undefined],
+    // The engines read the first figures as the month; the shop writes the day first.
+    ['05/07/2026', undefined],
+    // Without a year the engines make one up (2001).
+    ['12', undefined],
+    ['pas une date', undefined],
+    ['', undefined],
+    [new Date(Number.NaN), undefined],
+    [Number.NaN, undefined],
+    [9e15, undefined],
+    [null, undefined],
+    [{}, undefined],
+  ])('%j', (stored, expected) => {
+    process.env.TZ = 'Indian/Antananarivo';
+    expect(readDate(stored)?.toISOString()).toBe(expected);
   });
 });

@@ -138,18 +138,19 @@ export function isReversedRange(start: unknown, end: unknown): boolean {
   return isDay(start) && isDay(end) && start > end;
 }
 
-/** Whether a stored date value lies inside a valid range of days, both ends included. */
+/** Whether a stored date value, read as `readMoment` reads it, lies inside a valid range of days. */
 export function isInRange(date: unknown, start: unknown, end: unknown): boolean {
   const range = rangeMoments(start, end);
-  if (!range || !isMoment(date)) return false;
-  const time = date.getTime();
+  const time = range && readMoment(date)?.getTime();
+  if (!range || time === undefined) return false;
   return time >= range.from.getTime() && time <= range.to.getTime();
 }
 
 // ISO-8601 texts as records and backups write moments: a year, a month or a day alone (midnight
-// UTC), or a day and a time with an optional zone ("Z" or an offset; none means local time).
+// UTC), or a day and a time with an optional zone ("Z" or an offset; none means local time). A
+// blank may stand for the "T", as databases and spreadsheets write it.
 const momentPattern =
-  /^([+-]\d{6}|\d{4})(?:-(\d{2})(?:-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)?(Z|[+-]\d{2}:\d{2})?)?)?)?$/;
+  /^([+-]\d{6}|\d{4})(?:-(\d{2})(?:-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)?(Z|[+-]\d{2}:\d{2})?)?)?)?$/;
 
 /**
  * The moment an ISO-8601 text stands for, read the way the records mean it, or undefined for
@@ -189,14 +190,79 @@ export function parseMoment(text: string): Date | undefined {
   return isMoment(moment) ? moment : undefined;
 }
 
+const monthNames = 'jan feb mar apr may jun jul aug sep oct nov dec'.split(' ');
+const monthWord = `(${monthNames.join('|')})[a-z]*\\.?,?`;
+// A day written with figures before its year: the engines take "05/07/2026" for the 7th of May,
+// the shop's people write it for the 5th of July. Such a text is read by neither.
+const figuresBeforeYear = /(?:^|\D)\d{1,2}[-/.]\d{1,2}[-/.]\d{4}(?!\d)/;
+// The day written in the other forms the engines read: year first with figures, or a month's
+// English name before or after its day.
+const writtenDays: readonly [RegExp, (m: RegExpExecArray, year: number) => DayParts][] = [
+  [/(?:^|\D)(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?!\d)/, (m) => partsOf(m[1], m[2], m[3])],
+  [
+    new RegExp(`\\b${monthWord}\\s*(\\d{1,2})(?!\\d)`, 'i'),
+    (m, year) => namedParts(year, m[1], m[2]),
+  ],
+  [
+    new RegExp(`(?:^|\\D)(\\d{1,2})\\s*${monthWord}`, 'i'),
+    (m, year) => namedParts(year, m[2], m[1]),
+  ],
+];
+const clockPattern = /(?:^|\D)(\d{1,2}):(\d{2})(?::(\d{2}))?(?!\d)/;
+
+function partsOf(year: string, month: string, day: string): DayParts {
+  return { year: Number(year), month: Number(month), day: Number(day) };
+}
+
+function namedParts(year: number, name: string, day: string): DayParts {
+  return { year, month: monthNames.indexOf(name.toLowerCase().slice(0, 3)) + 1, day: Number(day) };
+}
+
 /**
- * A stored value as a moment: a valid date, an ISO-8601 text (see `parseMoment`) or a number of
- * milliseconds; undefined for anything else.
+ * Whether the day and the time of day a text writes are real ones, as far as it writes them in
+ * a form the engines read: what the engine would otherwise roll over ("2026-02-30" into March,
+ * "24:00" into the next day) is refused here.
+ */
+function writesRealDayAndTime(text: string): boolean {
+  const yearMatch = /(?:^|\D)(\d{4})(?!\d)/.exec(text);
+  if (!yearMatch || figuresBeforeYear.test(text)) return false;
+  for (const [pattern, read] of writtenDays) {
+    const match = pattern.exec(text);
+    if (!match) continue;
+    const { year, month, day } = read(match, Number(yearMatch[1]));
+    if (year < 1 || !isRealDay(year, month, day)) return false;
+    break;
+  }
+  const clock = clockPattern.exec(text);
+  return (
+    !clock || (Number(clock[1]) <= 23 && Number(clock[2]) <= 59 && Number(clock[3] ?? 0) <= 59)
+  );
+}
+
+/**
+ * The moment a stored text stands for: an ISO-8601 text as `parseMoment` reads it, or any other
+ * form the engine's date parser reads ("Tue Jul 15 2026 12:30:05 GMT+0300", "2026/07/15"), provided
+ * it writes its year in four figures (the engines make 2001 of "12"), names a real day and time
+ * of day, and does not write its day in figures before its year. Undefined otherwise: an
+ * impossible day stays unreadable whatever its form.
+ */
+export function parseMomentText(text: string): Date | undefined {
+  const trimmed = text.trim();
+  const moment = parseMoment(trimmed);
+  if (moment || !writesRealDayAndTime(trimmed)) return moment;
+  const read = new Date(Date.parse(trimmed));
+  return isMoment(read) && read.getFullYear() >= 1 ? read : undefined;
+}
+
+/**
+ * A stored value as a moment: a valid date, a text `parseMomentText` reads, or a number of
+ * milliseconds; undefined for anything else. The one reading of a stored date: the screens,
+ * the date ranges and orders, and the restore all read dates through it.
  */
 export function readMoment(value: unknown): Date | undefined {
   let moment: Date | undefined;
   if (value instanceof Date) moment = value;
-  else if (typeof value === 'string') moment = parseMoment(value);
+  else if (typeof value === 'string') moment = parseMomentText(value);
   else if (typeof value === 'number') moment = new Date(value);
   return isMoment(moment) ? moment : undefined;
 }

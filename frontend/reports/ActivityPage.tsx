@@ -22,6 +22,7 @@ import type { ActivityLog } from '../database/records';
 import {
   activityPageSize,
   allShownSelected,
+  latestActivity,
   authorName,
   authorOf,
   authorRole,
@@ -33,10 +34,7 @@ import {
 } from './activityView';
 
 export function ActivityPage() {
-  const entries = useLiveQuery(
-    () => db.activityLogs.orderBy('createdAt').reverse().limit(activityPageSize).toArray(),
-    [],
-  );
+  const entries = useLiveQuery(() => latestActivity(activityPageSize), []);
   const users = useLiveQuery(() => db.users.toArray(), []);
   const [search, setSearch] = useState('');
   const [module, setModule] = useState('');

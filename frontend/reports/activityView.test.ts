@@ -1,4 +1,6 @@
-import { describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
+import { db } from '../database/db';
+import { emptyShop } from '../database/testing/shop';
 import type { ActivityLog } from '../database/records';
 import {
   allShownSelected,
@@ -6,6 +8,7 @@ import {
   authorOf,
   authorRole,
   filterActivity,
+  latestActivity,
   moduleOptions,
   selectionAfterHeaderBox,
 } from './activityView';
@@ -67,5 +70,34 @@ describe('selection', () => {
   test('ticking the header box selects exactly the shown entries; unticking empties', () => {
     expect([...selectionAfterHeaderBox(products, true)]).toEqual([4, 5, 6]);
     expect(selectionAfterHeaderBox(products, false).size).toBe(0);
+  });
+});
+
+describe('the newest entries', () => {
+  beforeEach(emptyShop);
+
+  test('come by the moment their time reads as, those that read as none last', async () => {
+    const times: [string, unknown][] = [
+      ['9 h', new Date(Date.UTC(2026, 6, 15, 9))],
+      ['impossible', '2026-02-30T10:00:00.000Z'],
+      ['9 h 30 en texte', 'Wed Jul 15 2026 12:30:05 GMT+0300'],
+      ['10 h en millisecondes', Date.UTC(2026, 6, 15, 10)],
+      ['sans heure', null],
+      ['8 h en texte', '2026-07-15T08:00:00Z'],
+      ['illisible', 'pas une date'],
+      ['trop loin', 9e15],
+    ];
+    await db.activityLogs.bulkAdd(
+      times.map(([description, createdAt]) => ({
+        ...log(0, 'VENTES', description),
+        id: undefined,
+        createdAt: createdAt as Date,
+      })),
+    );
+    const newest = ['10 h en millisecondes', '9 h 30 en texte', '9 h', '8 h en texte'];
+    const descriptions = async (limit: number) =>
+      (await latestActivity(limit)).map((entry) => entry.description);
+    expect(await descriptions(10)).toEqual([...newest, 'trop loin', 'illisible', 'impossible']);
+    expect(await descriptions(3)).toEqual(newest.slice(0, 3));
   });
 });

@@ -2,9 +2,16 @@
 // the selection with its header box.
 import type { ActivityLog, User } from '../database/records';
 import { readAccountKey } from '../database/readRecord';
+import { db } from '../database/db';
+import { newestFirst } from '../database/datedReads';
 
 /** The page lists at most this many entries, the newest by `createdAt`. */
 export const activityPageSize = 1000;
+
+/** The newest entries by `createdAt`; those whose time reads as no moment come last. */
+export function latestActivity(limit: number): Promise<ActivityLog[]> {
+  return newestFirst(db.activityLogs, 'createdAt', { limit, withUnreadable: true });
+}
 
 type Author = Pick<User, 'id' | 'fullName' | 'role'>;
 

@@ -156,6 +156,24 @@ describe('indexed figures against the whole stores', () => {
     );
     delete (movements[7] as Partial<StockMovement>).date;
     movements[9].date = movements[8].date;
+    // Dates as other tools store them: each kind in each dated store, read as its moment or,
+    // for the impossible day and the rest, as no moment at all.
+    const oddDates: unknown[] = [
+      '2026-02-30T10:00:00.000Z',
+      '2026-02-14 10:00:00',
+      'Sat Feb 14 2026 12:30:05 GMT+0300',
+      '2026-02-10 09:00:00',
+      'Tue Mar 03 2026 08:00:00 GMT+0300',
+      new Date(2026, 1, 14, 18).getTime(),
+      new Date(2026, 1, 25, 18).getTime(),
+      null,
+      'pas une date',
+    ];
+    oddDates.forEach((date, i) => {
+      for (const record of [sales[20 + i], credits[20 + i], movements[20 + i]]) {
+        (record as { date: unknown }).date = date;
+      }
+    });
     return { products, movements, sales, credits };
   }
 

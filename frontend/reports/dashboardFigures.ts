@@ -1,6 +1,7 @@
 // The dashboard's figures, each read through the index that gives exactly the records it
 // sums: sales and credits by `date` range, the latest sales by `date` descending, the stock
-// movements after a day by `date`. The stock value and the low-stock list come from one read of
+// movements after a day by `date` (`datedReads`, which places a date stored as text by the
+// moment it reads as). The stock value and the low-stock list come from one read of
 // every product, with one reading of its stock, so a product counted in the value is listed
 // when low. A stored value that is missing or not a number counts 0, so an odd record never
 // stops the page.
@@ -8,7 +9,8 @@ import type { Credit, Product, Sale, StockMovement } from '../database/records';
 import { db } from '../database/db';
 import { readNumber as storedNumber, readText } from '../database/readRecord';
 import { CreditType } from '../database/enums';
-import { parseDayBound, rangeMoments } from '../database/days';
+import { parseDayBound, rangeMoments, readMoment } from '../database/days';
+import { eachInSpan, newestFirst, oldestFirst } from '../database/datedReads';
 
 /** A product is low on stock at 5 units or fewer. */
 export const lowStockLimit = 5;
@@ -18,16 +20,12 @@ export interface SalesSums {
   profit: number;
 }
 
-function salesOfRange(start: string, end: string) {
-  const range = rangeMoments(start, end);
-  if (!range) return undefined;
-  return db.sales.where('date').between(range.from, range.to, true, true);
-}
-
 /** Total amount and profit of the sales dated inside a valid range of days (0 otherwise). */
 export async function salesSums(start: string, end: string): Promise<SalesSums> {
   const sums = { amount: 0, profit: 0 };
-  await salesOfRange(start, end)?.each((sale: Sale) => {
+  const range = rangeMoments(start, end);
+  if (!range) return sums;
+  await eachInSpan(db.sales, 'date', range, (sale: Sale) => {
     sums.amount += storedNumber(sale.totalAmount);
     sums.profit += storedNumber(sale.totalProfit);
   });
@@ -51,14 +49,11 @@ export async function customerDebt(
   const range = rangeMoments(start, end);
   if (!range) return 0;
   let total = 0;
-  await db.credits
-    .where('date')
-    .between(range.from, range.to, true, true)
-    .each((credit) => {
-      if (credit.type !== CreditType.CUSTOMER_CREDIT) return;
-      if (unpaidOnly && credit.status === 'PAID') return;
-      total += creditOwed(credit);
-    });
+  await eachInSpan(db.credits, 'date', range, (credit) => {
+    if (credit.type !== CreditType.CUSTOMER_CREDIT) return;
+    if (unpaidOnly && credit.status === 'PAID') return;
+    total += creditOwed(credit);
+  });
   return total;
 }
 
@@ -110,10 +105,9 @@ export function stockValueFrom(
     stocks.set(product.id, stockOf(product));
     prices.set(product.id, storedNumber(product.buyPrice));
   }
-  const newestFirst = [...laterMovements].sort(
-    (a, b) => (b.date as Date).getTime() - (a.date as Date).getTime(),
-  );
-  for (const movement of newestFirst) {
+  const timeOf = (movement: StockMovement) => readMoment(movement.date)?.getTime() ?? 0;
+  const newestMovementsFirst = [...laterMovements].sort((a, b) => timeOf(b) - timeOf(a));
+  for (const movement of newestMovementsFirst) {
     const id = movement.productId;
     const stock = stocks.get(id) ?? 0;
     const quantity = Math.abs(storedNumber(movement.quantityAdded));
@@ -126,9 +120,9 @@ export function stockValueFrom(
   return total;
 }
 
-/** The movements dated strictly after a moment, oldest first, through the `date` index. */
+/** The movements dated strictly after a moment (in milliseconds), oldest first. */
 export function movementsAfter(moment: number): Promise<StockMovement[]> {
-  return db.stockMovements.where('date').above(new Date(moment)).toArray();
+  return oldestFirst(db.stockMovements, 'date', { span: { from: new Date(moment + 1) } });
 }
 
 /** The value at purchase price of the stock at the end of a day; 0 for a text that is no day. */
@@ -139,7 +133,7 @@ export async function stockValueAt(day: string): Promise<number> {
   return stockValueFrom(products, later);
 }
 
-/** The latest sales by date, newest first. */
+/** The latest sales by date, newest first; those dated by no readable moment come last. */
 export function recentSales(limit = 10): Promise<Sale[]> {
-  return db.sales.orderBy('date').reverse().limit(limit).toArray();
+  return newestFirst(db.sales, 'date', { limit, withUnreadable: true });
 }

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, test } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop } from '../database/testing/shop';
 import { addManualEntry } from '../cashbook/journal';
@@ -28,7 +28,7 @@ function entry(fields: Partial<FinancialTransaction>): FinancialTransaction {
 }
 
 async function shownIn(moments: PeriodMoments): Promise<string[]> {
-  const entries = await journalNewestFirst(moments.from, moments.to).toArray();
+  const entries = await journalNewestFirst(moments);
   return entries.map((e) => e.description);
 }
 
@@ -175,7 +175,7 @@ test('the whole journal’s totals follow added entries and a store emptied, lik
       }),
     );
   const plain = async (withFund: boolean) => {
-    const all = (await db.financialTransactions.toArray()).filter((e) => e.date instanceof Date);
+    const all = (await db.financialTransactions.toArray()).filter((e) => e.date !== undefined);
     const shown = all.filter(journalFilter(withFund, ''));
     return { totals: journalTotals(shown), count: shown.length };
   };
@@ -191,4 +191,59 @@ test('the whole journal’s totals follow added entries and a store emptied, lik
   await db.financialTransactions.clear();
   await db.financialTransactions.bulkAdd(generated(40));
   await compare();
+});
+
+// Dates as other tools store them. Each period holds the entries whose stored date reads as a
+// moment inside it; "Tout" holds every dated entry, those that read as no moment last; the rows
+// and the totals of a view always cover the same entries.
+describe('entries with odd dates', () => {
+  const now = new Date(2026, 2, 10, 14, 30);
+  beforeEach(async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(now);
+    const dated = (description: string, date: unknown, amount: number) =>
+      entry({ description, date: date as Date, amount });
+    await db.financialTransactions.bulkAdd([
+      dated('objet', new Date(2026, 2, 10, 12), 100),
+      dated('texte', '2026-03-10 09:00:00', 20),
+      dated('nombre', new Date(2026, 2, 9, 10).getTime(), 3),
+      dated('impossible', '2026-02-30T10:00:00.000Z', 1000),
+      dated('illisible', 'pas une date', 400),
+      dated('sans date', null, 50_000),
+      dated('avril', '2026-04-01 08:00:00', 7),
+    ]);
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  test.each([
+    [AccountingPeriod.DAILY, ['objet', 'texte']],
+    [AccountingPeriod.WEEKLY, ['avril', 'objet', 'texte', 'nombre']],
+    [AccountingPeriod.MONTHLY, ['objet', 'texte', 'nombre']],
+    [AccountingPeriod.ALL, ['avril', 'objet', 'texte', 'nombre', 'illisible', 'impossible']],
+  ])('%s', async (period, expected) => {
+    const rows = await journalNewestFirst(periodMoments(period, now));
+    expect(rows.map((e) => e.description)).toEqual(expected);
+    const income = rows.reduce((total, e) => total + (e.amount as number), 0);
+    const totals = { income, expense: 0, balance: income };
+    for (const search of ['', 'i']) {
+      const shown = rows.filter(journalFilter(false, search));
+      expect(await periodView(period, false, search)).toMatchObject({
+        totals: journalTotals(shown),
+        count: shown.length,
+      });
+    }
+    expect(journalTotals(rows)).toEqual(totals);
+    // The rows come a slice at a time in the same order.
+    const firstTwo = await journalNewestFirst({ ...periodMoments(period, now), limit: 2 });
+    expect(firstTwo.map((e) => e.description)).toEqual(expected.slice(0, 2));
+  });
+
+  test('a report takes the readable dates of its days, oldest first', async () => {
+    const from = new Date(2026, 2, 9);
+    const to = new Date(2026, 2, 10, 23, 59, 59, 999);
+    const entries = await entriesInRange(from, to, false);
+    expect(entries.map((e) => e.description)).toEqual(['nombre', 'texte', 'objet']);
+  });
 });

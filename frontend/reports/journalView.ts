@@ -3,7 +3,7 @@
 // index with these moments.
 import { TransactionType } from '../database/enums';
 import { formatDateTime } from '../database/format';
-import { readNumber } from '../database/readRecord';
+import { readDate, readNumber } from '../database/readRecord';
 import { dayBounds, localToday } from '../database/days';
 import { wholeJournalTotals } from './wholeJournalTotals';
 import { isOpeningFundCategory, journalNewestFirst } from '../cashbook/journalQueries';
@@ -57,7 +57,7 @@ export function amountOf(entry: Pick<FinancialTransaction, 'amount'>): number {
 
 /** What the search looks in, lower-cased: category, label, type, plain amount, date and day. */
 export function journalSearchText(entry: FinancialTransaction): string {
-  const date = entry.date instanceof Date ? entry.date : undefined;
+  const date = readDate(entry.date);
   return [
     String(entry.category ?? ''),
     String(entry.description ?? ''),
@@ -122,8 +122,10 @@ export async function periodView(
   }
   const { from, to } = periodMoments(period, new Date());
   // One read of the period through the index, far quicker than walking a cursor; tested here.
-  const entries = (await journalNewestFirst(from, to).toArray()).filter(
-    journalFilter(includeOpeningFund, search),
-  );
+  const entries = await journalNewestFirst({
+    from,
+    to,
+    keep: journalFilter(includeOpeningFund, search),
+  });
   return { totals: journalTotals(entries), count: entries.length, entries };
 }

@@ -48,10 +48,12 @@ export function useJournalView(period: AccountingPeriod, typed: string, withFund
   const slice = useLiveQuery(async () => {
     if (!sliced) return undefined;
     const { from, to } = periodMoments(period, new Date());
-    const rows = await journalNewestFirst(from, to)
-      .filter(journalFilter(withFund, search))
-      .limit(limit)
-      .toArray();
+    const rows = await journalNewestFirst({
+      from,
+      to,
+      keep: journalFilter(withFund, search),
+      limit,
+    });
     return { key, limit, rows };
   }, [sliced, key, limit]);
   const sliceCurrent = slice?.key === key && slice.limit === limit ? slice : undefined;

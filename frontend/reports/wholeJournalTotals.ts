@@ -1,17 +1,21 @@
-// The totals of the whole journal, for the accounting page's "Tout" without a search. Entries
-// are only ever added (a restore or a reset reloads the page), so the sums over the entries up
-// to a key stay true: the journal is read once, in slices, and each later reading adds only the
-// entries stored since. A journal that lost entries (its first or last key moved back) is read
-// again from the start.
+// The totals of the whole journal, for the accounting page's "Tout" without a search: every entry
+// the `date` index holds, as the page lists them. Entries are mostly added, so the sums over the
+// entries up to a key are kept: the journal is read once, in slices, and each later reading adds
+// only the entries stored since. Any other change to an entry already summed (an edit, a
+// deletion, a restore, in this tab or in another) drops what is kept, and the next reading
+// starts again from the first entry.
+import { cmp, Dexie, RangeSet, rangesOverlap, type IndexableType } from 'dexie';
 import { db } from '../database/db';
+import { isIndexKey } from '../database/datedReads';
 import { TransactionType } from '../database/enums';
 import type { FinancialTransaction } from '../database/records';
 import { isOpeningFundCategory } from '../cashbook/journalQueries';
 import { readNumber } from '../database/readRecord';
 
 interface RunningSums {
-  firstKey: number | undefined;
-  lastKey: number;
+  firstKey: IndexableType | undefined;
+  /** The last key summed; undefined before the first. */
+  lastKey: IndexableType | undefined;
   income: number;
   fundIncome: number;
   expense: number;
@@ -25,11 +29,13 @@ interface RunningSums {
 const sliceSize = 1_000;
 let running: RunningSums | undefined;
 let reading: Promise<RunningSums> | undefined;
+// Counts the drops, so that a reading begun before a drop does not keep what it summed.
+let drops = 0;
 
-function emptySums(firstKey: number | undefined): RunningSums {
+function emptySums(firstKey: IndexableType | undefined): RunningSums {
   return {
     firstKey,
-    lastKey: 0,
+    lastKey: undefined,
     income: 0,
     fundIncome: 0,
     expense: 0,
@@ -39,10 +45,31 @@ function emptySums(firstKey: number | undefined): RunningSums {
   };
 }
 
-/** Adds an entry as the "Tout" period counts it: only entries with a date are in that period. */
-function addEntry(sums: RunningSums, entry: FinancialTransaction, key: number): void {
-  sums.lastKey = Math.max(sums.lastKey, key);
-  if (!(entry.date instanceof Date) || Number.isNaN(entry.date.getTime())) return;
+function dropKeptSums(): void {
+  running = undefined;
+  drops += 1;
+}
+
+const journalKeysPart = `idb://${db.name}/financialTransactions/`;
+
+let following = false;
+/** From the first reading on, drops the kept sums when an entry already summed changes. */
+function followChanges(): void {
+  if (following) return;
+  following = true;
+  // Every tab hears of every change, as the keys it touched: an addition touches keys after the
+  // last one summed, anything else (an edit, a deletion, a restore) touches those before.
+  Dexie.on('storagemutated', (parts) => {
+    const last = running?.lastKey;
+    if (last === undefined) return;
+    const changed = parts[journalKeysPart] ?? parts.all;
+    if (changed && rangesOverlap(changed, new RangeSet(-Infinity, last))) dropKeptSums();
+  });
+}
+
+/** Adds an entry as "Tout" lists it: every entry whose date the `date` index holds. */
+function addEntry(sums: RunningSums, entry: FinancialTransaction): void {
+  if (!isIndexKey(entry.date)) return;
   const fund = isOpeningFundCategory(entry.category);
   sums.count += 1;
   if (fund) sums.fundCount += 1;
@@ -57,29 +84,38 @@ function addEntry(sums: RunningSums, entry: FinancialTransaction, key: number): 
 
 async function addEntriesAfter(sums: RunningSums): Promise<void> {
   for (;;) {
-    const slice = await db.financialTransactions
-      .where(':id')
-      .above(sums.lastKey)
-      .limit(sliceSize)
-      .toArray();
-    for (const entry of slice) addEntry(sums, entry, entry.id ?? sums.lastKey);
+    const table = db.financialTransactions;
+    const after =
+      sums.lastKey === undefined ? table.toCollection() : table.where(':id').above(sums.lastKey);
+    const slice = await after.limit(sliceSize).toArray();
+    for (const entry of slice) addEntry(sums, entry);
+    // Read in key order: the slice's last key is the greatest summed.
+    if (slice.length > 0) sums.lastKey = slice[slice.length - 1].id;
     if (slice.length < sliceSize) return;
   }
 }
 
+const sameKey = (a: IndexableType | undefined, b: IndexableType | undefined) =>
+  a === undefined || b === undefined ? a === b : cmp(a, b) === 0;
+
 async function brought(): Promise<RunningSums> {
+  followChanges();
+  const dropsBefore = drops;
   const table = db.financialTransactions;
   const [firstKey, lastKey] = await Promise.all([
-    table.orderBy(':id').firstKey() as Promise<number | undefined>,
-    table.orderBy(':id').lastKey() as Promise<number | undefined>,
+    table.orderBy(':id').firstKey(),
+    table.orderBy(':id').lastKey(),
   ]);
+  // A journal whose first key changed, or whose last key moved back, lost entries.
   const kept =
-    running && running.firstKey === firstKey && (lastKey ?? 0) >= running.lastKey
+    running &&
+    sameKey(running.firstKey, firstKey) &&
+    (running.lastKey === undefined || (lastKey !== undefined && cmp(lastKey, running.lastKey) >= 0))
       ? running
       : emptySums(firstKey);
   const sums = { ...kept };
   await addEntriesAfter(sums);
-  running = sums;
+  if (drops === dropsBefore) running = sums;
   return sums;
 }
 

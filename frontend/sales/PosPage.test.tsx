@@ -36,8 +36,10 @@ test('a double press of the validation records the basket once', async () => {
   expect(screen.getByTestId('basket-total')).toHaveTextContent('0 Ar');
   expect(await db.sales.count()).toBe(1);
   expect((await db.products.toArray())[0].currentStock).toBe(9);
-  // The card shows the stock the sale left.
-  expect(screen.getByRole('button', { name: /Riz/ })).toHaveTextContent('9 KG');
+  // The card shows the stock the sale left, once its live read has caught up.
+  await waitFor(() =>
+    expect(screen.getByRole('button', { name: /Riz/ })).toHaveTextContent('9 KG'),
+  );
 });
 
 test.each([

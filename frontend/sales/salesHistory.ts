@@ -1,12 +1,14 @@
 // How the sales history names and finds a sale.
 import type { Contact, Sale, User } from '../database/records';
 import { db } from '../database/db';
+import { newestFirst } from '../database/datedReads';
 
 /** The history holds the latest sales by date, newest first. */
 export const historySize = 80;
 
+/** The latest sales by date; those whose date reads as no moment come last. */
 export function latestSales(limit = historySize): Promise<Sale[]> {
-  return db.sales.orderBy('date').reverse().limit(limit).toArray();
+  return newestFirst(db.sales, 'date', { limit, withUnreadable: true });
 }
 
 export function customerLabel(sale: Sale, customersById: ReadonlyMap<number, Contact>): string {

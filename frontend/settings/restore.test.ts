@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
+import { Dexie, RangeSet, rangesOverlap, type ObservabilitySet } from 'dexie';
 import { verifyPassword, verifyRecoveryAnswer } from '../accounts/credentials';
 import { getCurrentUser, saveSessionUser } from '../accounts/session';
 import { db } from '../database/db';
@@ -7,6 +8,7 @@ import { memoryBytes, readBackup, readBackupBytes, type ByteOpener } from './bac
 import { readBackupFile } from './backupTransport';
 import { buildBackup } from './buildBackup';
 import {
+  exportTimeText,
   restoreBackup,
   restoreDefaultCredential,
   restoreFailureMessage,
@@ -58,6 +60,22 @@ describe('restoring a backup', () => {
     await db.contacts.add({ name: 'x' } as never);
     await restoreBackup(JSON.parse(text));
     expect(await allStores()).toEqual(before);
+  });
+
+  it('tells the live reads of every tab that any record may have changed', async () => {
+    const told: ObservabilitySet[] = [];
+    const listener = (parts: ObservabilitySet) => told.push(parts);
+    Dexie.on('storagemutated', listener);
+    try {
+      await restoreBackup(backupWith({ contacts: [] }));
+    } finally {
+      Dexie.on.storagemutated.unsubscribe(listener);
+    }
+    const anyKey = new RangeSet(-Infinity, [[[]]]);
+    for (const part of ['financialTransactions/', 'financialTransactions/date', 'users/']) {
+      const changed = told.map((parts) => parts[`idb://${db.name}/${part}`]).find(Boolean);
+      expect(changed && rangesOverlap(changed, anyKey), part).toBe(true);
+    }
   });
 
   it('replaces every store, leaving empty the stores the file does not name', async () => {
@@ -276,5 +294,24 @@ describe('restoring a file read in pieces', () => {
     expect(await db.contacts.toArray()).toEqual([{ id: 4 }]);
     expect(await db.products.count()).toBe(0);
     expect((await db.users.toArray()).map((user) => user.id)).toEqual([5]);
+  });
+});
+
+describe('the export time the question shows', () => {
+  it.each<[unknown, string]>([
+    ['2026-07-15T09:30:05.000Z', '15/07/2026 12:30:05'],
+    ['Wed Jul 15 2026 12:30:05 GMT+0300', '15/07/2026 12:30:05'],
+    [Date.UTC(2026, 6, 15, 9, 30, 5), '15/07/2026 12:30:05'],
+    ['2026-02-30T09:30:05.000Z', 'date inconnue'],
+    ['hier', 'date inconnue'],
+    [undefined, 'date inconnue'],
+  ])('%j', (exportedAt, shown) => {
+    const zone = process.env.TZ;
+    process.env.TZ = 'Indian/Antananarivo';
+    try {
+      expect(exportTimeText(exportedAt)).toBe(shown);
+    } finally {
+      process.env.TZ = zone;
+    }
   });
 });

@@ -3,6 +3,8 @@ import { storedCredentials } from '../accounts/accountStore';
 import { getCurrentUser, sessionStorageKey } from '../accounts/session';
 import { db } from '../database/db';
 import { Refusal } from '../database/outcome';
+import { announceStoresReplaced } from '../database/storesReplaced';
+import { readDate } from '../database/readRecord';
 import type { StoreName } from '../database/schema';
 import {
   backupAppCode,
@@ -304,6 +306,7 @@ export async function restoreBackup(
     }
     throw new Refusal(restoreFailureMessage(error));
   }
+  announceStoresReplaced(db);
   endSessionOfAnotherAccount(users);
 }
 
@@ -318,9 +321,9 @@ function endSessionOfAnotherAccount(users: readonly Fields[]): void {
 export function exportTimeText(exportedAt: unknown): string {
   const date =
     typeof exportedAt === 'string' || typeof exportedAt === 'number'
-      ? new Date(exportedAt)
+      ? readDate(exportedAt)
       : undefined;
-  if (date === undefined || Number.isNaN(date.getTime())) return 'date inconnue';
+  if (date === undefined) return 'date inconnue';
   return date.toLocaleString('fr-FR', {
     day: '2-digit',
     month: '2-digit',

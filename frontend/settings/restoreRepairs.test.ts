@@ -169,11 +169,21 @@ describe('restored records', () => {
   });
 
   it('revives texts and milliseconds that read as times, and nothing else', () => {
-    expect(reviveDate('2026-07-15T09:30:05.000Z')).toEqual(now);
-    expect(reviveDate(now.getTime())).toEqual(now);
+    for (const value of [
+      '2026-07-15T09:30:05.000Z',
+      '2026-07-15T12:30:05+03:00',
+      'Wed Jul 15 2026 12:30:05 GMT+0300',
+      'Wed, 15 Jul 2026 09:30:05 GMT',
+      '2026-07-15 09:30:05Z',
+      now.getTime(),
+    ]) {
+      expect(reviveDate(value)).toEqual(now);
+    }
     for (const value of [
       'pas une date',
       '2026-02-30',
+      '2026-02-30 10:00:00',
+      'Feb 30 2026 10:00:00 GMT+0300',
       '2025-02-29T10:00:00Z',
       null,
       true,

@@ -30,8 +30,9 @@ function isRecord(value: unknown): value is Fields {
 }
 
 /**
- * An ISO-8601 text or a number that reads as a valid time becomes a date; anything else, an
- * impossible day included, stays as it is.
+ * A text or a number that reads as a valid time, as every screen reads a stored date (ISO-8601,
+ * the engine's other forms, milliseconds), becomes a date; anything else, an impossible day
+ * included, stays as it is.
  */
 export function reviveDate(value: unknown): unknown {
   return readDate(value) ?? value;

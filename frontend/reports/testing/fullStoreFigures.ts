@@ -2,9 +2,10 @@
 // reference that the indexed reads must equal.
 import type { Credit, Product, Sale, StockMovement } from '../../database/records';
 import { readNumber } from '../../database/readRecord';
-import { isInRange, parseDayBound } from '../../database/days';
+import { isInRange, parseDayBound, readMoment } from '../../database/days';
 
 const num = readNumber;
+const timeOf = (date: unknown) => readMoment(date)?.getTime();
 
 export interface FullStore {
   products: Product[];
@@ -39,9 +40,11 @@ export function fullStoreFigures(store: FullStore, day: string, start: string, e
       store.credits.filter((credit) => customer(credit) && isInRange(credit.date, start, end)),
       owed,
     ),
-    recentSales: [...store.sales]
-      .filter((sale) => sale.date instanceof Date)
-      .sort((a, b) => b.date.getTime() - a.date.getTime() || (b.id ?? 0) - (a.id ?? 0))
+    // Newest first; a date that reads as no moment comes last, a missing one not at all.
+    recentSales: store.sales
+      .filter((sale) => sale.date !== undefined && sale.date !== null)
+      .map((sale) => ({ id: sale.id ?? 0, time: timeOf(sale.date) ?? -Infinity }))
+      .sort((a, b) => b.time - a.time || b.id - a.id)
       .slice(0, 10)
       .map((sale) => sale.id),
     lowStock: store.products.filter((p) => num(p.currentStock) <= 5).map((p) => p.id),
@@ -54,8 +57,8 @@ function fullStoreStockValueAt(store: FullStore, day: string): number {
   const stock = new Map<number, number>();
   for (const p of store.products) stock.set(p.id!, num(p.currentStock));
   const later = store.movements
-    .filter((m) => m.date instanceof Date && m.date.getTime() > bound)
-    .sort((a, b) => b.date.getTime() - a.date.getTime());
+    .filter((m) => (timeOf(m.date) ?? -Infinity) > bound)
+    .sort((a, b) => timeOf(b.date)! - timeOf(a.date)!);
   for (const m of later) {
     const before = stock.get(m.productId) ?? 0;
     const quantity = Math.abs(num(m.quantityAdded));
