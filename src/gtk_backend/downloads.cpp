@@ -1,9 +1,11 @@
 #include "gtk_backend/downloads.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 
+#include "downloads/download_file.hpp"
 #include "downloads/download_names.hpp"
 #include "lib/startup_failure.hpp"
 
@@ -21,9 +23,24 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
     const auto folder = download_folder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const auto target =
-        downloads::unused_path(folder, downloads::safe_file_name(suggested ? suggested : ""));
-    webkit_download_set_destination(download, target.c_str());
+    const auto target = downloads::create_unused_file(
+        folder, downloads::safe_file_name(suggested ? suggested : ""));
+    if (!target) {
+      g_printerr("téléchargement impossible dans %s : %s\n", folder.c_str(),
+                 target.error().message().c_str());
+      webkit_download_cancel(download);
+      return;
+    }
+    // The file exists already, made empty to hold the name: the download fills it.
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, target->path.c_str());
+    g_signal_connect_data(
+        download, "failed", G_CALLBACK(+[](WebKitDownload*, GError*, gpointer file) {
+          downloads::remove_if_unfilled(*static_cast<downloads::CreatedFile*>(file));
+        }),
+        std::make_unique<downloads::CreatedFile>(*target).release(),
+        +[](gpointer file, GClosure*) { delete static_cast<downloads::CreatedFile*>(file); },
+        GConnectFlags{});
   });
   return TRUE;
 }

@@ -1,9 +1,18 @@
-// Names of documents the page downloads: never a folder part or a hidden file, and never
-// a file that is already there.
+// Names and files of documents the page downloads: never a folder part or a hidden file,
+// never a file that is already there or that another download took, never a name too long
+// for the file system.
 #include "downloads/download_names.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "downloads/download_file.hpp"
 #include "test_support.hpp"
 
 namespace velkaro::downloads {
@@ -29,16 +38,131 @@ TEST(DownloadNames, SuggestedNamesAreReducedToOneHarmlessComponent) {
   }
 }
 
-TEST(DownloadNames, AnExistingFileIsNeverTheTarget) {
+bool is_valid_utf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if ((lead & 0xC0) == 0x80 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+TEST(DownloadNames, NumberedNamesKeepTheExtensionAndFitTheFileSystem) {
+  const std::string e_acute = "\xC3\xA9";   // é, two bytes
+  const std::string euro = "\xE2\x82\xAC";  // €, three bytes
+  const struct {
+    std::string name;
+    unsigned number;
+    std::string expected;  // empty: checked by its shape below
+  } cases[] = {
+      {"facture.pdf", 0, "facture.pdf"},
+      {"facture.pdf", 4, "facture (4).pdf"},
+      {"LISEZMOI", 1, "LISEZMOI (1)"},
+      {"archive.tar.gz", 1, "archive.tar (1).gz"},
+      {std::string(255, 'a'), 0, std::string(255, 'a')},
+      {std::string(300, 'a') + ".pdf", 0, std::string(251, 'a') + ".pdf"},
+      {std::string(300, 'a') + ".pdf", 12, std::string(246, 'a') + " (12).pdf"},
+      {std::string(251, 'a') + ".pdf", 1, std::string(247, 'a') + " (1).pdf"},
+      // Cut before a character, never inside one: 125 é fit in 250 bytes, a 126th does not.
+      {[&] {
+         std::string s;
+         for (int i = 0; i < 200; ++i) s += e_acute;
+         return s + ".pdf";
+       }(),
+       0, ""},
+      {[&] {
+         std::string s;
+         for (int i = 0; i < 100; ++i) s += euro;
+         return s + ".pdf";
+       }(),
+       3, ""},
+      // An extension that would leave no room for the name is cut like the rest.
+      {"a." + std::string(300, 'x'), 0, "a." + std::string(253, 'x')},
+  };
+  for (const auto& c : cases) {
+    const std::string name = numbered_name(c.name, c.number);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(name, c.expected) << c.name;
+      continue;
+    }
+    EXPECT_LE(name.size(), kMaxNameBytes) << c.name;
+    EXPECT_GT(name.size(), kMaxNameBytes - 4) << c.name;
+    EXPECT_TRUE(is_valid_utf8(name)) << name;
+    EXPECT_TRUE(name.ends_with(c.number ? " (" + std::to_string(c.number) + ").pdf" : ".pdf"));
+  }
+}
+
+TEST(DownloadFiles, TheFirstFreeNameIsCreatedAndNothingThereIsReplaced) {
   test::TempDir dir;
-  EXPECT_EQ(unused_path(dir.path(), "facture.pdf"), dir / "facture.pdf");
   test::write_text(dir / "facture.pdf", "1");
   test::write_text(dir / "facture (1).pdf", "2");
-  EXPECT_EQ(unused_path(dir.path(), "facture.pdf"), dir / "facture (2).pdf");
-  test::write_text(dir / "LISEZMOI", "3");
-  EXPECT_EQ(unused_path(dir.path(), "LISEZMOI"), dir / "LISEZMOI (1)");
-  test::write_text(dir / "archive.tar.gz", "4");
-  EXPECT_EQ(unused_path(dir.path(), "archive.tar.gz"), dir / "archive.tar (1).gz");
+  // A link in the way, even one to nowhere, is a taken name and is not followed.
+  ASSERT_EQ(::symlink((dir / "ailleurs.pdf").c_str(), (dir / "facture (2).pdf").c_str()), 0);
+  const auto created = create_unused_file(dir.path(), "facture.pdf");
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->path, dir / "facture (3).pdf");
+  EXPECT_EQ(std::filesystem::file_size(created->path), 0u);
+  EXPECT_EQ(test::read_text(dir / "facture.pdf"), "1");
+  EXPECT_EQ(test::read_text(dir / "facture (1).pdf"), "2");
+  EXPECT_FALSE(std::filesystem::exists(dir / "ailleurs.pdf"));
+
+  const auto missing = create_unused_file(dir / "absent", "facture.pdf");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
+}
+
+TEST(DownloadFiles, DownloadsStartedTogetherUnderOneNameEachGetTheirOwnFile) {
+  test::TempDir dir;
+  constexpr int kDownloads = 16;
+  std::vector<std::filesystem::path> paths(kDownloads);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kDownloads; ++i) {
+      threads.emplace_back([&, i] {
+        if (auto created = create_unused_file(dir.path(), "facture.pdf")) {
+          paths[i] = created->path;
+        }
+      });
+    }
+  }
+  const std::set<std::filesystem::path> distinct(paths.begin(), paths.end());
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kDownloads));
+  EXPECT_EQ(distinct.count({}), 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir / "facture.pdf"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "facture (15).pdf"));
+}
+
+TEST(DownloadFiles, ANameTooLongIsShortenedAndTheFileCreated) {
+  test::TempDir dir;
+  std::string long_name;
+  for (int i = 0; i < 150; ++i) long_name += "\xC3\xA9";  // 300 bytes
+  long_name += ".pdf";
+  const auto first = create_unused_file(dir.path(), long_name);
+  const auto second = create_unused_file(dir.path(), long_name);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(first->path.filename().string().ends_with(".pdf"));
+  EXPECT_TRUE(second->path.filename().string().ends_with(" (1).pdf"));
+  EXPECT_LE(second->path.filename().string().size(), kMaxNameBytes);
+}
+
+TEST(DownloadFiles, OnlyTheCreatedFileStillEmptyIsRemovedAfterAFailedDownload) {
+  test::TempDir dir;
+  const auto unfilled = create_unused_file(dir.path(), "a.pdf");
+  const auto filled = create_unused_file(dir.path(), "b.pdf");
+  const auto replaced = create_unused_file(dir.path(), "c.pdf");
+  ASSERT_TRUE(unfilled && filled && replaced);
+  test::write_text(filled->path, "%PDF");
+  test::write_text(dir / "c.tmp", "");  // another empty file of that name since
+  std::filesystem::rename(dir / "c.tmp", replaced->path);
+  for (const auto& file : {*unfilled, *filled, *replaced}) remove_if_unfilled(file);
+  EXPECT_FALSE(std::filesystem::exists(unfilled->path));
+  EXPECT_TRUE(std::filesystem::exists(filled->path));
+  EXPECT_TRUE(std::filesystem::exists(replaced->path));
 }
 
 }  // namespace
