@@ -77,3 +77,19 @@ describe('on a display without a window manager', () => {
     },
   );
 });
+
+test('an X server that ends is not taken for a closed window: the process fails', async () => {
+  const display = await Display.start(1600, 1000);
+  const shell = await Shell.launch({ display, folders: makeUserFolders() });
+  try {
+    await shell.waitForPage();
+    await drawEveryFrame(shell);
+    await pause(200);
+    await display.stop();
+    const status = await Promise.race([shell.exited, pause(20_000).then(() => 'still running')]);
+    expect(status).not.toBe(0);
+    expect(status).not.toBe('still running');
+  } finally {
+    shell.dispose();
+  }
+});
