@@ -20,6 +20,7 @@ using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
 // Xlib calls its error hooks with no user data: the watch is process-wide, like the hooks.
 // Only the main thread talks to the display, so only it reads or writes these.
 struct Watch {
+  bool hooked = false;
   std::array<WireToError, 256> previous{};  // the hooks ours replaced, by error code
   ::Window window_id = 0;                   // the main window's X window, once realized
   GtkWindow* window = nullptr;              // until GTK destroys the widget
@@ -73,7 +74,8 @@ Bool on_wire_error(Display* display, XErrorEvent* error, xError* wire) {
 }
 
 void hook_errors(Display* display) {
-  if (g_watch.previous[BadWindow]) return;
+  if (g_watch.hooked) return;
+  g_watch.hooked = true;
   // Every code: after the window is gone, errors of any kind on what was drawn on it follow.
   for (int code = 1; code < static_cast<int>(g_watch.previous.size()); ++code) {
     g_watch.previous[code] = XESetWireToError(display, code, on_wire_error);
