@@ -47,16 +47,23 @@ async function downloadTogether(name: string, bodies: string[]): Promise<void> {
     });`);
 }
 
-/** The download folder's files and their text once `count` of them hold something. */
+/**
+ * The download folder's entries and their text once `count` files hold something and no
+ * download is still in progress (in a hidden folder of its own).
+ */
 async function savedFiles(count: number): Promise<Record<string, string>> {
   const deadline = Date.now() + 15_000;
   for (;;) {
-    const files = existsSync(downloads) ? readdirSync(downloads) : [];
+    const entries = existsSync(downloads) ? readdirSync(downloads, { withFileTypes: true }) : [];
     const texts = Object.fromEntries(
-      files.map((file) => [file, readFileSync(join(downloads, file), 'utf8')]),
+      entries.map((entry) => [
+        entry.name,
+        entry.isFile() ? readFileSync(join(downloads, entry.name), 'utf8') : '(folder)',
+      ]),
     );
-    const filled = Object.values(texts).filter((text) => text !== '').length;
-    if (filled >= count || Date.now() > deadline) return texts;
+    const filled = Object.values(texts).filter((text) => text !== '' && text !== '(folder)');
+    if ((filled.length >= count && filled.length === entries.length) || Date.now() > deadline)
+      return texts;
     await new Promise((done) => setTimeout(done, 100));
   }
 }

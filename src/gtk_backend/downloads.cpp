@@ -18,29 +18,53 @@ std::filesystem::path download_folder() {
   return std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
+// What a download in progress carries, from its destination to its end.
+struct InProgress {
+  downloads::StagedDownload staged;
+  bool failed = false;
+};
+constexpr const char* kInProgressKey = "velkaro-download-in-progress";
+
+InProgress* in_progress(WebKitDownload* download) {
+  return static_cast<InProgress*>(g_object_get_data(G_OBJECT(download), kInProgressKey));
+}
+
+// Once WebKit has written the whole document, it takes its name. WebKit ends a failed
+// download with "finished" too: that one is dropped with its private folder.
+void on_download_finished(WebKitDownload* download, gpointer) {
+  InProgress* progress = in_progress(download);
+  if (!progress || progress->failed) return;
+  const auto written = progress->staged.staging_path();
+  if (const auto saved = progress->staged.move_into_place(); !saved) {
+    g_printerr("le document téléchargé n'a pas pu être nommé (%s) ; il reste dans %s\n",
+               saved.error().message().c_str(), written.c_str());
+  }
+}
+
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   lib::guard_event_handler("échec d'un téléchargement", [&] {
     const auto folder = download_folder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const auto target = downloads::create_unused_file(
+    auto staged = downloads::StagedDownload::create(
         folder, downloads::safe_file_name(suggested ? suggested : ""));
-    if (!target) {
+    if (!staged) {
       g_printerr("téléchargement impossible dans %s : %s\n", folder.c_str(),
-                 target.error().message().c_str());
+                 staged.error().message().c_str());
       webkit_download_cancel(download);
       return;
     }
-    // The file exists already, made empty to hold the name: the download fills it.
-    webkit_download_set_allow_overwrite(download, TRUE);
-    webkit_download_set_destination(download, target->path.c_str());
-    g_signal_connect_data(
-        download, "failed", G_CALLBACK(+[](WebKitDownload*, GError*, gpointer file) {
-          downloads::remove_if_unfilled(*static_cast<downloads::CreatedFile*>(file));
-        }),
-        std::make_unique<downloads::CreatedFile>(*target).release(),
-        +[](gpointer file, GClosure*) { delete static_cast<downloads::CreatedFile*>(file); },
-        GConnectFlags{});
+    webkit_download_set_destination(download, staged->staging_path().c_str());
+    // Lives as long as the download object; takes the private folder with it.
+    g_object_set_data_full(
+        G_OBJECT(download), kInProgressKey,
+        std::make_unique<InProgress>(std::move(*staged)).release(),
+        +[](gpointer data) { delete static_cast<InProgress*>(data); });
+    g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload* failed, GError*, gpointer) {
+                       if (InProgress* progress = in_progress(failed)) progress->failed = true;
+                     }),
+                     nullptr);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
   });
   return TRUE;
 }

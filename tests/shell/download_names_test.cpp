@@ -4,7 +4,6 @@
 #include "downloads/download_names.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,8 +103,8 @@ TEST(DownloadFiles, TheFirstFreeNameIsCreatedAndNothingThereIsReplaced) {
   ASSERT_EQ(::symlink((dir / "ailleurs.pdf").c_str(), (dir / "facture (2).pdf").c_str()), 0);
   const auto created = create_unused_file(dir.path(), "facture.pdf");
   ASSERT_TRUE(created);
-  EXPECT_EQ(created->path, dir / "facture (3).pdf");
-  EXPECT_EQ(std::filesystem::file_size(created->path), 0u);
+  EXPECT_EQ(*created, dir / "facture (3).pdf");
+  EXPECT_EQ(std::filesystem::file_size(*created), 0u);
   EXPECT_EQ(test::read_text(dir / "facture.pdf"), "1");
   EXPECT_EQ(test::read_text(dir / "facture (1).pdf"), "2");
   EXPECT_FALSE(std::filesystem::exists(dir / "ailleurs.pdf"));
@@ -115,54 +114,83 @@ TEST(DownloadFiles, TheFirstFreeNameIsCreatedAndNothingThereIsReplaced) {
   EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
 }
 
-TEST(DownloadFiles, DownloadsStartedTogetherUnderOneNameEachGetTheirOwnFile) {
+TEST(DownloadFiles, NamesTakenTogetherEachGoToOneTaker) {
   test::TempDir dir;
-  constexpr int kDownloads = 16;
-  std::vector<std::filesystem::path> paths(kDownloads);
+  constexpr int kTakers = 16;
+  std::vector<std::filesystem::path> paths(kTakers);
   {
     std::vector<std::jthread> threads;
-    for (int i = 0; i < kDownloads; ++i) {
+    for (int i = 0; i < kTakers; ++i) {
       threads.emplace_back([&, i] {
-        if (auto created = create_unused_file(dir.path(), "facture.pdf")) {
-          paths[i] = created->path;
-        }
+        if (auto created = create_unused_file(dir.path(), "facture.pdf")) paths[i] = *created;
       });
     }
   }
   const std::set<std::filesystem::path> distinct(paths.begin(), paths.end());
-  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kDownloads));
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kTakers));
   EXPECT_EQ(distinct.count({}), 0u);
   EXPECT_TRUE(std::filesystem::exists(dir / "facture.pdf"));
   EXPECT_TRUE(std::filesystem::exists(dir / "facture (15).pdf"));
 }
 
-TEST(DownloadFiles, ANameTooLongIsShortenedAndTheFileCreated) {
+std::size_t entries(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(DownloadFiles, DownloadsUnderOneNameEachKeepTheirDocument) {
+  test::TempDir dir;
+  test::write_text(dir / "facture.pdf", "ancienne");
+  std::vector<StagedDownload> running;
+  for (int i = 0; i < 3; ++i) {
+    auto staged = StagedDownload::create(dir.path(), "facture.pdf");
+    ASSERT_TRUE(staged);
+    // Each writes in a place of its own, which does not exist before.
+    EXPECT_FALSE(std::filesystem::exists(staged->staging_path()));
+    test::write_text(staged->staging_path(), "corps " + std::to_string(i));
+    running.push_back(std::move(*staged));
+  }
+  // They finish in any order; none replaces a file, none shares one.
+  EXPECT_EQ(running[2].move_into_place(), dir / "facture (1).pdf");
+  EXPECT_EQ(running[0].move_into_place(), dir / "facture (2).pdf");
+  EXPECT_EQ(running[1].move_into_place(), dir / "facture (3).pdf");
+  EXPECT_EQ(test::read_text(dir / "facture.pdf"), "ancienne");
+  EXPECT_EQ(test::read_text(dir / "facture (1).pdf"), "corps 2");
+  EXPECT_EQ(test::read_text(dir / "facture (2).pdf"), "corps 0");
+  EXPECT_EQ(test::read_text(dir / "facture (3).pdf"), "corps 1");
+  EXPECT_EQ(entries(dir.path()), 4u);  // no private folder left
+}
+
+TEST(DownloadFiles, ADownloadThatWroteNothingOrEndedLeavesNothing) {
+  test::TempDir dir;
+  {
+    auto nothing_written = StagedDownload::create(dir.path(), "facture.pdf");
+    ASSERT_TRUE(nothing_written);
+    EXPECT_FALSE(nothing_written->move_into_place());
+    auto dropped = StagedDownload::create(dir.path(), "facture.pdf");
+    ASSERT_TRUE(dropped);
+    test::write_text(dropped->staging_path(), "à moitié");
+  }
+  EXPECT_EQ(entries(dir.path()), 0u);
+}
+
+TEST(DownloadFiles, ANameTooLongIsShortenedAndTheDocumentSaved) {
   test::TempDir dir;
   std::string long_name;
   for (int i = 0; i < 150; ++i) long_name += "\xC3\xA9";  // 300 bytes
   long_name += ".pdf";
-  const auto first = create_unused_file(dir.path(), long_name);
-  const auto second = create_unused_file(dir.path(), long_name);
-  ASSERT_TRUE(first);
-  ASSERT_TRUE(second);
-  EXPECT_TRUE(first->path.filename().string().ends_with(".pdf"));
-  EXPECT_TRUE(second->path.filename().string().ends_with(" (1).pdf"));
-  EXPECT_LE(second->path.filename().string().size(), kMaxNameBytes);
-}
-
-TEST(DownloadFiles, OnlyTheCreatedFileStillEmptyIsRemovedAfterAFailedDownload) {
-  test::TempDir dir;
-  const auto unfilled = create_unused_file(dir.path(), "a.pdf");
-  const auto filled = create_unused_file(dir.path(), "b.pdf");
-  const auto replaced = create_unused_file(dir.path(), "c.pdf");
-  ASSERT_TRUE(unfilled && filled && replaced);
-  test::write_text(filled->path, "%PDF");
-  test::write_text(dir / "c.tmp", "");  // another empty file of that name since
-  std::filesystem::rename(dir / "c.tmp", replaced->path);
-  for (const auto& file : {*unfilled, *filled, *replaced}) remove_if_unfilled(file);
-  EXPECT_FALSE(std::filesystem::exists(unfilled->path));
-  EXPECT_TRUE(std::filesystem::exists(filled->path));
-  EXPECT_TRUE(std::filesystem::exists(replaced->path));
+  std::vector<std::filesystem::path> saved;
+  for (int i = 0; i < 2; ++i) {
+    auto staged = StagedDownload::create(dir.path(), long_name);
+    ASSERT_TRUE(staged);
+    test::write_text(staged->staging_path(), "%PDF");
+    const auto path = staged->move_into_place();
+    ASSERT_TRUE(path) << path.error().message();
+    saved.push_back(*path);
+  }
+  EXPECT_TRUE(saved[0].filename().string().ends_with("\xC3\xA9.pdf"));
+  EXPECT_TRUE(saved[1].filename().string().ends_with("\xC3\xA9 (1).pdf"));
+  EXPECT_LE(saved[1].filename().string().size(), kMaxNameBytes);
+  EXPECT_EQ(test::read_text(saved[1]), "%PDF");
 }
 
 }  // namespace
