@@ -33,12 +33,16 @@ InProgress* in_progress(WebKitDownload* download) {
 // download with "finished" too: that one is dropped with its private folder.
 void on_download_finished(WebKitDownload* download, gpointer) {
   InProgress* progress = in_progress(download);
-  if (!progress || progress->failed) return;
-  const auto written = progress->staged.staging_path();
-  if (const auto saved = progress->staged.move_into_place(); !saved) {
-    g_printerr("le document téléchargé n'a pas pu être nommé (%s) ; il reste dans %s\n",
-               saved.error().message().c_str(), written.c_str());
+  if (!progress) return;
+  if (!progress->failed) {
+    const auto written = progress->staged.staging_path();
+    if (const auto saved = progress->staged.move_into_place(); !saved) {
+      g_printerr("le document téléchargé n'a pas pu être nommé (%s) ; il reste dans %s\n",
+                 saved.error().message().c_str(), written.c_str());
+    }
   }
+  // Now, not whenever WebKit lets go of the download: its private folder goes with it.
+  g_object_set_data(G_OBJECT(download), kInProgressKey, nullptr);
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
