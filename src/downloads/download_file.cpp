@@ -64,7 +64,7 @@ StagedDownload& StagedDownload::operator=(StagedDownload&& other) noexcept {
 StagedDownload::~StagedDownload() { remove_staging(); }
 
 std::filesystem::path StagedDownload::staging_path() const {
-  // The shortened name: the folder's own name must not make the path fail.
+  // Shortened as the final name is: a longer one could not be created either.
   return staging_ / numbered_name(name_, 0);
 }
 
