@@ -1,9 +1,10 @@
 // The command channel of the real executable: round trips, refusals, both transports,
 // the save dialog followed by a file write, and the browser-download fallback.
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { Display, Shell, makeUserFolders } from './harness';
+import { snoopInvokeKey } from './hostile';
 
 let display: Display;
 let shell: Shell;
@@ -33,7 +34,7 @@ afterAll(async () => {
   await display?.stop();
 });
 
-/** Has the page download a PDF it made, as its fallback does; where it lands, once there. */
+/** Has the page download a PDF it made, as its fallback does; where it lands, once filled. */
 async function downloadFromPage(name: string, text: string): Promise<string> {
   await shell.evaluate(`
     const link = document.createElement('a');
@@ -44,9 +45,10 @@ async function downloadFromPage(name: string, text: string): Promise<string> {
     link.click();
     link.remove();`);
   const target = join(folders.HOME, 'Downloads', name);
+  // The file is made empty first, to hold its name, then filled.
+  const filled = () => existsSync(target) && statSync(target).size > 0;
   const deadline = Date.now() + 10_000;
-  while (!existsSync(target) && Date.now() < deadline)
-    await new Promise((done) => setTimeout(done, 100));
+  while (!filled() && Date.now() < deadline) await new Promise((done) => setTimeout(done, 100));
   return target;
 }
 
@@ -267,6 +269,58 @@ describe('navigation', () => {
     await expect(
       shell.evaluate('return [navigator.language, navigator.languages[0]]'),
     ).resolves.toEqual(['fr-FR', 'fr-FR']);
+  });
+});
+
+describe('frames', () => {
+  test('a sandboxed frame handed the invoke key can send no command by either transport', async () => {
+    const key = await snoopInvokeKey(shell);
+    const [identifier] = readdirSync(folders.XDG_DATA_HOME);
+    // Inside the file scope: only the sending frame can make the write refused.
+    const path = join(folders.XDG_DATA_HOME, identifier, 'cadre.txt');
+    const message = JSON.stringify({
+      cmd: 'plugin:fs|write_file',
+      callback: 1,
+      error: 2,
+      payload: [...Buffer.from('depuis le cadre')],
+      options: { headers: { path: encodeURIComponent(path) }, customProtocolIpcBlocked: true },
+      invokeKey: key,
+    });
+    // The frame tries the message handler, the page's own event to the shell, and a POST.
+    const frameScript = `
+      const message = ${JSON.stringify(message)};
+      const tries = {};
+      const attempt = (name, run) => { try { run(); tries[name] = 'sent'; } catch (e) { tries[name] = 'refused'; } };
+      attempt('handler', () => window.webkit.messageHandlers.velkaroIpc.postMessage(message));
+      attempt('event', () => parent.document.dispatchEvent(
+        new CustomEvent('velkaro-ipc-message', { detail: message })));
+      fetch('velkaro://app/ipc/' + encodeURIComponent('plugin:fs|write_file'), {
+        method: 'POST', body: 'depuis le cadre', headers: { 'Content-Type': 'application/octet-stream',
+          'Ipc-Callback': '1', 'Ipc-Error': '2', 'Ipc-Invoke-Key': ${JSON.stringify(key)},
+          path: encodeURIComponent(${JSON.stringify(path)}) } })
+        .then((r) => r.headers.get('Ipc-Response') || 'none', () => 'refused')
+        .then((post) => parent.postMessage({ ...tries, post }, '*'));`;
+    const tries = await shell.evaluate<Record<string, string>>(`
+      const frame = document.createElement('iframe');
+      frame.sandbox = 'allow-scripts';
+      frame.srcdoc = '<script>' + ${JSON.stringify(frameScript)} + '</script>';
+      const report = new Promise((done) => addEventListener('message', (e) => done(e.data), { once: true }));
+      document.body.appendChild(frame);
+      const tries = await report;
+      await new Promise((done) => setTimeout(done, 1500));
+      frame.remove();
+      return tries;`);
+    // Neither the handler nor the page's document is within the frame's reach.
+    expect(tries).toMatchObject({ handler: 'refused', event: 'refused' });
+    expect(tries.post).not.toBe('ok');
+    expect(existsSync(path)).toBe(false);
+    // The page itself still writes there.
+    await expect(
+      shell.command('plugin:fs|write_file', [...Buffer.from('page')], {
+        path: encodeURIComponent(path),
+      }),
+    ).resolves.toEqual({ ok: true, value: null });
+    expect(readFileSync(path, 'utf8')).toBe('page');
   });
 });
 

@@ -45,9 +45,12 @@ beforeEach(() => {
   // A fresh window object per test: the script freezes what it defines.
   shellWindow = {
     crypto: globalThis.crypto,
-    webkit: {
-      messageHandlers: {
-        velkaroIpc: { postMessage: (m: string) => messages.push(JSON.parse(m)) },
+    // The fallback transport: an event on the page's document that the shell relays.
+    CustomEvent: globalThis.CustomEvent,
+    document: {
+      dispatchEvent: (event: CustomEvent<string>) => {
+        if (event.type === 'velkaro-ipc-message') messages.push(JSON.parse(event.detail));
+        return true;
       },
     },
   };

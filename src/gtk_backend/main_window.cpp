@@ -323,8 +323,9 @@ void MainWindow::answer_command(WebKitURISchemeRequest* request) {
 }
 
 void MainWindow::on_script_message(WebKitJavascriptResult* message) {
-  // WebKit does not say which frame sent the message: accept it only while the view
-  // shows the application's own page.
+  // WebKit does not say which frame sent the message: only the top frame's page scripts can
+  // reach the handler (see new_content_manager), and it is heeded only while the view shows
+  // the application's own page.
   if (!view_shows_app_origin()) {
     g_printerr("message du canal de secours refusé : la vue ne montre pas l'application\n");
     return;

@@ -1,5 +1,7 @@
 #include "gtk_backend/web_view.hpp"
 
+#include <string_view>
+
 #include "assets/asset_table.hpp"
 
 namespace velkaro::gtk {
@@ -26,17 +28,48 @@ void register_page_scheme(WebKitWebContext* context, WebKitURISchemeRequestCallb
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
+namespace {
+
+// The shell's own script world: page scripts, of any frame, cannot reach into it.
+constexpr const char* kShellWorld = "velkaro-shell";
+
+// Runs in the shell's world of the top frame only, where alone the message handler exists.
+// The page's internals object, also only in the top frame, hands it each message as the
+// detail of a DOM event on its document; no other frame can send an event to that document
+// unless it has the page's own origin, and then it could call the internals object itself.
+constexpr const char* kMessageRelay = R"js((function () {
+  'use strict';
+  var handler = window.webkit.messageHandlers['@HANDLER@'];
+  document.addEventListener('velkaro-ipc-message', function (event) {
+    if (typeof event.detail === 'string') handler.postMessage(event.detail);
+  });
+})();)js";
+
+void add_top_frame_script(WebKitUserContentManager* content, const std::string& source,
+                          const char* world) {
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                               nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace
+
 WebKitUserContentManager* new_content_manager(const std::vector<std::string>& page_scripts,
                                               const char* message_handler) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  for (const auto& source : page_scripts) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-  }
-  webkit_user_content_manager_register_script_message_handler(content, message_handler);
+  for (const auto& source : page_scripts) add_top_frame_script(content, source, nullptr);
+  // Not in the page's world: there every frame, a sandboxed one of another origin included,
+  // would see the handler, and WebKit does not tell which frame sent a message.
+  webkit_user_content_manager_register_script_message_handler_in_world(content, message_handler,
+                                                                       kShellWorld);
+  std::string relay = kMessageRelay;
+  relay.replace(relay.find("@HANDLER@"), std::string_view("@HANDLER@").size(), message_handler);
+  add_top_frame_script(content, relay, kShellWorld);
   return content;
 }
 

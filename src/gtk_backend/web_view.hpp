@@ -21,8 +21,10 @@ WebKitWebContext* new_web_context(const platform::AppFolders& folders);
 void register_page_scheme(WebKitWebContext* context, WebKitURISchemeRequestCallback handler,
                           gpointer data);
 
-// The page scripts, injected at document start into the top frame, and the message
-// handler `message_handler`. The caller owns the reference.
+// The page scripts, injected at document start into the top frame, and the message handler
+// `message_handler`, which only the top frame's page scripts reach, through a DOM event
+// "velkaro-ipc-message" on their document whose detail is the message. The caller owns the
+// reference.
 WebKitUserContentManager* new_content_manager(const std::vector<std::string>& page_scripts,
                                               const char* message_handler);
 

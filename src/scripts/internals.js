@@ -8,7 +8,8 @@
   var commandBase = '@COMMAND_BASE@';
   var windowLabel = '@WINDOW_LABEL@';
   var serializeKey = '__velkaroToIpc__';
-  var messageHandler = 'velkaroIpc';
+  // The shell takes messages only from this frame's document (see postMessage below).
+  var messageEvent = 'velkaro-ipc-message';
 
   var callbacks = new Map();
   var useFallback = false;
@@ -151,7 +152,8 @@
     Object.defineProperty(window, 'ipc', {
       value: Object.freeze({
         postMessage: function (message) {
-          window.webkit.messageHandlers[messageHandler].postMessage(message);
+          var event = new window.CustomEvent(messageEvent, { detail: String(message) });
+          window.document.dispatchEvent(event);
         },
       }),
     });
