@@ -1,6 +1,6 @@
 // Documents the page downloads (its fallback when the shell cannot save them): downloads
-// started together under one name each keep their own file, and a name longer than the file
-// system takes is shortened, not lost.
+// started together under one name, from frames of their own or from links of the page itself,
+// each keep their own file, and a name longer than the file system takes is shortened, not lost.
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
@@ -81,6 +81,36 @@ test('five downloads started together under one name are each saved under a name
   ]);
   expect(Object.values(saved).sort()).toEqual(bodies);
   await shell.evaluate("document.querySelectorAll('iframe').forEach((frame) => frame.remove())");
+});
+
+test('links clicked together in the page itself each save their own document, its address revoked at once', async () => {
+  const before = new Set(existsSync(downloads) ? readdirSync(downloads) : []);
+  const bodies = [0, 1, 2, 3, 4].map((i) => `%PDF-1.7 avoir ${i}`);
+  // As the page's fallbacks do, in one turn: the backup lets go of its address right away.
+  // A link whose click the page cancels is not downloaded.
+  await shell.evaluate(`
+    const click = (body, name, cancel) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([body], { type: 'application/pdf' }));
+      link.download = name;
+      if (cancel) link.addEventListener('click', (event) => event.preventDefault());
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      URL.revokeObjectURL(link.href);
+    };
+    click('%PDF-1.7 annulé', 'annule.pdf', true);
+    for (const body of ${JSON.stringify(bodies)}) click(body, 'avoir.pdf', false);`);
+  const saved = await savedFiles(before.size + 5);
+  const added = Object.keys(saved).filter((file) => !before.has(file));
+  expect(added.sort()).toEqual([
+    'avoir (1).pdf',
+    'avoir (2).pdf',
+    'avoir (3).pdf',
+    'avoir (4).pdf',
+    'avoir.pdf',
+  ]);
+  expect(added.map((file) => saved[file]).sort()).toEqual(bodies);
 });
 
 test('a name longer than the file system takes is shortened on a character boundary and saved', async () => {

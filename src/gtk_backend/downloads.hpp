@@ -5,8 +5,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace velkaro::gtk {
 
@@ -14,5 +17,35 @@ namespace velkaro::gtk {
 using DownloadCheck = std::function<bool(std::string_view uri)>;
 
 void save_own_downloads_in_download_folder(WebKitWebContext* context, DownloadCheck is_own);
+
+// Download links the page's main frame clicks. WebKit keeps one pending navigation per frame:
+// links clicked in one turn cancel each other's download, and a blob address the page revokes
+// at once goes with its cancelled navigation. So the shell's script world copies each clicked
+// link's document, as it is clicked, into a blob of its own; the link's navigation is dropped
+// and the copy is downloaded on its own, under the link's name.
+class DownloadLinks {
+ public:
+  explicit DownloadLinks(DownloadCheck is_own);
+  DownloadLinks(const DownloadLinks&) = delete;
+  DownloadLinks& operator=(const DownloadLinks&) = delete;
+
+  // Has the top frame report its download links, before their navigation, and their copies.
+  void watch(WebKitUserContentManager* content);
+  // The view whose page the links are clicked in; it downloads the copies.
+  void set_view(WebKitWebView* view) { view_ = view; }
+  // Whether a navigation to `uri` is a reported link's, to be dropped for its copy.
+  bool take_navigation(std::string_view uri);
+
+ private:
+  struct Link {
+    std::string address;
+    bool navigated = false;  // the page let the link's navigation happen
+  };
+  void on_message(JSCValue* message);
+
+  DownloadCheck is_own_;
+  WebKitWebView* view_ = nullptr;
+  std::deque<Link> links_;  // oldest first
+};
 
 }  // namespace velkaro::gtk

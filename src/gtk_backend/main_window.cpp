@@ -116,7 +116,10 @@ MainWindow::MainWindow(const services::ApplicationContext& context, GtkPlatform&
     : context_(context),
       platform_(platform),
       channel_(channel),
-      own_origins_(own_origin_prefixes(context)) {}
+      own_origins_(own_origin_prefixes(context)),
+      download_links_([origins = own_origins_](std::string_view uri) {
+        return is_own_download(uri, origins);
+      }) {}
 
 std::string MainWindow::start_address(const services::WindowSettings& settings) const {
 #ifdef VELKARO_DEVELOPMENT_BUILD
@@ -222,7 +225,9 @@ void MainWindow::build_web_view(const std::vector<std::string>& page_scripts) {
         });
       }),
       this);
+  download_links_.watch(content);
   view_ = new_web_view(web_context_, content);
+  download_links_.set_view(view_);
   g_object_unref(content);
   watch_page();
 
@@ -367,8 +372,11 @@ gboolean MainWindow::on_decide_policy(WebKitPolicyDecision* decision,
           webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
       if (is_own_address(uri) || uri == "about:blank" || uri == "about:srcdoc") return FALSE;
       // A document made by the application's page (the download fallback) is saved, not shown;
-      // anything else, a data: frame included, is neither.
-      if (is_own_download(uri, own_origins_)) {
+      // anything else, a data: frame included, is neither. A download link of the page itself
+      // is saved from the copy the shell's script world made of it.
+      if (download_links_.take_navigation(uri)) {
+        webkit_policy_decision_ignore(decision);
+      } else if (is_own_download(uri, own_origins_)) {
         webkit_policy_decision_download(decision);
       } else {
         webkit_policy_decision_ignore(decision);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "channel/command_channel.hpp"
+#include "gtk_backend/downloads.hpp"
 #include "gtk_backend/drops.hpp"
 #include "gtk_backend/gtk_platform.hpp"
 #include "gtk_backend/uri_scheme_reply.hpp"
@@ -74,6 +75,7 @@ class MainWindow {
   UnansweredRequests unanswered_;
   int min_width_ = 0, min_height_ = 0;
   std::unique_ptr<DropWatch> drops_;
+  DownloadLinks download_links_;
   GdkWindowEdge cursor_edge_ = GDK_WINDOW_EDGE_NORTH_WEST;
   bool cursor_on_edge_ = false;
 };

@@ -30,9 +30,6 @@ void register_page_scheme(WebKitWebContext* context, WebKitURISchemeRequestCallb
 
 namespace {
 
-// The shell's own script world: page scripts, of any frame, cannot reach into it.
-constexpr const char* kShellWorld = "velkaro-shell";
-
 // Runs in the shell's world of the top frame only, where alone the message handler exists.
 // The page's internals object, also only in the top frame, hands it each message as the
 // detail of a DOM event on its document; no other frame can send an event to that document
@@ -67,10 +64,14 @@ WebKitUserContentManager* new_content_manager(const std::vector<std::string>& pa
   // would see the handler, and WebKit does not tell which frame sent a message.
   webkit_user_content_manager_register_script_message_handler_in_world(content, message_handler,
                                                                        kShellWorld);
-  std::string relay = kMessageRelay;
-  relay.replace(relay.find("@HANDLER@"), std::string_view("@HANDLER@").size(), message_handler);
-  add_top_frame_script(content, relay, kShellWorld);
+  add_shell_script(content, kMessageRelay, message_handler);
   return content;
+}
+
+void add_shell_script(WebKitUserContentManager* content, std::string source,
+                      const char* message_handler) {
+  source.replace(source.find("@HANDLER@"), std::string_view("@HANDLER@").size(), message_handler);
+  add_top_frame_script(content, source, kShellWorld);
 }
 
 WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager* content) {

@@ -28,6 +28,14 @@ void register_page_scheme(WebKitWebContext* context, WebKitURISchemeRequestCallb
 WebKitUserContentManager* new_content_manager(const std::vector<std::string>& page_scripts,
                                               const char* message_handler);
 
+// The shell's own script world: page scripts, of any frame, cannot reach into it.
+inline constexpr const char* kShellWorld = "velkaro-shell";
+
+// Injects `source` at document start into the shell's world of the top frame, its "@HANDLER@"
+// replaced by `message_handler`, a handler registered in that world.
+void add_shell_script(WebKitUserContentManager* content, std::string source,
+                      const char* message_handler);
+
 // The view, without developer tools, pop-ups or navigation gestures. Takes no reference.
 WebKitWebView* new_web_view(WebKitWebContext* context, WebKitUserContentManager* content);
 
