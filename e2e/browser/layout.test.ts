@@ -1,9 +1,12 @@
 // The pages laid out at the window's default size (1280 × 820) and at its minimum (1100 × 700):
-// where a page opens, what the debts table keeps in view, how an amount field takes a click.
+// where a page opens, what the tables keep in view, how an amount field takes a click, and
+// results that appear below the window's edge brought into view.
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { launchBrowser, openApp, screenshot } from '../support/browser';
-import { enterAs, openPage } from '../support/app';
+import { artifactsDir, launchBrowser, openApp, screenshot } from '../support/browser';
+import { dialogOverlay, answerDialog, enterAs, openPage } from '../support/app';
+import { fullyInView } from '../support/inView';
+import { saveDownload } from '../support/pdf';
 import { seedStores } from '../support/store';
 
 let browser: Browser;
@@ -215,6 +218,49 @@ test('the dashboard keeps each amount and its " Ar" on one line inside its card'
     );
     expect(drawn.filter(([, lines, inside]) => lines !== 1 || !inside)).toEqual([]);
     expect(drawn.map(([text]) => text)).toContain('1\u202f188\u202f371,43 Ar');
+  }
+  await context.close();
+});
+
+test('the expense form and the backup and restore message lines come into view as they appear', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  for (const { width, height } of sizes) {
+    await page.setViewportSize({ width, height });
+    await openPage(page, 'Comptabilité');
+    await page.getByRole('button', { name: 'Frais / Dépense' }).click();
+    const form = page.getByRole('form', { name: 'Nouvelle Transaction Financière' });
+    await form.waitFor();
+    expect(await fullyInView(form), `formulaire ${width}`).toBe(true);
+    await page.getByRole('button', { name: 'Annuler' }).click();
+
+    await openPage(page, 'Configuration');
+    await page.getByRole('button', { name: 'Créer une sauvegarde' }).waitFor();
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Créer une sauvegarde' }).click(),
+      answerDialog(page, true),
+    ]);
+    const saved = page.getByText('Sauvegarde téléchargée avec succès.');
+    await saved.waitFor();
+    expect(await fullyInView(saved), `sauvegarde ${width}`).toBe(true);
+
+    const file = await saveDownload(download, artifactsDir);
+    await scrollArea(page).evaluate((box) => (box.scrollTop = 0));
+    const [chooser] = await Promise.all([
+      page.waitForEvent('filechooser'),
+      page.getByRole('button', { name: 'Restaurer une sauvegarde' }).click(),
+    ]);
+    await chooser.setFiles(file);
+    await page.locator(dialogOverlay).waitFor();
+    await answerDialog(page, true);
+    // Shown for a moment before the application reloads.
+    const restored = page.getByText('Restauration terminée. L’application va se recharger.');
+    await restored.waitFor();
+    expect(await fullyInView(restored), `restauration ${width}`).toBe(true);
+    await screenshot(page, `layout-restored-${width}`);
+    await page.waitForURL(/\?restored=\d+$/);
+    await page.locator('[data-sidebar-nav]').waitFor({ timeout: 20_000 });
   }
   await context.close();
 });

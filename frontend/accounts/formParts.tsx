@@ -1,17 +1,10 @@
 // Pieces shared by the account forms: labelled fields, the password eye, the error box, and the
 // field groups that the first sign-in setup and the account form have in common.
-import {
-  useEffect,
-  useId,
-  useRef,
-  useState,
-  type FormEvent,
-  type InputHTMLAttributes,
-  type ReactNode,
-} from 'react';
+import { useId, useState, type FormEvent, type InputHTMLAttributes, type ReactNode } from 'react';
 import { Eye, EyeOff } from 'lucide-react';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TextField } from '../ui/TextField';
+import { useBringIntoView } from '../ui/useBringIntoView';
 import { recoveryQuestions } from './users';
 
 export const inputClass =
@@ -110,11 +103,8 @@ export function PasswordField(props: Omit<FieldProps, 'type'> & { withEye?: bool
 }
 
 export function ErrorBox({ message }: { message: string }) {
-  const box = useRef<HTMLDivElement>(null);
   // A refusal below the visible part of a long form would look like nothing happened.
-  useEffect(() => {
-    if (message) box.current?.scrollIntoView?.({ block: 'nearest', behavior: 'smooth' });
-  }, [message]);
+  const box = useBringIntoView<HTMLDivElement>(message, 'smooth');
   if (!message) return null;
   return (
     <div
