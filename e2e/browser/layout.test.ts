@@ -6,6 +6,7 @@ import type { Browser, Page } from 'playwright-core';
 import { artifactsDir, launchBrowser, openApp, screenshot } from '../support/browser';
 import { dialogOverlay, answerDialog, enterAs, openPage } from '../support/app';
 import { fullyInView } from '../support/inView';
+import { tableLayout, type TableLayout } from '../support/tableLayout';
 import { saveDownload } from '../support/pdf';
 import { seedStores } from '../support/store';
 
@@ -263,4 +264,82 @@ test('the expense form and the backup and restore message lines come into view a
     await page.locator('[data-sidebar-nav]').waitFor({ timeout: 20_000 });
   }
   await context.close();
+});
+
+test('the users and debts tables: every column whole at 1280 × 820 with room to spare; at 1100 × 700 a visible sideways bar and no column under the pinned actions', async () => {
+  // With the scroll bars drawn, as the window draws them.
+  const drawing = await launchBrowser({ scrollbars: true });
+  const { page } = await openApp(drawing);
+  await enterAs(page, 'gerant');
+  const { contacts } = await seedStores(page, {
+    users: [
+      {
+        username: 'rakoto.jean',
+        password: 'x',
+        role: 'STOCK_MANAGER',
+        firstName: 'Jean-Baptiste',
+        lastName: 'Rakotomalala Andrianirina',
+        phone: '034 12 345 67',
+        cin: '101 234 567 890',
+        address: 'Lot IVG 45 bis Ambohimanarina',
+        recoveryQuestion: '',
+        recoveryAnswer: '',
+        mustChangeCredentials: true,
+        profileComplete: false,
+      },
+    ],
+    contacts: [{ name: 'Société Razafindrakoto et Fils SARL', type: 'CLIENT', balance: 0 }],
+  });
+  await seedStores(page, {
+    credits: [
+      {
+        contactId: contacts[0],
+        type: 'CREDIT_CLIENT',
+        originalAmount: 12_345_678.5,
+        amount: 10_000_000,
+        remainingAmount: 10_000_000,
+        date: new Date(),
+        dueDate: new Date(Date.now() - 86_400_000),
+        status: 'PARTIAL',
+        description: 'Livraison de riz makalioka 50 sacs et huile 20 bidons',
+        paymentHistory: [{ amount: 2_345_678.5, paymentDate: new Date() }],
+      },
+    ],
+  });
+  const tables = [
+    { entry: 'Utilisateurs', selector: 'table:has(th:text-is("Statut"))', rows: 'tbody tr' },
+    { entry: 'Dettes', selector: '[data-page="credits"] table', rows: '[data-credit-id]' },
+  ];
+  const measured: Record<string, TableLayout> = {};
+  for (const { width, height } of sizes) {
+    await page.setViewportSize({ width, height });
+    for (const { entry, selector, rows } of tables) {
+      await openPage(page, entry);
+      await page.locator(selector).locator(rows).first().waitFor();
+      await page.waitForFunction(() => document.getAnimations().length === 0);
+      await page.waitForTimeout(100);
+      const css = await page.locator(selector).evaluate((node) => {
+        node.setAttribute('data-measured', '');
+        return '[data-measured]';
+      });
+      const layout = await page.evaluate(tableLayout, css);
+      await page.locator(selector).evaluate((node) => node.removeAttribute('data-measured'));
+      measured[`${entry} ${width}`] = layout;
+      await screenshot(page, `layout-${entry.toLowerCase()}-${width}`);
+    }
+  }
+  await drawing.close();
+  console.log('TABLES', JSON.stringify(measured));
+  const faults = Object.entries(measured).flatMap(([name, layout]) => {
+    const found: string[] = layout.cut.map((title) => `${name}: ${title} sous les actions`);
+    if (name.endsWith('1280')) {
+      if (!layout.fits) found.push(`${name}: trop large`);
+      // WebKitGTK draws the same text a little wider than Chromium.
+      if (layout.spare < 0.04) found.push(`${name}: marge ${layout.spare.toFixed(3)}`);
+    } else if (!layout.fits && layout.bar < 6) {
+      found.push(`${name}: pas de barre de défilement`);
+    }
+    return found;
+  });
+  expect(faults).toEqual([]);
 });
