@@ -307,7 +307,7 @@ test('the users and debts tables: every column whole at 1280 × 820 with room to
     ],
   });
   const tables = [
-    { entry: 'Utilisateurs', selector: 'table:has(th:text-is("Statut"))', rows: 'tbody tr' },
+    { entry: 'Utilisateurs', selector: '[data-frame-page="personnel"] table', rows: 'tbody tr' },
     { entry: 'Dettes', selector: '[data-page="credits"] table', rows: '[data-credit-id]' },
   ];
   const measured: Record<string, TableLayout> = {};
@@ -318,18 +318,12 @@ test('the users and debts tables: every column whole at 1280 × 820 with room to
       await page.locator(selector).locator(rows).first().waitFor();
       await page.waitForFunction(() => document.getAnimations().length === 0);
       await page.waitForTimeout(100);
-      const css = await page.locator(selector).evaluate((node) => {
-        node.setAttribute('data-measured', '');
-        return '[data-measured]';
-      });
-      const layout = await page.evaluate(tableLayout, css);
-      await page.locator(selector).evaluate((node) => node.removeAttribute('data-measured'));
+      const layout = await page.evaluate(tableLayout, selector);
       measured[`${entry} ${width}`] = layout;
       await screenshot(page, `layout-${entry.toLowerCase()}-${width}`);
     }
   }
   await drawing.close();
-  console.log('TABLES', JSON.stringify(measured));
   const faults = Object.entries(measured).flatMap(([name, layout]) => {
     const found: string[] = layout.cut.map((title) => `${name}: ${title} sous les actions`);
     if (name.endsWith('1280')) {

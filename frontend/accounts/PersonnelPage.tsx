@@ -33,7 +33,8 @@ const ask = (question: string) => confirmDialog(question);
 // The actions stay in view at the right of the card while the other columns scroll under them.
 const actionsCell = 'sticky right-0 px-2.5 py-3 shadow-[-8px_0_8px_-8px_rgba(15,23,42,0.15)]';
 // Tight cells, and names and addresses that wrap: every column fits the card at the window's
-// default size, with room for an engine that draws the same text a little wider.
+// default size, with room for an engine that draws the same text a little wider. Their widest
+// is set on the text, not the cell: an engine may hold a cell to it, padding included.
 const cell = 'px-2.5 py-3';
 const wrapped = 'line-clamp-2 min-w-24 break-words';
 
@@ -165,8 +166,8 @@ export function PersonnelPage() {
             <tbody className="divide-y divide-slate-100">
               {users.map((user) => (
                 <tr key={user.id} className="group">
-                  <td className={`${cell} max-w-[200px] font-bold text-slate-900`}>
-                    <span className={wrapped} title={listName(user)}>
+                  <td className={`${cell} font-bold text-slate-900`}>
+                    <span className={`${wrapped} max-w-[200px]`} title={listName(user)}>
                       {listName(user)}
                     </span>
                   </td>
@@ -189,8 +190,8 @@ export function PersonnelPage() {
                   <td className={`${cell} whitespace-nowrap text-slate-700`}>
                     {readText(user.cin) || '—'}
                   </td>
-                  <td className={`${cell} max-w-[180px] text-slate-700`}>
-                    <span className={wrapped} title={readText(user.address)}>
+                  <td className={`${cell} text-slate-700`}>
+                    <span className={`${wrapped} max-w-[180px]`} title={readText(user.address)}>
                       {readText(user.address) || '—'}
                     </span>
                   </td>

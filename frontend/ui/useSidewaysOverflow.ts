@@ -11,11 +11,12 @@ const noGap: Gap = { column: -1, width: 0, basePadding: 0 };
 
 /**
  * Where a table's columns would stand without the gap: the right edge of each header cell,
- * measured from the table's left.
+ * measured from the start of the box's content.
  */
-function naturalRights(heads: HTMLElement[], gap: Gap): number[] {
+function naturalRights(box: HTMLElement, heads: HTMLElement[], gap: Gap): number[] {
+  const start = box.getBoundingClientRect().left + box.clientLeft - box.scrollLeft;
   return heads.map((head, index) => {
-    const right = head.offsetLeft + head.offsetWidth;
+    const right = head.getBoundingClientRect().right - start;
     return gap.column >= 0 && index >= gap.column ? right - gap.width : right;
   });
 }
@@ -29,8 +30,8 @@ function naturalRights(heads: HTMLElement[], gap: Gap): number[] {
 function gapFor(box: HTMLElement, gap: Gap): Gap {
   const heads = Array.from(box.querySelectorAll<HTMLElement>('thead tr:first-child > th'));
   if (heads.length < 2) return noGap;
-  const rights = naturalRights(heads, gap);
-  const pinned = heads[heads.length - 1].offsetWidth;
+  const rights = naturalRights(box, heads, gap);
+  const pinned = heads[heads.length - 1].getBoundingClientRect().width;
   // Not from the pinned header, whose place follows the scrolling.
   const table = heads[0].closest('table')!;
   if (table.offsetWidth - Math.max(gap.width, 0) <= box.clientWidth) return noGap;
