@@ -115,6 +115,13 @@ test.each([
 
     await expectSaleInView(page, lines);
 
+    // A quantity's six decimals show whole in its field.
+    const quantity = line(page, lines[0]).getByLabel('Quantité');
+    await quantity.fill('0,666667');
+    await quantity.press('Tab');
+    expect(await quantity.inputValue()).toBe('0,666667');
+    expect(await quantity.evaluate((field) => field.scrollWidth <= field.clientWidth)).toBe(true);
+
     // A credit sale's due day takes no room from the basket.
     await page.getByLabel('Vente à crédit').check();
     await page.getByLabel('Échéance').waitFor({ state: 'attached' });

@@ -141,10 +141,12 @@ export function ChoiceField(props: {
   options: readonly { value: string; label: string }[];
   value: string;
   onChange: (value: string) => void;
+  /** Takes the whole width of the section. */
+  wide?: boolean;
 }) {
   const id = useId();
   return (
-    <div>
+    <div className={props.wide ? 'sm:col-span-2' : undefined}>
       <FieldLabel htmlFor={id} label={props.label} required />
       <select
         id={id}
@@ -164,9 +166,12 @@ export function ChoiceField(props: {
 
 const questionOptions = recoveryQuestions.map((question) => ({ value: question, label: question }));
 
-/** The choice among the nine recovery questions, in their order. */
+/**
+ * The choice among the nine recovery questions, in their order, on the section's whole width: a
+ * choice list shows only what its width holds, and half of it would cut the longer questions.
+ */
 export function RecoveryQuestionField(props: { value: string; onChange: (value: string) => void }) {
-  return <ChoiceField label="Question secrète" options={questionOptions} {...props} />;
+  return <ChoiceField label="Question secrète" options={questionOptions} wide {...props} />;
 }
 
 /** A new password (with its eye) and its confirmation. */

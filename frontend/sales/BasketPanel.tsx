@@ -92,7 +92,8 @@ function QuantityField({ line, actions }: { line: BasketLine; actions: BasketAct
       onKeyDown={(event) => {
         if (event.key === 'Enter') setTyped(null);
       }}
-      className={mergeClassNames(lineField, 'w-20 text-right')}
+      // Wide enough for a quantity's six decimals, "0,666667".
+      className={mergeClassNames(lineField, 'w-24 text-right')}
     />
   );
 }
