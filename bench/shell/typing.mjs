@@ -323,27 +323,22 @@ async function measureAll(display, figures) {
     });
   }
 
-  // A key in the first line's quantity, then BackSpace; then "+" on that line.
-  for (let i = 0; i < (only('quantity') ? runs : 0); i++) {
-    await sample('quantityKey', async () => {
-      await focusAt(display, rects.quantity);
-      const [typed] = await measure(display, 'key:2', [rects.quantity]);
-      await sleep(150);
-      const [erased] = await measure(display, 'key:BackSpace', [rects.quantity]);
-      figures.quantityBack.window.push(erased.first);
-      return typed.first;
-    });
-  }
-  // A key in the newest line's sale by amount, then BackSpace.
-  for (let i = 0; i < (only('amount') ? runs : 0); i++) {
-    await sample('amountKey', async () => {
-      await focusAt(display, rects.amount);
-      const [typed] = await measure(display, 'key:5', [rects.amount]);
-      await sleep(150);
-      const [erased] = await measure(display, 'key:BackSpace', [rects.amount]);
-      figures.amountBack.window.push(erased.first);
-      return typed.first;
-    });
+  // A key, then BackSpace, in the first line's quantity and in the newest line's sale by
+  // amount; then "+" on the first line.
+  for (const [step, key] of [
+    ['quantity', '2'],
+    ['amount', '5'],
+  ]) {
+    for (let i = 0; i < (only(step) ? runs : 0); i++) {
+      await sample(`${step}Key`, async () => {
+        await focusAt(display, rects[step]);
+        const [typed] = await measure(display, `key:${key}`, [rects[step]]);
+        await sleep(150);
+        const [erased] = await measure(display, 'key:BackSpace', [rects[step]]);
+        figures[`${step}Back`].window.push(erased.first);
+        return typed.first;
+      });
+    }
   }
   for (let i = 0; i < (only('plus') ? runs : 0); i++) {
     await sample('plus', async () => {
