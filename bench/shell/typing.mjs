@@ -1,14 +1,19 @@
-// Typing and clicking on the sales screen in the real window, each timed from the X input to
-// the pixels it changes (input_probe.c reads the screen about every millisecond): a key in
-// the product search and its BackSpace, a product card's click to its basket line shown, a
-// key in a basket quantity and its BackSpace, "+" on a line; and, in the same run, the same
-// key typed into a plain WebKitGTK page holding one input, at the same window size and with
-// the same drawing path, beside it on the screen: each run of a step follows a key into the
-// plain page, so both share the load of the moment. Prints figures only, with the load average.
-// Usage: node bench/shell/typing.mjs [runs]   (default 20; needs build/velkaro-test)
+// Typing and clicking on the sales screen in the real window, as users get it, each timed from
+// the X input to the pixels it changes (input_probe.c reads the screen about every
+// millisecond): a key in the product search and its BackSpace, a product card's click to its
+// basket line shown, a key in a basket quantity and its BackSpace, a key in the newest line's
+// "Vente par montant (Ar)" and its BackSpace, "+" on a line; and, in the same run, the same key
+// typed into a plain WebKitGTK page holding one input, at the same window size and with the same
+// drawing path, beside it on the screen: each run of a step follows a key into the plain page,
+// so both share the load of the moment. The shop holds a few hundred products, an open shift and
+// its sales; nothing is added to the page (its caret blinks as users see it: typing shows it
+// solid, and a median is not moved by a blink that falls in a run now and then). The program is
+// the test variant, which differs from the product only by its control socket, through which
+// the bench sets the shop up and reads where things stand. Prints figures only, with the load
+// average. Usage: node bench/shell/typing.mjs [runs]   (default 20; needs build/velkaro-test)
 // BENCH_WINDOW_SIZE=1100x700 sizes the main window (default: its own 1280 × 820);
 // BENCH_PAGE_CSS="rule" adds a style rule to the sales screen, to weigh what a rule costs;
-// BENCH_STEPS=search,card,quantity,plus runs only the steps named.
+// BENCH_STEPS=search,card,quantity,amount,plus runs only the steps named.
 import { execFile, spawn } from 'node:child_process';
 import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -41,20 +46,19 @@ const probe = buildTool('input_probe', ['-lX11', '-lXext', '-lXtst']);
 const watcher = buildTool('screen_watch', ['-lX11', '-lXext']);
 const plainBinary = buildPlainWebView();
 
-// A blinking caret would change the watched pixels on its own: hidden in both pages.
-const noCaret = '*{caret-color:transparent !important}';
 const plainPage = join(outDir, 'plain_input.html');
 writeFileSync(
   plainPage,
-  `<!doctype html><meta charset="utf-8"><style>${noCaret} body{margin:0;font:16px sans-serif}
+  `<!doctype html><meta charset="utf-8"><style>body{margin:0;font:16px sans-serif}
   input{position:absolute;left:40px;top:40px;width:400px;height:36px;font:inherit}</style>
   <input id="field" autocomplete="off">`,
 );
 
-// Thirty products sold by weight, as in a shop's grid: two cards of them are clicked, and the
-// search finds some of them.
-const typingProducts = Array.from({ length: 30 }, (_, i) => ({
-  name: `${['RIZ', 'HUILE', 'SUCRE', 'FARINE', 'SEL'][i % 5]} ${String(i + 1).padStart(2, '0')}`,
+// Four hundred products sold by weight, as in a shop's grid: two cards of them are clicked,
+// and the search finds some of them.
+const kinds = ['RIZ', 'HUILE', 'SUCRE', 'FARINE', 'SEL', 'SAVON', 'CAFÉ', 'LAIT'];
+const typingProducts = Array.from({ length: 400 }, (_, i) => ({
+  name: `${kinds[i % kinds.length]} ${String(i + 1).padStart(3, '0')}`,
   unit: 'autre',
   otherUnit: 'KG',
   buyPrice: 2000,
@@ -63,6 +67,53 @@ const typingProducts = Array.from({ length: 30 }, (_, i) => ({
   allowFractionSale: true,
   productType: '',
 }));
+
+/** An open shift and fifteen cash sales of two lines each, with their journal entries. */
+const openShiftWithSales = `${helpers}
+  const db = await new Promise((done, fail) => {
+    const request = indexedDB.open(${JSON.stringify('MorveloDbClean202607V2')});
+    request.onsuccess = () => done(request.result);
+    request.onerror = () => fail(request.error);
+  });
+  const stores = ['shifts', 'sales', 'saleItems', 'financialTransactions', 'products'];
+  await new Promise((done, fail) => {
+    const tx = db.transaction(stores, 'readwrite');
+    const store = (name) => tx.objectStore(name);
+    const opened = new Date(Date.now() - 3 * 3600 * 1000);
+    const products = store('products').getAllKeys();
+    products.onsuccess = () => {
+      const ids = products.result;
+      const shift = store('shifts').add({ openDate: opened, openBalance: 50000, status: 'OUVERT' });
+      shift.onsuccess = () => {
+        for (let n = 0; n < 15; n++) {
+          const date = new Date(opened.getTime() + (n + 1) * 600000);
+          const total = 2 * 2500 + 2500 * 0.5;
+          const sale = store('sales').add({
+            date, paymentDate: date, totalAmount: total, totalProfit: total * 0.2,
+            paymentMethod: 'ESPECE', isCredit: false, isSpecialCustomerProfit: false,
+            shiftId: shift.result, createdByUserId: 1,
+          });
+          sale.onsuccess = () => {
+            for (const [k, quantity] of [[0, 2], [1, 0.5]]) {
+              store('saleItems').add({
+                saleId: sale.result, productId: ids[(n * 2 + k) % ids.length], quantity,
+                priceAtSale: 2500, costAtSale: 2000, profitAtSale: 500 * quantity,
+              });
+            }
+            store('financialTransactions').add({
+              date, type: 'RECETTE', amount: total, category: 'VENTE',
+              description: 'Vente #' + sale.result, shiftId: shift.result,
+              referenceId: sale.result, referenceType: 'sale',
+            });
+          };
+        }
+      };
+    };
+    tx.oncomplete = done;
+    tx.onerror = () => fail(tx.error);
+  });
+  db.close();
+  return true;`;
 
 const median = (values) =>
   values.length ? [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] : NaN;
@@ -192,6 +243,7 @@ const rectsOf = (origin) => `${helpers}
     list: box(list),
     cards: [...document.querySelectorAll('[data-testid="product-card"]')].slice(0, 6).map(box),
     quantity: first && box(first.querySelector('input[aria-label="Quantité"]')),
+    amount: lines.length ? box(lines[lines.length - 1].querySelector('input[aria-label="Vente par montant (Ar)"]')) : undefined,
     plus: first && box([...first.querySelectorAll('button')].find((b) => b.textContent.trim() === '+')),
   };`;
 
@@ -211,7 +263,7 @@ const removeLastLine = (left) => `${helpers}
 
 const addStyle = `
   const style = document.createElement('style');
-  style.textContent = ${JSON.stringify(noCaret + (process.env.BENCH_PAGE_CSS ?? ''))};
+  style.textContent = ${JSON.stringify(process.env.BENCH_PAGE_CSS ?? '')};
   document.head.append(style);
   return true;`;
 
@@ -223,13 +275,14 @@ async function measureAll(display, figures) {
   shell.seen.child.kill();
   const evaluate = shell.control.evaluate;
   await enter(evaluate, typingProducts);
+  await evaluate(openShiftWithSales);
   let origin = await placeWindow(display, '^VELKARO$', 0);
   if (windowSize) {
     const [width, height] = windowSize.split('x');
     await x(display, 'xdotool', 'windowsize', '--sync', origin.id, width, height);
   }
   await evaluate(changePage('pos', 'Vente Flash'));
-  await evaluate(addStyle);
+  if (process.env.BENCH_PAGE_CSS) await evaluate(addStyle);
   const env = drawingEnv(shell.child.pid);
   const plain = await openPlainPage(display, env);
   await sleep(1000);
@@ -270,16 +323,22 @@ async function measureAll(display, figures) {
     });
   }
 
-  // A key in the first line's quantity, then BackSpace; then "+" on that line.
-  for (let i = 0; i < (only('quantity') ? runs : 0); i++) {
-    await sample('quantityKey', async () => {
-      await focusAt(display, rects.quantity);
-      const [typed] = await measure(display, 'key:2', [rects.quantity]);
-      await sleep(150);
-      const [erased] = await measure(display, 'key:BackSpace', [rects.quantity]);
-      figures.quantityBack.window.push(erased.first);
-      return typed.first;
-    });
+  // A key, then BackSpace, in the first line's quantity and in the newest line's sale by
+  // amount; then "+" on the first line.
+  for (const [step, key] of [
+    ['quantity', '2'],
+    ['amount', '5'],
+  ]) {
+    for (let i = 0; i < (only(step) ? runs : 0); i++) {
+      await sample(`${step}Key`, async () => {
+        await focusAt(display, rects[step]);
+        const [typed] = await measure(display, `key:${key}`, [rects[step]]);
+        await sleep(150);
+        const [erased] = await measure(display, 'key:BackSpace', [rects[step]]);
+        figures[`${step}Back`].window.push(erased.first);
+        return typed.first;
+      });
+    }
   }
   for (let i = 0; i < (only('plus') ? runs : 0); i++) {
     await sample('plus', async () => {
@@ -308,6 +367,8 @@ const steps = [
   'cardClick',
   'quantityKey',
   'quantityBack',
+  'amountKey',
+  'amountBack',
   'plus',
 ];
 const figures = Object.fromEntries(steps.map((step) => [step, { window: [], plain: [] }]));
@@ -332,7 +393,7 @@ const row = (label, step, against = figures[step].plain.length ? step : 'searchK
   );
 };
 console.log(
-  `VELKARO typing in the real window (${windowSize ?? '1280x820'}, ${runs} runs each, X input to pixels changed; WebKit drawing: ${JSON.stringify(env)})${process.env.BENCH_PAGE_CSS ? `, page style ${process.env.BENCH_PAGE_CSS}` : ''}`,
+  `VELKARO typing in the real window (${windowSize ?? '1280x820'}, ${typingProducts.length} products, an open shift with 15 sales, caret shown, ${runs} runs each, X input to pixels changed; WebKit drawing: ${JSON.stringify(env)})${process.env.BENCH_PAGE_CSS ? `, page style ${process.env.BENCH_PAGE_CSS}` : ''}`,
 );
 console.log(
   'Each run of a step follows a key typed into the plain WebKitGTK page (one input, same window size and drawing), so both share the load of the moment.',
@@ -347,6 +408,8 @@ row('  grid filtered after the key (last change)', 'searchGrid', 'searchKey');
 row('product card click: basket line shown', 'cardClick');
 row('basket quantity: key shown in the field', 'quantityKey');
 row('basket quantity: BackSpace shown', 'quantityBack', 'quantityKey');
+row('"Vente par montant (Ar)": key shown', 'amountKey');
+row('"Vente par montant (Ar)": BackSpace shown', 'amountBack', 'amountKey');
 row('"+" on a line: new quantity shown', 'plus');
 console.log('');
 console.log(

@@ -97,7 +97,22 @@ describe('first sign-in of the seeded accounts', () => {
       "Inona ny anaran'ny ecole nianaranao taloha ?",
     );
     await expect(page.getByText('Gérant / Propriétaire', { exact: true }).count()).resolves.toBe(1);
+    // The choice list shows each question whole, its " ?" included, at the window's smallest.
+    await page.setViewportSize({ width: 1100, height: 700 });
+    const cut = await form.getByLabel('Question secrète').evaluate((select: HTMLSelectElement) => {
+      const style = getComputedStyle(select);
+      const context = document.createElement('canvas').getContext('2d')!;
+      context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+      // The padding, and the arrow's room within it or beside it.
+      const room =
+        select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 24;
+      return Array.from(select.options)
+        .filter((option) => context.measureText(option.text).width > room)
+        .map((option) => option.text);
+    });
+    expect(cut).toEqual([]);
     await screenshot(page, 'accounts-first-sign-in');
+    await page.setViewportSize({ width: 1280, height: 820 });
 
     // "Retour" keeps the user name and empties the password.
     await form.getByRole('button', { name: 'Retour' }).click();

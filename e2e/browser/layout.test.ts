@@ -1,9 +1,13 @@
 // The pages laid out at the window's default size (1280 × 820) and at its minimum (1100 × 700):
-// where a page opens, what the debts table keeps in view, how an amount field takes a click.
+// where a page opens, what the tables keep in view, how an amount field takes a click, and
+// results that appear below the window's edge brought into view.
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { launchBrowser, openApp, screenshot } from '../support/browser';
-import { enterAs, openPage } from '../support/app';
+import { artifactsDir, launchBrowser, openApp, screenshot } from '../support/browser';
+import { dialogOverlay, answerDialog, enterAs, openPage } from '../support/app';
+import { fullyInView } from '../support/inView';
+import { tableLayout, type TableLayout } from '../support/tableLayout';
+import { saveDownload } from '../support/pdf';
 import { seedStores } from '../support/store';
 
 let browser: Browser;
@@ -217,4 +221,119 @@ test('the dashboard keeps each amount and its " Ar" on one line inside its card'
     expect(drawn.map(([text]) => text)).toContain('1\u202f188\u202f371,43 Ar');
   }
   await context.close();
+});
+
+test('the expense form and the backup and restore message lines come into view as they appear', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  for (const { width, height } of sizes) {
+    await page.setViewportSize({ width, height });
+    await openPage(page, 'Comptabilité');
+    await page.getByRole('button', { name: 'Frais / Dépense' }).click();
+    const form = page.getByRole('form', { name: 'Nouvelle Transaction Financière' });
+    await form.waitFor();
+    expect(await fullyInView(form), `formulaire ${width}`).toBe(true);
+    await page.getByRole('button', { name: 'Annuler' }).click();
+
+    await openPage(page, 'Configuration');
+    await page.getByRole('button', { name: 'Créer une sauvegarde' }).waitFor();
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Créer une sauvegarde' }).click(),
+      answerDialog(page, true),
+    ]);
+    const saved = page.getByText('Sauvegarde téléchargée avec succès.');
+    await saved.waitFor();
+    expect(await fullyInView(saved), `sauvegarde ${width}`).toBe(true);
+
+    const file = await saveDownload(download, artifactsDir);
+    await scrollArea(page).evaluate((box) => (box.scrollTop = 0));
+    const [chooser] = await Promise.all([
+      page.waitForEvent('filechooser'),
+      page.getByRole('button', { name: 'Restaurer une sauvegarde' }).click(),
+    ]);
+    await chooser.setFiles(file);
+    await page.locator(dialogOverlay).waitFor();
+    await answerDialog(page, true);
+    // Shown for a moment before the application reloads.
+    const restored = page.getByText('Restauration terminée. L’application va se recharger.');
+    await restored.waitFor();
+    expect(await fullyInView(restored), `restauration ${width}`).toBe(true);
+    await screenshot(page, `layout-restored-${width}`);
+    await page.waitForURL(/\?restored=\d+$/);
+    await page.locator('[data-sidebar-nav]').waitFor({ timeout: 20_000 });
+  }
+  await context.close();
+});
+
+test('the users and debts tables: every column whole at 1280 × 820 with room to spare; at 1100 × 700 a visible sideways bar and no column under the pinned actions', async () => {
+  // With the scroll bars drawn, as the window draws them.
+  const drawing = await launchBrowser({ scrollbars: true });
+  const { page } = await openApp(drawing);
+  await enterAs(page, 'gerant');
+  const { contacts } = await seedStores(page, {
+    users: [
+      {
+        username: 'rakoto.jean',
+        password: 'x',
+        role: 'STOCK_MANAGER',
+        firstName: 'Jean-Baptiste',
+        lastName: 'Rakotomalala Andrianirina',
+        phone: '034 12 345 67',
+        cin: '101 234 567 890',
+        address: 'Lot IVG 45 bis Ambohimanarina',
+        recoveryQuestion: '',
+        recoveryAnswer: '',
+        mustChangeCredentials: true,
+        profileComplete: false,
+      },
+    ],
+    contacts: [{ name: 'Société Razafindrakoto et Fils SARL', type: 'CLIENT', balance: 0 }],
+  });
+  await seedStores(page, {
+    credits: [
+      {
+        contactId: contacts[0],
+        type: 'CREDIT_CLIENT',
+        originalAmount: 12_345_678.5,
+        amount: 10_000_000,
+        remainingAmount: 10_000_000,
+        date: new Date(),
+        dueDate: new Date(Date.now() - 86_400_000),
+        status: 'PARTIAL',
+        description: 'Livraison de riz makalioka 50 sacs et huile 20 bidons',
+        paymentHistory: [{ amount: 2_345_678.5, paymentDate: new Date() }],
+      },
+    ],
+  });
+  const tables = [
+    { entry: 'Utilisateurs', selector: '[data-frame-page="personnel"] table', rows: 'tbody tr' },
+    { entry: 'Dettes', selector: '[data-page="credits"] table', rows: '[data-credit-id]' },
+  ];
+  const measured: Record<string, TableLayout> = {};
+  for (const { width, height } of sizes) {
+    await page.setViewportSize({ width, height });
+    for (const { entry, selector, rows } of tables) {
+      await openPage(page, entry);
+      await page.locator(selector).locator(rows).first().waitFor();
+      await page.waitForFunction(() => document.getAnimations().length === 0);
+      await page.waitForTimeout(100);
+      const layout = await page.evaluate(tableLayout, selector);
+      measured[`${entry} ${width}`] = layout;
+      await screenshot(page, `layout-${entry.toLowerCase()}-${width}`);
+    }
+  }
+  await drawing.close();
+  const faults = Object.entries(measured).flatMap(([name, layout]) => {
+    const found: string[] = layout.cut.map((title) => `${name}: ${title} sous les actions`);
+    if (name.endsWith('1280')) {
+      if (!layout.fits) found.push(`${name}: trop large`);
+      // WebKitGTK draws the same text a little wider than Chromium.
+      if (layout.spare < 0.04) found.push(`${name}: marge ${layout.spare.toFixed(3)}`);
+    } else if (!layout.fits && layout.bar < 6) {
+      found.push(`${name}: pas de barre de défilement`);
+    }
+    return found;
+  });
+  expect(faults).toEqual([]);
 });

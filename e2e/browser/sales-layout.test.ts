@@ -1,9 +1,11 @@
 // The sales screen at the window's default and smallest sizes: the basket's lines, the newest
-// line's sale by amount, the total and the validation in view together; product names whole.
+// line's sale by amount, the total, every customer and payment choice and the validation in
+// view together; product names whole; a recorded sale's invoice buttons in view at once.
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import type { Browser, Locator, Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { appUrl, launchBrowser, screenshot } from '../support/browser';
 import { enterAs, openPage } from '../support/app';
+import { fullyInView } from '../support/inView';
 import { seedStores } from '../support/store';
 
 let browser: Browser;
@@ -41,34 +43,6 @@ const names = [
   ...Array.from({ length: 24 }, (_, index) => `ARTICLE ${String(index + 1).padStart(2, '0')}`),
 ];
 
-/** Whether the whole element shows: inside the window, inside every box that clips it, on top. */
-function fullyInView(locator: Locator): Promise<boolean> {
-  return locator.evaluate((element) => {
-    const box = element.getBoundingClientRect();
-    if (box.width === 0 || box.height === 0) return false;
-    if (box.top < 0 || box.left < 0 || box.bottom > innerHeight || box.right > innerWidth) {
-      return false;
-    }
-    for (let parent = element.parentElement; parent; parent = parent.parentElement) {
-      const style = getComputedStyle(parent);
-      if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
-      const frame = parent.getBoundingClientRect();
-      const top = frame.top + parent.clientTop;
-      const left = frame.left + parent.clientLeft;
-      if (
-        box.top < top - 0.5 ||
-        box.left < left - 0.5 ||
-        box.bottom > top + parent.clientHeight + 0.5 ||
-        box.right > left + parent.clientWidth + 0.5
-      ) {
-        return false;
-      }
-    }
-    const hit = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    return hit !== null && (hit === element || element.contains(hit));
-  });
-}
-
 const line = (page: Page, name: string) =>
   page.locator('[data-testid="basket-line"]', { hasText: name });
 
@@ -80,6 +54,15 @@ async function expectSaleInView(page: Page, lines: string[]) {
   const newest = line(page, lines.at(-1)!).getByPlaceholder('Vente par montant (Ar)');
   shown['vente par montant'] = await fullyInView(newest);
   shown['total'] = await fullyInView(page.getByTestId('basket-total'));
+  for (const [name, field] of [
+    ['client', page.getByLabel('Client', { exact: true })],
+    ['nom de passage', page.getByPlaceholder('Nom client de passage')],
+    ['mode de paiement', page.getByLabel('Mode de paiement')],
+    ['référence', page.getByPlaceholder('Référence paiement')],
+    ['vente à crédit', page.getByText('Vente à crédit')],
+  ] as const) {
+    shown[name] = await fullyInView(field);
+  }
   shown['validation'] = await fullyInView(page.getByRole('button', { name: 'ENREGISTRER VENTE' }));
   expect(shown).toEqual(Object.fromEntries(Object.keys(shown).map((key) => [key, true])));
 }
@@ -88,7 +71,7 @@ test.each([
   { width: 1280, height: 820, lines: ['RIZ BLANC', 'HUILE TSIKY', 'SUCRE ROUX EN POUDRE'] },
   { width: 1100, height: 700, lines: ['RIZ ROUGE', 'FARINE DE BLÉ T55'] },
 ])(
-  'at $width × $height the basket of $lines.length lines, its total and its validation show together',
+  'at $width × $height the basket of $lines.length lines, its total, every payment choice and the validation show together, then the recorded sale',
   async ({ width, height, lines }) => {
     const context = await browser.newContext({ viewport: { width, height }, locale: 'fr-FR' });
     // A stand-in for the object the shell injects: the page lays itself out as in the window,
@@ -132,6 +115,13 @@ test.each([
 
     await expectSaleInView(page, lines);
 
+    // A quantity's six decimals show whole in its field.
+    const quantity = line(page, lines[0]).getByLabel('Quantité');
+    await quantity.fill('0,666667');
+    await quantity.press('Tab');
+    expect(await quantity.inputValue()).toBe('0,666667');
+    expect(await quantity.evaluate((field) => field.scrollWidth <= field.clientWidth)).toBe(true);
+
     // A credit sale's due day takes no room from the basket.
     await page.getByLabel('Vente à crédit').check();
     await page.getByLabel('Échéance').waitFor({ state: 'attached' });
@@ -154,6 +144,35 @@ test.each([
     for (let turn = 0; turn < 6; turn++) await page.mouse.wheel(0, 400);
     await page.waitForTimeout(200);
     expect(await pageTop()).toBe(before);
+
+    // The recorded sale shows its banner, its number and its invoice buttons at once, with the
+    // search and the basket still in view; the next sale's first line brings the basket back.
+    await page.getByLabel('Vente à crédit').uncheck();
+    await page.getByRole('button', { name: 'ENREGISTRER VENTE' }).click();
+    const recorded = page.getByRole('region', { name: 'Vente sélectionnée' });
+    await recorded.getByText('Vente enregistrée avec succès.', { exact: false }).waitFor();
+    await expect.poll(() => line(page, 'ARTICLE 02').count()).toBe(0);
+    await page.waitForTimeout(100);
+    await screenshot(page, `sales-layout-${width}x${height}-recorded`);
+    const afterSale: Record<string, boolean> = {};
+    for (const [name, element] of [
+      ['bandeau', recorded.getByRole('status')],
+      ['numéro', recorded.getByRole('heading', { name: /^Vente #\d+$/ })],
+      ['A4', recorded.getByRole('button', { name: 'Facture A4' })],
+      ['58 mm', recorded.getByRole('button', { name: 'Thermique 58 mm' })],
+      ['80 mm', recorded.getByRole('button', { name: 'Thermique 80 mm' })],
+      ['recherche', page.getByPlaceholder('Recherche instantanée d’un produit...')],
+      ['validation', page.getByRole('button', { name: 'ENREGISTRER VENTE' })],
+    ] as const) {
+      afterSale[name] = await fullyInView(element);
+    }
+    expect(afterSale).toEqual(Object.fromEntries(Object.keys(afterSale).map((key) => [key, true])));
+    await page.getByPlaceholder('Recherche instantanée d’un produit...').fill('RIZ BLANC');
+    await expect.poll(() => cards.count()).toBe(1);
+    await cards.first().click();
+    await line(page, 'RIZ BLANC').waitFor();
+    await expectSaleInView(page, ['RIZ BLANC']);
+    expect(await fullyInView(page.getByTestId('header-total'))).toBe(true);
     await context.close();
   },
 );

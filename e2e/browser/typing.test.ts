@@ -52,7 +52,8 @@ test('the basket follows a quantity typed key by key; the validation stays in th
 
   await typeQuantity(page, '0.75');
   await expect(basketLine(page).getByLabel('Quantité').inputValue()).resolves.toBe('0.75');
-  await expect(page.getByTestId('basket-total').textContent()).resolves.toBe('1\u202f500 Ar');
+  // The total follows in the frame after the key's.
+  await expect.poll(() => page.getByTestId('basket-total').textContent()).toBe('1\u202f500 Ar');
   await typeQuantity(page, '12');
   await basketLine(page).getByLabel('Quantité').press('Enter');
   await expect(basketLine(page).getByLabel('Quantité').inputValue()).resolves.toBe('12');

@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { Display, Shell, makeUserFolders } from './harness';
 import { pageDatabase } from './pageDatabase';
+import { elementInView } from '../support/inView';
 
 let display: Display;
 let shell: Shell | undefined;
@@ -43,6 +44,9 @@ const helpers = `${pageDatabase}
     buttons[buttons.length - 1].click();
     await until(() => !overlay.isConnected, 'closed: ' + text);
   };
+  const elementInView = ${elementInView.toString()};
+  // The message line is on screen without scrolling, under the panel's buttons.
+  const statusInView = () => elementInView(document.querySelector('[role="status"]'));
   const status = (text) =>
     until(() => {
       const line = document.querySelector('[role="status"]');
@@ -87,13 +91,13 @@ test('a backup saved through the save dialog is restored through the open dialog
   // A plain wait for the page could still see the page that is about to leave.
   await waitForReload('entered');
 
-  const saved = await inPage<string>(`
+  const saved = await inPage<{ text: string; shown: boolean }>(`
     await until(() => document.querySelector('[data-frame="signed-in"]'), 'signed in');
     await click('Configuration');
     await click('Créer une sauvegarde');
     await answer('créer une sauvegarde complète');
-    return status('Sauvegarde enregistrée avec succès');`);
-  expect(saved).toBe(`Sauvegarde enregistrée avec succès : ${file}.`);
+    return { text: await status('Sauvegarde enregistrée avec succès'), shown: statusInView() };`);
+  expect(saved).toEqual({ text: `Sauvegarde enregistrée avec succès : ${file}.`, shown: true });
   expect(existsSync(file)).toBe(true);
   // Written beside its name and moved there once whole: nothing else is left in the folder.
   expect(readdirSync(folder)).toEqual(['copie de la boutique.rqbackup.json']);
@@ -103,11 +107,15 @@ test('a backup saved through the save dialog is restored through the open dialog
   expect(backup.tables.contacts.map((c: { name: string }) => c.name)).toEqual(['Rabe Ancien']);
   expect(text.endsWith('}')).toBe(true);
 
-  await inPage(`
+  const restoredShown = await inPage<boolean>(`
     await add('contacts', { name: 'Nouveau Venu', type: 'CLIENT', balance: 0 });
+    document.querySelector('main > div').scrollTop = 0;
     await click('Restaurer une sauvegarde');
     await answer('Restaurer la sauvegarde du');
-    await status('Restauration terminée');`);
+    await status('Restauration terminée');
+    return statusInView();`);
+  // Seen before the page reloads.
+  expect(restoredShown).toBe(true);
   await waitForReload('restored');
   const names = await inPage<string[]>(`return (await all('contacts')).map((c) => c.name);`);
   expect(names).toEqual(['Rabe Ancien']);

@@ -1,8 +1,11 @@
-// The debts table and an amount field in the real window, at its default size and at its
-// minimum: the engine users get draws its own fonts and handles a click into a field its own way.
+// The users and debts tables, an amount field and the sales screen in the real window, at its
+// default size and at its minimum: the engine users get draws its own fonts (a little wider
+// than Chromium's) and handles a click into a field its own way.
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { Display, Shell, makeUserFolders } from './harness';
 import { pageDatabase } from './pageDatabase';
+import { elementInView } from '../support/inView';
+import { tableLayout, type TableLayout } from '../support/tableLayout';
 
 let display: Display;
 let shell: Shell;
@@ -23,6 +26,8 @@ afterAll(async () => {
 const inPage = `${pageDatabase}
   const entry = (label) => [...document.querySelectorAll('[data-sidebar-nav] button')]
     .find((button) => button.textContent.includes(label));
+  const elementInView = ${elementInView.toString()};
+  const tableLayout = ${tableLayout.toString()};
 `;
 
 async function waitFor<T>(expression: string): Promise<T> {
@@ -53,7 +58,7 @@ const outOfReach = `[...document.querySelectorAll('[data-credit-id] button')]
   })
   .map((button) => button.getAttribute('aria-label') ?? button.textContent.trim())`;
 
-test('the debts table keeps its columns in view; a click into the fund field selects its text', async () => {
+test('the users and debts tables keep their columns whole and out from under the actions; a click into the fund field selects its text', async () => {
   // Enter as the owner, as a session kept from an earlier run would, with three long debts.
   await shell.evaluate(`${inPage}
     await keepOwnerSession();
@@ -70,6 +75,10 @@ test('the debts table keeps its columns in view; a click into the fund field sel
         paymentHistory: paid[index] ? [{ amount: paid[index], paymentDate: new Date() }] : [],
       });
     }
+    await add('users', { username: 'rakoto.jean', password: 'x', role: 'STOCK_MANAGER',
+      firstName: 'Jean-Baptiste', lastName: 'Rakotomalala Andrianirina', phone: '034 12 345 67',
+      cin: '101 234 567 890', address: 'Lot IVG 45 bis Ambohimanarina', recoveryQuestion: '',
+      recoveryAnswer: '', mustChangeCredentials: true, profileComplete: false });
     setTimeout(() => location.reload(), 0);`);
   await waitFor(`entry('Dettes')`);
   await shell.evaluate(`${inPage} entry('Dettes').click();`);
@@ -82,9 +91,30 @@ test('the debts table keeps its columns in view; a click into the fund field sel
   expect(await shell.evaluate(`${inPage} return ${fits};`)).toBe(true);
   expect(await shell.evaluate(`return ${outOfReach};`)).toEqual([]);
   await display.screenshot('desktop-layout-credits-1280');
+  const layouts: Record<string, TableLayout> = {};
+  layouts['Dettes 1280'] = await tableOf('credits');
+  await shell.evaluate(`${inPage} entry('Utilisateurs').click();`);
+  await waitFor(`document.querySelectorAll('[data-frame-page="personnel"] tbody tr').length === 4`);
+  await shell.waitForPaint();
+  layouts['Utilisateurs 1280'] = await tableOf('personnel');
+  await display.screenshot('desktop-layout-users-1280');
   await resize(1100, 700);
+  layouts['Utilisateurs 1100'] = await tableOf('personnel');
+  await display.screenshot('desktop-layout-users-1100');
+  await shell.evaluate(`${inPage} entry('Dettes').click();`);
+  await waitFor(`document.querySelectorAll('[data-credit-id]').length === 3`);
+  await shell.waitForPaint();
   expect(await shell.evaluate(`return ${outOfReach};`)).toEqual([]);
+  layouts['Dettes 1100'] = await tableOf('credits');
   await display.screenshot('desktop-layout-credits-1100');
+  // Whole columns at the default size; at the minimum, a drawn sideways bar and no column
+  // under the pinned actions.
+  const faults = Object.entries(layouts).flatMap(([name, layout]) => [
+    ...layout.cut.map((title) => `${name}: ${title} sous les actions`),
+    ...(name.endsWith('1280') && !layout.fits ? [`${name}: trop large`] : []),
+    ...(!layout.fits && layout.bar < 6 ? [`${name}: pas de barre de défilement`] : []),
+  ]);
+  expect(faults, JSON.stringify(layouts)).toEqual([]);
 
   // A real click into the fund field, which starts at "0", then typing.
   await shell.evaluate(`${inPage} entry('Recette').click();`);
@@ -102,6 +132,15 @@ test('the debts table keeps its columns in view; a click into the fund field sel
     '10 000',
   );
 });
+
+/** The layout of a page's table, once its page has faded in. */
+async function tableOf(page: 'credits' | 'personnel'): Promise<TableLayout> {
+  const selector =
+    page === 'credits' ? '[data-page="credits"] table' : '[data-frame-page="personnel"] table';
+  await waitFor(`document.getAnimations().length === 0`);
+  await shell.waitForPaint();
+  return shell.evaluate<TableLayout>(`${inPage} return tableLayout(${JSON.stringify(selector)});`);
+}
 
 /** Turns the mouse wheel down `turns` times over a point of the page, with the real pointer. */
 async function wheelDown(point: { x: number; y: number }, turns: number): Promise<void> {
@@ -159,4 +198,59 @@ test('the wheel scrolls the sales screen from over a box that has nothing to scr
   await wheelDown(await below('[aria-label="Panier"] ul'), 3);
   expect(await shell.evaluate<number>(`return ${cardsTop};`)).toBe(before);
   await display.screenshot('desktop-layout-sales-wheel');
+});
+
+test('the payment choices show with the basket, and a recorded sale shows its invoice buttons at once', async () => {
+  const sizes = [
+    { width: 1280, height: 820, cards: 3 },
+    { width: 1100, height: 700, cards: 2 },
+  ];
+  const shown = (selectors: Record<string, string>) =>
+    shell.evaluate<Record<string, boolean>>(`${inPage}
+      const selectors = ${JSON.stringify(selectors)};
+      return Object.fromEntries(Object.entries(selectors).map(([name, selector]) => {
+        const element = document.querySelector(selector);
+        return [name, element !== null && elementInView(element)];
+      }));`);
+  const allTrue = (names: Record<string, string>) =>
+    Object.fromEntries(Object.keys(names).map((name) => [name, true]));
+  for (const { width, height, cards } of sizes) {
+    await resize(width, height);
+    // Another page and back: the sales screen starts afresh, at its top.
+    await shell.evaluate(`${inPage} entry('Tableau de Bord').click();`);
+    await waitFor(`document.querySelector('[data-frame-page="dashboard"]')`);
+    await shell.evaluate(`${inPage} entry('Vente Flash').click();`);
+    await waitFor(`document.querySelectorAll('[data-testid="product-card"]').length === 6`);
+    await waitFor(`document.getAnimations().length === 0`);
+    await shell.evaluate(`
+      const all = [...document.querySelectorAll('[data-testid="product-card"]')];
+      for (const card of all.slice(0, ${cards})) card.click();`);
+    await waitFor(`document.querySelectorAll('[data-testid="basket-line"]').length === ${cards}`);
+    await shell.waitForPaint();
+    const payment = {
+      client: 'select[aria-label="Client"]',
+      'nom de passage': 'input[placeholder="Nom client de passage"]',
+      'mode de paiement': 'select[aria-label="Mode de paiement"]',
+      référence: 'input[placeholder="Référence paiement"]',
+      'vente à crédit': '[aria-label="Client et paiement"] input[type="checkbox"]',
+      'vente par montant': `[data-testid="basket-line"]:nth-child(${cards}) input[aria-label="Vente par montant (Ar)"]`,
+      total: '[data-testid="basket-total"]',
+    };
+    expect(await shown(payment), `${width}`).toEqual(allTrue(payment));
+    await display.screenshot(`desktop-layout-sales-${width}`);
+
+    await shell.evaluate(`[...document.querySelectorAll('button')]
+      .find((button) => button.textContent.trim() === 'ENREGISTRER VENTE').click();`);
+    await waitFor(`document.querySelector('[aria-label="Vente sélectionnée"] [role="status"]')`);
+    await shell.waitForPaint();
+    const recorded = {
+      bandeau: '[aria-label="Vente sélectionnée"] [role="status"]',
+      numéro: '[aria-label="Vente sélectionnée"] h2',
+      boutons:
+        '[aria-label="Vente sélectionnée"] h2 + *, [aria-label="Vente sélectionnée"] div:has(> button)',
+      recherche: 'input[placeholder="Recherche instantanée d’un produit..."]',
+    };
+    expect(await shown(recorded), `${width}`).toEqual(allTrue(recorded));
+    await display.screenshot(`desktop-layout-sales-recorded-${width}`);
+  }
 });

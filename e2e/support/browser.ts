@@ -10,8 +10,10 @@ export function appUrl(): string {
   return inject('appUrl');
 }
 
-export async function launchBrowser(): Promise<Browser> {
+/** `scrollbars`: drawn as in the window (headless Chromium hides them by default). */
+export async function launchBrowser({ scrollbars = false } = {}): Promise<Browser> {
   return chromium.launch({
+    ignoreDefaultArgs: scrollbars ? ['--hide-scrollbars'] : undefined,
     executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
     headless: true,
     args: [

@@ -20,6 +20,7 @@ import { roleLabels } from './users';
 import { type User, type UserRole } from '../database/records';
 import { readText } from '../database/readRecord';
 import { useSaveOnce } from '../ui/useSaveOnce';
+import { useSidewaysOverflow } from '../ui/useSidewaysOverflow';
 
 const roleBadge: Record<UserRole, string> = {
   OWNER: 'bg-purple-100 text-purple-800',
@@ -30,7 +31,12 @@ const roleBadge: Record<UserRole, string> = {
 const ask = (question: string) => confirmDialog(question);
 
 // The actions stay in view at the right of the card while the other columns scroll under them.
-const actionsCell = 'sticky right-0 px-4 py-3 shadow-[-8px_0_8px_-8px_rgba(15,23,42,0.15)]';
+const actionsCell = 'sticky right-0 px-2.5 py-3 shadow-[-8px_0_8px_-8px_rgba(15,23,42,0.15)]';
+// Tight cells, and names and addresses that wrap: every column fits the card at the window's
+// default size, with room for an engine that draws the same text a little wider. Their widest
+// is set on the text, not the cell: an engine may hold a cell to it, padding included.
+const cell = 'px-2.5 py-3';
+const wrapped = 'line-clamp-2 min-w-24 break-words';
 
 export function PersonnelPage() {
   const read = useLiveQuery(() => db.users.orderBy('id').toArray());
@@ -78,6 +84,7 @@ export function PersonnelPage() {
     });
 
   const creatingOpen = formOpen && editing === undefined;
+  const sideways = useSidewaysOverflow();
 
   return (
     <div className="flex flex-col gap-5">
@@ -136,7 +143,7 @@ export function PersonnelPage() {
         <h2 className="border-b border-slate-100 px-6 py-4 text-base font-black text-slate-900">
           Liste des personnels
         </h2>
-        <div className="overflow-x-auto">
+        <div ref={sideways.ref} className="overflow-x-auto" {...sideways.boxProps}>
           <table className="w-full text-left text-sm">
             <thead className="bg-slate-50 text-[11px] tracking-wider text-slate-500 uppercase">
               <tr>
@@ -149,7 +156,7 @@ export function PersonnelPage() {
                   'Adresse',
                   'Statut',
                 ].map((column) => (
-                  <th key={column} className="px-4 py-3 font-bold">
+                  <th key={column} className={`${cell} font-bold`}>
                     {column}
                   </th>
                 ))}
@@ -159,38 +166,36 @@ export function PersonnelPage() {
             <tbody className="divide-y divide-slate-100">
               {users.map((user) => (
                 <tr key={user.id} className="group">
-                  <td
-                    className="max-w-[200px] truncate px-4 py-3 font-bold text-slate-900"
-                    title={listName(user)}
-                  >
-                    {listName(user)}
+                  <td className={`${cell} font-bold text-slate-900`}>
+                    <span className={`${wrapped} max-w-[200px]`} title={listName(user)}>
+                      {listName(user)}
+                    </span>
                   </td>
-                  <td className="px-4 py-3 font-mono text-xs text-slate-700">
+                  <td className={`${cell} font-mono text-xs text-slate-700`}>
                     {readText(user.username)}
                   </td>
-                  <td className="px-4 py-3">
+                  <td className={cell}>
                     <span
                       className={mergeClassNames(
-                        'inline-block rounded-full bg-slate-100 px-2.5 py-1 text-[11px] font-bold whitespace-nowrap text-slate-700',
+                        'inline-block rounded-full bg-slate-100 px-2.5 py-1 text-[11px] leading-tight font-bold text-slate-700',
                         roleBadge[user.role],
                       )}
                     >
                       {roleLabels[user.role] ?? readText(user.role)}
                     </span>
                   </td>
-                  <td className="px-4 py-3 whitespace-nowrap text-slate-700">
+                  <td className={`${cell} whitespace-nowrap text-slate-700`}>
                     {readText(user.phone) || '—'}
                   </td>
-                  <td className="px-4 py-3 whitespace-nowrap text-slate-700">
+                  <td className={`${cell} whitespace-nowrap text-slate-700`}>
                     {readText(user.cin) || '—'}
                   </td>
-                  <td
-                    className="max-w-[180px] truncate px-4 py-3 text-slate-700"
-                    title={readText(user.address)}
-                  >
-                    {readText(user.address) || '—'}
+                  <td className={`${cell} text-slate-700`}>
+                    <span className={`${wrapped} max-w-[180px]`} title={readText(user.address)}>
+                      {readText(user.address) || '—'}
+                    </span>
                   </td>
-                  <td className="px-4 py-3">
+                  <td className={cell}>
                     {user.profileComplete === true ? (
                       <span className="rounded-full bg-green-100 px-2.5 py-1 text-[11px] font-bold whitespace-nowrap text-green-800">
                         Complet
@@ -227,6 +232,7 @@ export function PersonnelPage() {
               ))}
             </tbody>
           </table>
+          {sideways.gap}
         </div>
       </div>
 

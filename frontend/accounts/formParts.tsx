@@ -1,17 +1,10 @@
 // Pieces shared by the account forms: labelled fields, the password eye, the error box, and the
 // field groups that the first sign-in setup and the account form have in common.
-import {
-  useEffect,
-  useId,
-  useRef,
-  useState,
-  type FormEvent,
-  type InputHTMLAttributes,
-  type ReactNode,
-} from 'react';
+import { useId, useState, type FormEvent, type InputHTMLAttributes, type ReactNode } from 'react';
 import { Eye, EyeOff } from 'lucide-react';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TextField } from '../ui/TextField';
+import { useBringIntoView } from '../ui/useBringIntoView';
 import { recoveryQuestions } from './users';
 
 export const inputClass =
@@ -110,11 +103,8 @@ export function PasswordField(props: Omit<FieldProps, 'type'> & { withEye?: bool
 }
 
 export function ErrorBox({ message }: { message: string }) {
-  const box = useRef<HTMLDivElement>(null);
   // A refusal below the visible part of a long form would look like nothing happened.
-  useEffect(() => {
-    if (message) box.current?.scrollIntoView?.({ block: 'nearest', behavior: 'smooth' });
-  }, [message]);
+  const box = useBringIntoView<HTMLDivElement>(message, 'smooth');
   if (!message) return null;
   return (
     <div
@@ -151,10 +141,12 @@ export function ChoiceField(props: {
   options: readonly { value: string; label: string }[];
   value: string;
   onChange: (value: string) => void;
+  /** Takes the whole width of the section. */
+  wide?: boolean;
 }) {
   const id = useId();
   return (
-    <div>
+    <div className={props.wide ? 'sm:col-span-2' : undefined}>
       <FieldLabel htmlFor={id} label={props.label} required />
       <select
         id={id}
@@ -174,9 +166,12 @@ export function ChoiceField(props: {
 
 const questionOptions = recoveryQuestions.map((question) => ({ value: question, label: question }));
 
-/** The choice among the nine recovery questions, in their order. */
+/**
+ * The choice among the nine recovery questions, in their order, on the section's whole width: a
+ * choice list shows only what its width holds, and half of it would cut the longer questions.
+ */
 export function RecoveryQuestionField(props: { value: string; onChange: (value: string) => void }) {
-  return <ChoiceField label="Question secrète" options={questionOptions} {...props} />;
+  return <ChoiceField label="Question secrète" options={questionOptions} wide {...props} />;
 }
 
 /** A new password (with its eye) and its confirmation. */

@@ -64,6 +64,7 @@ export function CreditTable({
       ref={sideways.ref}
       className="group overflow-x-auto"
       data-overflowing={sideways.overflowing || undefined}
+      {...sideways.boxProps}
     >
       <table
         className="w-full text-sm"
@@ -96,6 +97,7 @@ export function CreditTable({
           </tr>
         </VirtualTableBody>
       </table>
+      {sideways.gap}
     </div>
   );
 }

@@ -15,6 +15,7 @@ import { currentOpenShift } from '../cashbook/shifts';
 import { DateField } from '../ui/DateField';
 import { NumberField } from '../ui/NumberField';
 import { fieldInputClass, fieldLabelClass } from '../ui/fieldStyle';
+import { useBringIntoView } from '../ui/useBringIntoView';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { documentFailures, makeDocument } from '../ui/documentAction';
 import { useVirtualRows } from '../ui/useVirtualRows';
@@ -279,8 +280,11 @@ function ManualEntryPanel(props: {
 }) {
   const { form, onChange } = props;
   const set = (fields: Partial<ManualEntryForm>) => onChange({ ...form, ...fields });
+  // Opened from the page's header, the form may stand below the window's edge.
+  const formRef = useBringIntoView<HTMLFormElement>(true);
   return (
     <form
+      ref={formRef}
       aria-label="Nouvelle Transaction Financière"
       noValidate
       onSubmit={props.onSubmit}

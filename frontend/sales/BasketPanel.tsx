@@ -15,6 +15,7 @@ import {
 import type { Product } from '../database/records';
 import { readText } from '../database/readRecord';
 import { mergeClassNames } from '../ui/mergeClassNames';
+import { useAfterPaint } from '../ui/useAfterPaint';
 import { useContainedOverscroll } from '../ui/useContainedOverscroll';
 import { NumberField } from '../ui/NumberField';
 import { numberFieldText, parseNumberText } from '../ui/numberText';
@@ -70,13 +71,19 @@ function typedNumber(text: string): number | undefined {
  * The quantity of a line as the cashier types it: the line follows every text that reads as
  * a number (bounded and rounded in the basket), while the field keeps the text being typed,
  * so that "0.75" is not cut to "0" at its first key; a quantity over the stock shows the stock
- * at once. An emptied field counts as 0 at once, so the line and the total show the minimum
- * that a validation would record, while the field stays empty for the next key. Leaving the
- * field or pressing Enter shows the line's quantity.
+ * at once. An emptied field counts as 0, so the line and the total show the minimum that a
+ * validation would record, while the field stays empty for the next key. Leaving the field or
+ * pressing Enter shows the line's quantity. The key draws in its field first; the line's amount
+ * and the totals follow in the next frame, or at once when the field is left.
  */
 function QuantityField({ line, actions }: { line: BasketLine; actions: BasketActions }) {
   const [typed, setTyped] = useState<string | null>(null);
+  const later = useAfterPaint();
   const productId = line.product.id;
+  const settle = () => {
+    later.flush();
+    setTyped(null);
+  };
   return (
     <NumberField
       aria-label="Quantité"
@@ -84,22 +91,32 @@ function QuantityField({ line, actions }: { line: BasketLine; actions: BasketAct
       onChange={(text) => {
         const value = typedNumber(text);
         // More than the stock: the field shows at once the quantity the line is held to.
-        const overStock = value !== undefined && value > Number(line.product.currentStock);
-        setTyped(overStock ? null : text);
-        if (value !== undefined) actions.setQuantity(productId, value);
+        if (value !== undefined && value > Number(line.product.currentStock)) {
+          later.flush();
+          setTyped(null);
+          actions.setQuantity(productId, value);
+          return;
+        }
+        setTyped(text);
+        if (value !== undefined) later.run(() => actions.setQuantity(productId, value));
       }}
-      onBlur={() => setTyped(null)}
+      onBlur={settle}
       onKeyDown={(event) => {
-        if (event.key === 'Enter') setTyped(null);
+        if (event.key === 'Enter') settle();
       }}
-      className={mergeClassNames(lineField, 'w-20 text-right')}
+      // Wide enough for a quantity's six decimals, "0,666667".
+      className={mergeClassNames(lineField, 'w-24 text-right')}
     />
   );
 }
 
-/** The sale by amount: the line's quantity follows each amount that reads as a number. */
+/**
+ * The sale by amount: the line's quantity follows each amount that reads as a number, in the
+ * frame after the key's own, or at once when the field is left.
+ */
 function AmountField({ product, actions }: { product: Product; actions: BasketActions }) {
   const [text, setText] = useState('');
+  const later = useAfterPaint();
   return (
     <NumberField
       placeholder="Vente par montant (Ar)"
@@ -108,7 +125,11 @@ function AmountField({ product, actions }: { product: Product; actions: BasketAc
       onChange={(next) => {
         setText(next);
         const amount = typedNumber(next);
-        if (amount !== undefined) actions.fromAmount(product, amount);
+        if (amount !== undefined) later.run(() => actions.fromAmount(product, amount));
+      }}
+      onBlur={later.flush}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter') later.flush();
       }}
       className={lineField}
     />

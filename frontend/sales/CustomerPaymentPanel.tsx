@@ -1,5 +1,5 @@
 // The customer, payment and credit choices of the sale, and the button that records it.
-import { memo, useDeferredValue, useRef } from 'react';
+import { memo, useDeferredValue } from 'react';
 import type { Contact } from '../database/records';
 import { PaymentMethod } from '../database/enums';
 import { readText } from '../database/readRecord';
@@ -7,7 +7,6 @@ import { Button } from '../ui/Button';
 import { DateField } from '../ui/DateField';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { TextField } from '../ui/TextField';
-import { useContainedOverscroll } from '../ui/useContainedOverscroll';
 import type { SaleDetails, SetSaleDetail } from './useCheckout';
 
 // Compact fields: the panel gives up its height to the basket above it.
@@ -55,9 +54,9 @@ const CustomerSelect = memo(function CustomerSelect({
 });
 
 /**
- * Two fields a row, the due day beside the credit box: ticking the box takes no height. When
- * the basket needs the room, the panel shrinks and scrolls on its own. Drawn again only when
- * its details or the customers change, not at each basket change.
+ * Two fields a row, three where the panel is wide, the due day beside the credit box: ticking
+ * the box takes no height. Always whole, never a box that scrolls. Drawn again only when its
+ * details or the customers change, not at each basket change.
  */
 export const CustomerPaymentPanel = memo(function CustomerPaymentPanel({
   customers,
@@ -78,51 +77,47 @@ export const CustomerPaymentPanel = memo(function CustomerPaymentPanel({
   // Thousands of entries are drawn in a drawing of their own that gives way to the cashier's
   // clicks, not in the one that shows the screen.
   const shownCustomers = useDeferredValue(customers);
-  const panel = useRef<HTMLElement>(null);
-  useContainedOverscroll(panel);
   return (
     <section
-      ref={panel}
-      className={mergeClassNames(
-        'grid grid-cols-2 content-start gap-1.5 overflow-y-auto rounded-2xl bg-white/95 p-2.5 shadow-line',
-        className,
-      )}
+      className={mergeClassNames('@container rounded-2xl bg-white/95 p-2.5 shadow-line', className)}
       aria-label="Client et paiement"
     >
-      <CustomerSelect
-        customers={shownCustomers}
-        choice={details.customerChoice}
-        setDetail={setDetail}
-      />
-      <TextField placeholder="Nom client de passage" {...textOf('walkInName')} />
-      <TextField placeholder="Téléphone" {...textOf('walkInPhone')} />
-      <TextField placeholder="Adresse" {...textOf('walkInAddress')} />
-      <select
-        aria-label="Mode de paiement"
-        value={details.paymentMethod}
-        onChange={(event) => setDetail('paymentMethod', event.target.value as PaymentMethod)}
-        className={fieldClass}
-      >
-        <option value={PaymentMethod.CASH}>ESPÈCE</option>
-        <option value={PaymentMethod.MOBILE_MONEY}>MOBILE MONEY</option>
-      </select>
-      <TextField placeholder="Référence paiement" {...textOf('paymentRef')} />
-      <label className="flex h-8 items-center gap-2 text-sm font-semibold text-slate-700">
-        <input
-          type="checkbox"
-          checked={details.isCredit}
-          onChange={(event) => setDetail('isCredit', event.target.checked)}
+      <div className="grid grid-cols-2 content-start gap-1.5 @xl:grid-cols-3">
+        <CustomerSelect
+          customers={shownCustomers}
+          choice={details.customerChoice}
+          setDetail={setDetail}
         />
-        Vente à crédit
-      </label>
-      {details.isCredit && (
-        <DateField
-          aria-label="Échéance"
-          value={details.dueDay}
-          onChange={(day) => setDetail('dueDay', day)}
-          className={textClass}
-        />
-      )}
+        <TextField placeholder="Nom client de passage" {...textOf('walkInName')} />
+        <TextField placeholder="Téléphone" {...textOf('walkInPhone')} />
+        <TextField placeholder="Adresse" {...textOf('walkInAddress')} />
+        <select
+          aria-label="Mode de paiement"
+          value={details.paymentMethod}
+          onChange={(event) => setDetail('paymentMethod', event.target.value as PaymentMethod)}
+          className={fieldClass}
+        >
+          <option value={PaymentMethod.CASH}>ESPÈCE</option>
+          <option value={PaymentMethod.MOBILE_MONEY}>MOBILE MONEY</option>
+        </select>
+        <TextField placeholder="Référence paiement" {...textOf('paymentRef')} />
+        <label className="flex h-8 items-center gap-2 text-sm font-semibold text-slate-700">
+          <input
+            type="checkbox"
+            checked={details.isCredit}
+            onChange={(event) => setDetail('isCredit', event.target.checked)}
+          />
+          Vente à crédit
+        </label>
+        {details.isCredit && (
+          <DateField
+            aria-label="Échéance"
+            value={details.dueDay}
+            onChange={(day) => setDetail('dueDay', day)}
+            className={textClass}
+          />
+        )}
+      </div>
     </section>
   );
 });
@@ -131,14 +126,16 @@ export const CustomerPaymentPanel = memo(function CustomerPaymentPanel({
 export function RecordSaleButton({
   recording,
   onRecord,
+  className,
 }: {
   recording: boolean;
   onRecord: () => void;
+  className?: string;
 }) {
   return (
     <Button
       colour="green"
-      className="w-full shrink-0 py-2.5 text-base font-black"
+      className={mergeClassNames('w-full shrink-0 py-2.5 text-base font-black', className)}
       onClick={onRecord}
       disabled={recording}
     >

@@ -54,6 +54,20 @@ test.each([
 });
 
 test.each([
+  ['Quantité', '3', 3],
+  ['Vente par montant (Ar)', '5000', 2.5],
+])('a %s typed then validated at once is what the sale records', async (label, typed, quantity) => {
+  await basketWithRice();
+  const field = screen.getByRole('textbox', { name: label });
+  // Leaving the field is what a press of the validation does first.
+  fireEvent.change(field, { target: { value: typed } });
+  fireEvent.blur(field);
+  fireEvent.click(screen.getByRole('button', { name: 'ENREGISTRER VENTE' }));
+  await screen.findByText(/Vente enregistrée avec succès/, {}, { timeout: 10_000 });
+  expect((await db.saleItems.toArray()).map((item) => item.quantity)).toEqual([quantity]);
+});
+
+test.each([
   ['a whole-only product counts the minimum of 1', 'PIÈCE', '500 Ar'],
   ['a fractional product counts the minimum of 0.000001', 'KG', '0 Ar'],
 ])('an emptied quantity: %s at once, while the field stays empty', async (_, unit, total) => {

@@ -1,15 +1,7 @@
 // The counter sales screen: product grid, basket, customer and payment, recorded sale, history.
 import { useLiveQuery } from 'dexie-react-hooks';
 import { Search } from 'lucide-react';
-import {
-  memo,
-  useCallback,
-  useMemo,
-  useRef,
-  useState,
-  type CSSProperties,
-  type ReactNode,
-} from 'react';
+import { memo, useCallback, useMemo, useState, type CSSProperties, type ReactNode } from 'react';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import { formatMoney } from '../database/format';
@@ -17,6 +9,7 @@ import type { Contact, SaleItem, User } from '../database/records';
 import { makeDocument } from '../ui/documentAction';
 import { useScrollAreaHeight } from '../ui/useScrollAreaHeight';
 import { useFollowAfterPaint } from '../ui/useFollowAfterPaint';
+import { useBringIntoView } from '../ui/useBringIntoView';
 import type { InvoiceFormat } from '../pdf/invoiceFormat';
 import { basketTotal } from './basket';
 import { BasketPanel } from './BasketPanel';
@@ -143,8 +136,8 @@ export function PosPage() {
 
   return (
     <div className="space-y-4">
-      <SaleArea>
-        <div className="flex min-h-0 min-w-0 flex-col gap-2">
+      <SaleArea saleStarted={checkout.basket.length > 0}>
+        <div className="flex min-h-0 min-w-0 flex-col gap-2 lg:col-start-1 lg:row-start-1">
           <PosHeader total={basketTotal(checkout.basket)} headerRef={headerRef} />
 
           <p className="shrink-0 rounded-xl bg-blue-50 px-4 py-1.5 text-xs text-blue-900">
@@ -163,25 +156,22 @@ export function PosPage() {
           </section>
         </div>
 
-        <div data-sale-column className="flex min-h-0 flex-col gap-1.5">
-          <BasketPanel
-            basket={checkout.basket}
-            actions={checkout.basketActions}
-            className="min-h-0 flex-auto"
-          />
-          {/* Gives up its height first, down to its first row, when the lines need it (the
-              style sheet's own minimum height of sections yields to this one only when marked). */}
-          <CustomerPaymentPanel
-            customers={customers}
-            details={checkout.details}
-            setDetail={checkout.setDetail}
-            className="min-h-[3.25rem]! shrink-[1000]"
-          />
-          <RecordSaleButton
-            recording={checkout.recording}
-            onRecord={() => void checkout.record()}
-          />
-        </div>
+        <BasketPanel
+          basket={checkout.basket}
+          actions={checkout.basketActions}
+          className="min-h-0 lg:col-start-2 lg:row-span-2 lg:row-start-1"
+        />
+        <CustomerPaymentPanel
+          customers={customers}
+          details={checkout.details}
+          setDetail={checkout.setDetail}
+          className="lg:col-start-1 lg:row-span-2 lg:row-start-2"
+        />
+        <RecordSaleButton
+          recording={checkout.recording}
+          onRecord={() => void checkout.record()}
+          className="lg:col-start-2 lg:row-start-3 lg:h-full"
+        />
       </SaleArea>
 
       {shown.sale && (
@@ -210,21 +200,25 @@ export function PosPage() {
 }
 
 /**
- * The products and the sale side by side, as high as the page area: the grid and the basket
- * scroll within it, so the validation stays at the foot of the window; the recorded sale and
- * the history follow below. Its height is set, never taken from its content, so that a change
- * in the basket is laid out and drawn within the sale's column.
+ * The products and the sale side by side, as high as the page area. The customer and payment
+ * panel stands under the products, at its full height, so that every choice shows with the
+ * basket; the basket takes the rest of its column above the validation. The grid and the
+ * basket's lines scroll within their room; the recorded sale and the history follow below. Its
+ * height is set, never taken from its content, so that a change in the basket is laid out and
+ * drawn within the sale's column.
  */
-function SaleArea({ children }: { children: ReactNode }) {
-  const area = useRef<HTMLDivElement>(null);
+function SaleArea({ saleStarted, children }: { saleStarted: boolean; children: ReactNode }) {
+  // The first line of a sale brings the area back from a recorded sale shown below it.
+  const area = useBringIntoView<HTMLDivElement>(saleStarted);
   const height = useScrollAreaHeight(area);
   const style =
     height === undefined ? undefined : ({ '--sale-area': `${height}px` } as CSSProperties);
+  // Rows: the products; the panel's height less the validation's; the validation's own.
   return (
     <div
       ref={area}
       style={style}
-      className="grid gap-4 lg:h-(--sale-area) lg:grid-cols-[minmax(0,1fr)_24rem]"
+      className="grid gap-x-4 gap-y-2 lg:h-(--sale-area) lg:grid-cols-[minmax(0,1fr)_24rem] lg:grid-rows-[minmax(0,1fr)_auto_3rem]"
     >
       {children}
     </div>

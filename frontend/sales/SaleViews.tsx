@@ -6,6 +6,7 @@ import { quantityText } from '../catalogue/units';
 import { formatDateTime, formatMoney } from '../database/format';
 import type { InvoiceFormat } from '../pdf/invoiceFormat';
 import { Button, type ButtonColour } from '../ui/Button';
+import { useBringIntoView } from '../ui/useBringIntoView';
 import { customerLabel, filterSales, paymentModeLabel, recorderLabel } from './salesHistory';
 
 export type PrintSaleInvoice = (saleId: number, format: InvoiceFormat) => void;
@@ -39,34 +40,42 @@ export const SelectedSale = memo(function SelectedSale(props: {
 }) {
   const { sale, items, productNames, onPrint } = props;
   const saleId = sale.id!;
+  // A sale just recorded shows below the sale's area: its banner and its invoice buttons are
+  // brought into view, scrolling no further, so the search and the basket stay in view too.
+  const head = useBringIntoView<HTMLDivElement>(props.justRecorded && saleId);
   return (
     <section
-      className="space-y-4 rounded-2xl border-2 border-blue-500 bg-white/95 p-5 shadow-line"
+      className="space-y-3 rounded-2xl border-2 border-blue-500 bg-white/95 p-4 shadow-line"
       aria-label="Vente sélectionnée"
     >
-      {props.justRecorded && (
-        <p className="rounded-xl bg-green-100 px-4 py-3 font-semibold text-green-800" role="status">
-          Vente enregistrée avec succès. Choisissez maintenant le format de la facture.
-        </p>
-      )}
-      <div className="flex flex-wrap items-center justify-between gap-3">
-        <div>
-          <p className="text-xs font-bold uppercase tracking-wide text-slate-500">
-            Vente sélectionnée
+      <div ref={head} className="scroll-mb-3 space-y-3">
+        {props.justRecorded && (
+          <p
+            className="rounded-xl bg-green-100 px-4 py-2 font-semibold text-green-800"
+            role="status"
+          >
+            Vente enregistrée avec succès. Choisissez maintenant le format de la facture.
           </p>
-          <h2 className="text-xl font-black text-slate-900">Vente #{saleId}</h2>
-        </div>
-        <div className="flex flex-wrap gap-2">
-          {formatButtons.map(({ format, colour }) => (
-            <Button key={format} colour={colour} onClick={() => onPrint(saleId, format)}>
-              {format === 'A4' ? (
-                <FileText className="h-4 w-4" aria-hidden />
-              ) : (
-                <Printer className="h-4 w-4" aria-hidden />
-              )}
-              {sectionLabels[format]}
-            </Button>
-          ))}
+        )}
+        <div className="flex flex-wrap items-center justify-between gap-3">
+          <div>
+            <p className="text-xs font-bold uppercase tracking-wide text-slate-500">
+              Vente sélectionnée
+            </p>
+            <h2 className="text-xl font-black text-slate-900">Vente #{saleId}</h2>
+          </div>
+          <div className="flex flex-wrap gap-2">
+            {formatButtons.map(({ format, colour }) => (
+              <Button key={format} colour={colour} onClick={() => onPrint(saleId, format)}>
+                {format === 'A4' ? (
+                  <FileText className="h-4 w-4" aria-hidden />
+                ) : (
+                  <Printer className="h-4 w-4" aria-hidden />
+                )}
+                {sectionLabels[format]}
+              </Button>
+            ))}
+          </div>
         </div>
       </div>
       <table className="w-full text-sm">

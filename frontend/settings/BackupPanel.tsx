@@ -3,6 +3,7 @@ import { Download, ShieldCheck, TriangleAlert, Upload } from 'lucide-react';
 import { Button } from '../ui/Button';
 import { Card, CardTitle } from '../ui/Card';
 import { confirmDialog } from '../ui/dialogs';
+import { useBringIntoView } from '../ui/useBringIntoView';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { backupProgressText, restoreProgressText } from './backupProgress';
 import { buildBackup } from './buildBackup';
@@ -26,6 +27,8 @@ export function BackupPanel({ mayRestore = true }: { mayRestore?: boolean }) {
   const { busy, run } = useSaveOnce();
   const [message, setMessage] = useState('');
   const fileInput = useRef<HTMLInputElement>(null);
+  // Under the buttons, the line may lie below the window's edge: each new text is brought up.
+  const messageLine = useBringIntoView<HTMLParagraphElement>(message);
 
   const createBackup = async () => {
     if (!(await confirmDialog(createBackupQuestion))) return;
@@ -147,6 +150,7 @@ export function BackupPanel({ mayRestore = true }: { mayRestore?: boolean }) {
       )}
       {message !== '' && (
         <p
+          ref={messageLine}
           role="status"
           className="mt-4 rounded-xl bg-slate-100 px-4 py-3 text-sm font-semibold break-words text-slate-800"
         >

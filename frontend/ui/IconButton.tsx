@@ -3,10 +3,13 @@ import { mergeClassNames } from './mergeClassNames';
 
 /**
  * A button drawn as its icon alone, named by its tooltip for the pointer and for screen
- * readers. A `danger` button (a deletion) is red.
+ * readers. A `danger` button (a deletion) is red. A button that takes itself off the page (a
+ * dialog's close button) has no tooltip (`tooltip` false), only its name: the desktop web view
+ * keeps a tooltip shown until the pointer moves, over a page where the button is gone.
  */
 export function IconButton(props: {
   title: string;
+  tooltip?: boolean;
   onClick: () => void;
   danger?: boolean;
   disabled?: boolean;
@@ -16,7 +19,7 @@ export function IconButton(props: {
   return (
     <button
       type="button"
-      title={props.title}
+      title={props.tooltip === false ? undefined : props.title}
       aria-label={props.title}
       onClick={props.onClick}
       disabled={props.disabled}

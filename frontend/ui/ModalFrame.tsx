@@ -22,7 +22,7 @@ export function ModalFrame({
       >
         <div className="flex items-center justify-between border-b border-slate-200 px-6 py-4">
           <CardTitle>{title}</CardTitle>
-          <IconButton title="Fermer" onClick={onClose}>
+          <IconButton title="Fermer" tooltip={false} onClick={onClose}>
             <X size={20} />
           </IconButton>
         </div>
