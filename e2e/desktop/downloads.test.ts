@@ -51,8 +51,8 @@ async function downloadTogether(name: string, bodies: string[]): Promise<void> {
  * The download folder's entries and their text once `count` files hold something and no
  * download is still in progress (in a hidden folder of its own).
  */
-async function savedFiles(count: number): Promise<Record<string, string>> {
-  const deadline = Date.now() + 15_000;
+async function savedFiles(count: number, waitMs = 15_000): Promise<Record<string, string>> {
+  const deadline = Date.now() + waitMs;
   for (;;) {
     const entries = existsSync(downloads) ? readdirSync(downloads, { withFileTypes: true }) : [];
     const texts = Object.fromEntries(
@@ -83,13 +83,14 @@ test('five downloads started together under one name are each saved under a name
   await shell.evaluate("document.querySelectorAll('iframe').forEach((frame) => frame.remove())");
 });
 
-test('links clicked together in the page itself each save their own document, its address revoked at once', async () => {
-  const before = new Set(existsSync(downloads) ? readdirSync(downloads) : []);
-  const bodies = [0, 1, 2, 3, 4].map((i) => `%PDF-1.7 avoir ${i}`);
-  // As the page's fallbacks do, in one turn: the backup lets go of its address right away.
-  // A link whose click the page cancels is not downloaded.
+/**
+ * Has the page itself click a download link to each body, all in one turn, as its fallbacks
+ * do: each link's address is let go of at once. A link whose click the page cancels is not
+ * downloaded.
+ */
+async function clickTogether(links: { body: string; name: string; cancel?: boolean }[]) {
   await shell.evaluate(`
-    const click = (body, name, cancel) => {
+    for (const { body, name, cancel } of ${JSON.stringify(links)}) {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([body], { type: 'application/pdf' }));
       link.download = name;
@@ -98,12 +99,26 @@ test('links clicked together in the page itself each save their own document, it
       link.click();
       link.remove();
       URL.revokeObjectURL(link.href);
-    };
-    click('%PDF-1.7 annulé', 'annule.pdf', true);
-    for (const body of ${JSON.stringify(bodies)}) click(body, 'avoir.pdf', false);`);
+    }`);
+}
+
+/** The files `saved` has that were not in `before`. */
+function addedFiles(before: Set<string>, saved: Record<string, string>): string[] {
+  return Object.keys(saved)
+    .filter((file) => !before.has(file))
+    .sort();
+}
+
+test('links clicked together in the page itself each save their own document, its address revoked at once', async () => {
+  const before = new Set(existsSync(downloads) ? readdirSync(downloads) : []);
+  const bodies = [0, 1, 2, 3, 4].map((i) => `%PDF-1.7 avoir ${i}`);
+  await clickTogether([
+    { body: '%PDF-1.7 annulé', name: 'annule.pdf', cancel: true },
+    ...bodies.map((body) => ({ body, name: 'avoir.pdf' })),
+  ]);
   const saved = await savedFiles(before.size + 5);
-  const added = Object.keys(saved).filter((file) => !before.has(file));
-  expect(added.sort()).toEqual([
+  const added = addedFiles(before, saved);
+  expect(added).toEqual([
     'avoir (1).pdf',
     'avoir (2).pdf',
     'avoir (3).pdf',
@@ -113,13 +128,24 @@ test('links clicked together in the page itself each save their own document, it
   expect(added.map((file) => saved[file]).sort()).toEqual(bodies);
 });
 
+test('a hundred links clicked in one turn each save their own document', async () => {
+  const before = new Set(readdirSync(downloads));
+  const bodies = Array.from({ length: 100 }, (_, i) => `%PDF-1.7 lot ${i}`);
+  await clickTogether(bodies.map((body) => ({ body, name: 'lot.pdf' })));
+  const saved = await savedFiles(before.size + 100, 60_000);
+  const added = addedFiles(before, saved);
+  expect(added).toHaveLength(100);
+  expect(added.map((file) => saved[file]).sort()).toEqual([...bodies].sort());
+  expect(added).toContain('lot (99).pdf');
+});
+
 test('a name longer than the file system takes is shortened on a character boundary and saved', async () => {
   const before = new Set(readdirSync(downloads));
   // 300 bytes before the extension: "é" is two bytes in UTF-8.
   const name = 'é'.repeat(150) + '.pdf';
   await downloadTogether(name, ['%PDF-1.7 long 1', '%PDF-1.7 long 2']);
   const saved = await savedFiles(before.size + 2);
-  const added = Object.keys(saved).filter((file) => !before.has(file));
+  const added = addedFiles(before, saved);
   expect(added.map((file) => saved[file]).sort()).toEqual(['%PDF-1.7 long 1', '%PDF-1.7 long 2']);
   for (const file of added) {
     expect(Buffer.byteLength(file)).toBeLessThanOrEqual(255);

@@ -14,6 +14,7 @@
 #include "platform/platform.hpp"
 #include "services/application_context.hpp"
 #include "services/file_handles.hpp"
+#include "services/file_write.hpp"
 #include "services/service.hpp"
 
 namespace velkaro::channel {
@@ -258,6 +259,9 @@ std::expected<void, std::string> CommandChannel::setup_plugin(std::string_view n
     impl_->add(services::make_dialog_service(impl_->platform, impl_->file_scope,
                                              impl_->context.config.product_name));
   } else if (name == "fs") {
+    // Before the page can write: what writes of a killed run left in the application's
+    // folders goes.
+    services::remove_abandoned_replacements(impl_->platform.app_folders());
     impl_->add(services::make_fs_service(impl_->file_scope, impl_->file_handles));
   } else if (name == "opener") {
     impl_->add(services::make_opener_service(impl_->platform, impl_->url_scope, impl_->file_scope));

@@ -1,6 +1,5 @@
 #include "gtk_backend/downloads.hpp"
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -79,9 +78,6 @@ constexpr const char* kLinkWatch = R"js((function () {
       );
   }, true);
 })();)js";
-// Links whose navigation or copy never came are forgotten past this many.
-constexpr std::size_t kKeptLinks = 64;
-
 std::string string_property(JSCValue* object, const char* name) {
   JSCValue* value = jsc_value_object_get_property(object, name);
   char* chars = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
@@ -165,6 +161,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer c
 }  // namespace
 
 void save_own_downloads_in_download_folder(WebKitWebContext* context, DownloadCheck is_own) {
+  downloads::remove_abandoned_downloads(download_folder());
   g_signal_connect_data(
       context, "download-started", G_CALLBACK(on_download_started),
       new DownloadCheck(std::move(is_own)),
@@ -189,27 +186,26 @@ void DownloadLinks::watch(WebKitUserContentManager* content) {
   add_shell_script(content, kLinkWatch, kLinkHandler);
 }
 
-bool DownloadLinks::take_navigation(std::string_view uri) {
-  const auto link = std::ranges::find_if(
-      links_, [uri](const Link& link) { return !link.navigated && link.address == uri; });
-  if (link == links_.end()) return false;
-  link->navigated = true;
-  return true;
+void DownloadLinks::set_view(WebKitWebView* view) {
+  view_ = view;
+  // The script world of a replaced page is gone with the copies it was making.
+  g_signal_connect(view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer links) {
+                     if (event == WEBKIT_LOAD_COMMITTED)
+                       static_cast<downloads::ClickedLinks*>(links)->forget_page();
+                   }),
+                   &links_);
 }
 
 void DownloadLinks::on_message(JSCValue* message) {
   if (!jsc_value_is_object(message)) return;
   if (std::string clicked = string_property(message, "clicked"); !clicked.empty()) {
-    if (!is_own_(clicked)) return;
-    links_.push_back(Link{std::move(clicked)});
-    if (links_.size() > kKeptLinks) links_.pop_front();
+    if (is_own_(clicked)) links_.clicked(std::move(clicked));
     return;
   }
   const std::string copied = string_property(message, "copied");
   std::string copy = string_property(message, "copy");
-  const auto link = std::ranges::find(links_, copied, &Link::address);
-  const bool navigated = link != links_.end() && link->navigated;
-  if (link != links_.end()) links_.erase(link);
+  const bool navigated = links_.copied(copied);
   if (copy.empty()) {
     g_printerr("le document du lien %s n'a pas pu être lu\n", copied.c_str());
     return;

@@ -1,15 +1,16 @@
 #pragma once
 // Documents the application's own page downloads (the fallback of a PDF or backup save) go to
 // the user's download folder under a name that replaces nothing; every other download is
-// refused.
+// refused. What downloads of a killed run left there is removed at start.
 
 #include <webkit2/webkit2.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "downloads/clicked_links.hpp"
 
 namespace velkaro::gtk {
 
@@ -22,7 +23,8 @@ void save_own_downloads_in_download_folder(WebKitWebContext* context, DownloadCh
 // links clicked in one turn cancel each other's download, and a blob address the page revokes
 // at once goes with its cancelled navigation. So the shell's script world copies each clicked
 // link's document, as it is clicked, into a blob of its own; the link's navigation is dropped
-// and the copy is downloaded on its own, under the link's name.
+// and the copy is downloaded on its own, under the link's name. Every clicked link is kept
+// until its copy is ready, however many the page clicks in one turn.
 class DownloadLinks {
  public:
   explicit DownloadLinks(DownloadCheck is_own);
@@ -32,20 +34,16 @@ class DownloadLinks {
   // Has the top frame report its download links, before their navigation, and their copies.
   void watch(WebKitUserContentManager* content);
   // The view whose page the links are clicked in; it downloads the copies.
-  void set_view(WebKitWebView* view) { view_ = view; }
+  void set_view(WebKitWebView* view);
   // Whether a navigation to `uri` is a reported link's, to be dropped for its copy.
-  bool take_navigation(std::string_view uri);
+  bool take_navigation(std::string_view uri) { return links_.take_navigation(uri); }
 
  private:
-  struct Link {
-    std::string address;
-    bool navigated = false;  // the page let the link's navigation happen
-  };
   void on_message(JSCValue* message);
 
   DownloadCheck is_own_;
   WebKitWebView* view_ = nullptr;
-  std::deque<Link> links_;  // oldest first
+  downloads::ClickedLinks links_;
 };
 
 }  // namespace velkaro::gtk

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "access/link_free_open.hpp"
+#include "common/file_claim.hpp"
 
 namespace velkaro::services {
 namespace {
@@ -80,19 +82,34 @@ std::string temporary_name(const std::string& name, int attempt) {
   return out;
 }
 
-// A fresh named file beside `target`, created with `mode` less the umask.
+// Whether `name` is one temporary_name gives: a leading dot, a name, ".tmp-" and digits.
+bool is_temporary_name(std::string_view name) {
+  constexpr std::string_view kMark = ".tmp-";
+  const auto mark = name.rfind(kMark);
+  if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2) return false;
+  const auto digits = name.substr(mark + kMark.size());
+  return !digits.empty() && digits.size() <= 9 &&
+         std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A fresh named file beside `target`, created with `mode` less the umask, and claimed (see
+// common/file_claim.hpp) so that a start that cleans up meanwhile leaves it alone.
 std::expected<std::string, std::string> create_temp_beside(const FileIn& target, mode_t mode,
                                                            Fd& out) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = temporary_name(target.name, attempt);
-    const int fd = ::openat(target.folder, name.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd >= 0) {
-      out = Fd(fd);
-      return name;
-    }
-    if (errno != EEXIST) {
+    Fd fd(::openat(target.folder, name.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (!fd && errno != EEXIST) {
       return std::unexpected(os_error("impossible d'écrire", target.path, errno));
+    }
+    // Between its creation and its lock, a start that cleans up may have taken it for a
+    // leftover: then another is made.
+    struct stat info {};
+    if (fd && common::lock_without_waiting(fd.get()) && ::fstat(fd.get(), &info) == 0 &&
+        info.st_nlink > 0) {
+      out = std::move(fd);
+      return name;
     }
   }
   return std::unexpected(os_error("impossible d'écrire", target.path, EEXIST));
@@ -103,10 +120,13 @@ std::string proc_fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd);
 // A file without a name in `folder` (created with `mode` less the umask), or nothing where the
 // file system has no such files or no name could be given to it later: an unnamed file is
 // named through /proc, which some sandboxes do not mount.
+// The file is claimed (see common/file_claim.hpp) before it has a name: the hidden name it
+// takes for an instant while replacing a file is never taken for a leftover.
 Fd create_unnamed_in(int folder, mode_t mode) {
   Fd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
   if (!fd) return fd;
-  if (::faccessat(AT_FDCWD, proc_fd_path(fd.get()).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (::faccessat(AT_FDCWD, proc_fd_path(fd.get()).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !common::lock_without_waiting(fd.get())) {
     fd.reset();
   }
   return fd;
@@ -310,6 +330,8 @@ int FileReplacement::name_unnamed_file() {
 }
 
 int FileReplacement::name_named_file() {
+  // Closed first to hear of a late write error; the copy keeps the claim until named.
+  const Fd claim(::fcntl(file_.get(), F_DUPFD_CLOEXEC, 0));
   if (::close(file_.release()) != 0) return errno;
   if (create_new_) {
     // link() fails when the name appeared meanwhile: never replaces a file.
@@ -396,6 +418,62 @@ std::expected<std::vector<std::uint8_t>, std::string> read_file(const std::files
   auto folder = folder_of(path, "impossible de lire");
   if (!folder) return std::unexpected(folder.error());
   return read_file(FileIn{folder->get(), path.filename().string(), path});
+}
+
+namespace {
+
+// Removes the unclaimed temporary files in `root` and the folders below it, `skip` left out.
+void remove_abandoned_replacements_in(const std::filesystem::path& root,
+                                      const std::filesystem::path& skip) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> found;
+  std::error_code error;
+  // Links are not followed: only what lies in the folder itself.
+  for (fs::recursive_directory_iterator
+           it(root, fs::directory_options::skip_permission_denied, error),
+       end;
+       !error && it != end; it.increment(error)) {
+    if (it->path() == skip) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    std::error_code type_error;
+    if (is_temporary_name(it->path().filename().string()) &&
+        it->symlink_status(type_error).type() == fs::file_type::regular) {
+      found.push_back(it->path());
+    }
+  }
+  for (const auto& path : found) {
+    auto folder = access::open_folder_without_links(path.parent_path());
+    const std::string name = path.filename().string();
+    if (!folder) continue;
+    // A running write holds its temporary file's claim until the file has the target's name;
+    // this one is held until the file is gone, for a write that made it just now to see.
+    if (const auto claim = common::claim_file(folder->get(), name, false)) {
+      ::unlinkat(folder->get(), name.c_str(), 0);
+    }
+  }
+}
+
+}  // namespace
+
+void remove_abandoned_replacements(const platform::AppFolders& folders) {
+  std::vector<std::filesystem::path> roots{folders.config, folders.data, folders.local_data,
+                                           folders.cache, folders.log};
+  std::ranges::sort(roots);
+  // A folder inside another (the log folder in the data folder, on Linux) is walked with it.
+  const auto inside = [](const std::filesystem::path& outer, const std::filesystem::path& inner) {
+    const auto relative = inner.lexically_relative(outer);
+    return !relative.empty() && *relative.begin() != "..";
+  };
+  std::vector<std::filesystem::path> walked;
+  for (const auto& root : roots) {
+    if (root.empty() || std::ranges::any_of(walked, [&](const auto& w) { return inside(w, root); }))
+      continue;
+    // The web view's own data is none of the page's writes.
+    remove_abandoned_replacements_in(root, folders.web_view_data());
+    walked.push_back(root);
+  }
 }
 
 }  // namespace velkaro::services

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "access/link_free_open.hpp"
+#include "platform/platform.hpp"
 
 namespace velkaro::services {
 
@@ -40,8 +41,11 @@ struct FileIn {
 // happens before, the target keeps its old contents (or stays absent). Where the file system
 // allows it the new file has no name at all until then (O_TMPFILE), so a process killed midway
 // leaves nothing behind; elsewhere it has a hidden temporary name, removed again on every
-// failure. It keeps its own handle on the target's folder, so it may outlive the `FileIn` it
-// was made from.
+// failure. Replacing an existing file gives even an unnamed file that hidden name for an
+// instant. The new file is claimed (see common/file_claim.hpp) until it has the target's name,
+// so that a temporary file a killed process left can be told from one in use (see
+// remove_abandoned_replacements). It keeps its own handle on the target's folder, so it may
+// outlive the `FileIn` it was made from.
 class FileReplacement {
  public:
   enum class Temporary { unnamed_where_possible, named };
@@ -81,6 +85,12 @@ class FileReplacement {
   std::optional<std::uint32_t> final_mode_;  // set on the file before it is named
   bool open_ = false;                        // the new file exists and may be committed
 };
+
+// Removes from the application's folders, and the folders below them, the hidden temporary
+// files of replacing writes that no running process is making (a process killed in the middle
+// of a write leaves its file). Only files named as `FileReplacement` names them; the web view's
+// data folder is left alone.
+void remove_abandoned_replacements(const platform::AppFolders& folders);
 
 // The permission bits a file gets for a `mode` asked by the page: only the read, write and
 // execute bits (never set-user-id, set-group-id or sticky), less the process's umask.

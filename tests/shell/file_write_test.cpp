@@ -13,6 +13,7 @@
 
 #include "access/link_free_open.hpp"
 
+#include "system_call_stops.hpp"
 #include "test_support.hpp"
 
 namespace velkaro::services {
@@ -55,6 +56,11 @@ class FileWriteTest : public ::testing::Test {
     }
     std::ranges::sort(out);
     return out;
+  }
+  // The application's folders, inside the test's folder.
+  platform::AppFolders app_folders() const {
+    return platform::linux_app_folders("mg.velkaro.app", dir_ / "config", dir_ / "data",
+                                       dir_ / "cache");
   }
   test::TempDir dir_;
 };
@@ -139,6 +145,90 @@ TEST_F(FileWriteTest, AWriteKilledMidwayLeavesNothingBehind) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   EXPECT_EQ(test::read_text(file), "ancien");
   EXPECT_EQ(names(), std::vector<std::string>{"sauvegarde.json"});
+}
+
+// A replacing write in an application folder, killed at any instant: once the program has
+// started again, the folder holds the target with its old or its new contents, and nothing
+// else. A kill while the new file has its hidden name did leave that file for good.
+TEST_F(FileWriteTest, AWriteKilledAtAnyInstantLeavesOnlyTheTargetOnceStartedAgain) {
+  using Temporary = FileReplacement::Temporary;
+  const auto folders = app_folders();
+  const auto folder = folders.data / "sauvegardes";
+  const auto file = folder / "sauvegarde.json";
+  for (const auto temporary : {Temporary::unnamed_where_possible, Temporary::named}) {
+    SCOPED_TRACE(temporary == Temporary::named ? "named" : "unnamed");
+    int left_hidden = 0;
+    const auto last = test::kill_at_each_stop_in_turn(
+        [&] {
+          std::filesystem::remove_all(folder);
+          std::filesystem::create_directories(folder);
+          test::write_text(file, "ancien");
+        },
+        [&] {
+          auto opened = access::open_folder_without_links(folder);
+          if (!opened) return 1;
+          auto replacement =
+              FileReplacement::begin(FileIn{opened->get(), "sauvegarde.json", file}, {}, temporary);
+          return replacement && replacement->write(bytes("nouveau")) && replacement->commit() ? 0
+                                                                                              : 2;
+        },
+        [&](int stop) {
+          SCOPED_TRACE(stop);
+          if (std::distance(std::filesystem::directory_iterator(folder), {}) > 1) ++left_hidden;
+          remove_abandoned_replacements(folders);
+          std::vector<std::string> names;
+          for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+          EXPECT_EQ(names, std::vector<std::string>{"sauvegarde.json"});
+          const auto text = test::read_text(file);
+          EXPECT_TRUE(text == "ancien" || text == "nouveau") << text;
+        });
+    EXPECT_EQ(last, 0);
+    EXPECT_GT(left_hidden, 0);
+  }
+}
+
+// At start, only temporary files that no running write holds go, and only in the
+// application's folders: not the web view's data, not what a link leads to, not the user's
+// files named alike.
+TEST_F(FileWriteTest, AStartRemovesOnlyTheTemporaryFilesNoWriteHolds) {
+  const auto folders = app_folders();
+  for (const auto& folder : {folders.config, folders.log / "ancien", folders.cache,
+                             folders.web_view_data(), dir_ / "ailleurs"}) {
+    std::filesystem::create_directories(folder);
+  }
+  const std::vector<std::filesystem::path> left = {
+      folders.config / ".reglages.json.tmp-123456789",
+      folders.data / ".sauvegarde.json.tmp-7",
+      folders.log / "ancien" / ".journal.log.tmp-42",
+      folders.cache / ".a.tmp-b.tmp-000000001",
+  };
+  const std::vector<std::filesystem::path> kept = {
+      folders.config / ".notes.tmp-12a",        folders.config / ".tmp-123",
+      folders.config / "notes.tmp-123",         folders.config / ".notes.tmp-1234567890",
+      folders.web_view_data() / ".cache.tmp-1", dir_ / "ailleurs" / ".f.tmp-1",
+  };
+  for (const auto& path : left) test::write_text(path, "reste");
+  for (const auto& path : kept) test::write_text(path, "garde");
+  std::filesystem::create_directory(folders.data / ".dossier.tmp-1");
+  std::filesystem::create_symlink(dir_ / "ailleurs" / ".f.tmp-1", folders.data / ".lien.tmp-5");
+
+  // A write in progress in another folder of the application, by a process still running.
+  const auto running_target = folders.config / "en-cours.json";
+  auto folder = access::open_folder_without_links(folders.config);
+  ASSERT_TRUE(folder);
+  auto running = FileReplacement::begin(FileIn{folder->get(), "en-cours.json", running_target}, {},
+                                        FileReplacement::Temporary::named);
+  ASSERT_TRUE(running && running->write(bytes("en cours")));
+
+  remove_abandoned_replacements(folders);
+
+  for (const auto& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_EQ(test::read_text(path), "garde") << path;
+  EXPECT_TRUE(std::filesystem::is_directory(folders.data / ".dossier.tmp-1"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folders.data / ".lien.tmp-5"));
+  ASSERT_TRUE(running->commit());
+  EXPECT_EQ(test::read_text(running_target), "en cours");
 }
 
 // Whether the new file has a name or not, a write that cannot end leaves the folder as it was.
