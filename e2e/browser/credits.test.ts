@@ -147,3 +147,143 @@ test('odd stored debts keep the banners and the debts page drawn', async () => {
   );
   expect(errors).toEqual([]);
 });
+
+/** A debt of Rasoa's as an earlier screen left it, with her balance equal to what it adds. */
+async function storedDebt(page: Page, debt: Record<string, unknown>, balance: unknown) {
+  const yesterday = new Date(Date.now() - 86_400_000);
+  const { contacts } = await seedStores(page, {
+    contacts: [{ name: 'Rasoa', type: 'CLIENT', phone: '', address: '', balance }],
+    shifts: [{ openDate: new Date(), openBalance: 0, status: 'OUVERT' }],
+  });
+  await seedStores(page, {
+    credits: [
+      {
+        contactId: contacts[0],
+        type: 'CREDIT_CLIENT',
+        date: yesterday,
+        dueDate: yesterday,
+        status: 'PENDING',
+        description: 'Vente à crédit #1',
+        paymentHistory: [],
+        ...debt,
+      },
+    ],
+  });
+  await page.reload();
+}
+
+test('a debt with a binary tail is paid off with the amount its dialog fills in', async () => {
+  const { page } = await openApp(browser);
+  await enterAs(page, 'caissier');
+  // A credit sale of 2,7 kg at 1 300 Ar stores its total unrounded.
+  const total = 2.7 * 1300;
+  expect(total).not.toBe(3510);
+  await storedDebt(page, { amount: total, originalAmount: total, remainingAmount: total }, total);
+
+  const banner = page.locator('[data-due-alert]');
+  await expect.poll(() => banner.count()).toBe(1);
+  await banner.getByRole('button', { name: 'Régler cette dette' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Règlement individuel — Rasoa' });
+  await expect(dialog.getByLabel('Montant payé maintenant (Ar)').inputValue()).resolves.toBe(
+    '3510',
+  );
+  await dialog.getByRole('button', { name: 'Solder cette dette' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await expect.poll(() => banner.count()).toBe(0);
+  const [credit] = await readStore(page, 'credits');
+  expect(credit).toMatchObject({ status: 'PAID', remainingAmount: 0, amount: 0 });
+  expect(await customerBalance(page)).toBe(0);
+
+  await openPage(page, 'Fournisseurs & Clients');
+  const card = page.locator('[data-contact="Rasoa"] [data-balance-tone]');
+  await expect.poll(() => card.getAttribute('data-balance-tone')).toBe('neutral');
+  expect(await card.textContent()).toMatch(money('0 Ar'));
+});
+
+test('on the debts page, the remaining as shown settles the debt, and a cent more is refused', async () => {
+  const { page } = await openApp(browser);
+  await enterAs(page, 'caissier');
+  // 1 500,5 less a payment of 1 000,2 keeps 500.29999999999995.
+  const remaining = 1500.5 - 1000.2;
+  await storedDebt(
+    page,
+    {
+      amount: remaining,
+      originalAmount: 1500.5,
+      remainingAmount: remaining,
+      status: 'PARTIAL',
+      dueDate: undefined,
+      paymentHistory: [{ amount: 1000.2, paymentDate: new Date() }],
+    },
+    remaining,
+  );
+
+  await openPage(page, 'Dettes');
+  const row = page.locator('[data-page="credits"] tbody tr[data-credit-id]').first();
+  await expect.poll(() => row.textContent()).toMatch(/Partiel/);
+  await row.getByRole('button', { name: 'Régler' }).click();
+  const settle = page.getByRole('dialog', { name: 'Règlement d’une dette individuelle' });
+  const amount = settle.getByLabel('Montant versé maintenant');
+  await expect(amount.inputValue()).resolves.toBe('500,3');
+  const solder = settle.getByRole('button', { name: 'Solder la dette' });
+  await amount.fill('500,31');
+  await expect(solder.isDisabled()).resolves.toBe(true);
+  await amount.fill('500,3');
+  await expect(solder.isEnabled()).resolves.toBe(true);
+  await solder.click();
+  await settle.waitFor({ state: 'detached' });
+  await expect.poll(() => row.textContent()).toMatch(/Réglé/);
+  await expect(row.getByRole('button', { name: 'Régler' }).count()).resolves.toBe(0);
+  expect(await customerBalance(page)).toBe(0);
+});
+
+test('a remaining left at a binary tail by an earlier build counts as paid', async () => {
+  const { page } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  const tail = 4.547473508864641e-13;
+  await storedDebt(
+    page,
+    {
+      amount: tail,
+      originalAmount: 3510,
+      remainingAmount: tail,
+      status: 'PARTIAL',
+      paymentHistory: [{ amount: 3510, paymentDate: new Date() }],
+    },
+    tail,
+  );
+  await openPage(page, 'Dettes');
+  const row = page.locator('[data-page="credits"] tbody tr[data-credit-id]').first();
+  await expect.poll(() => row.textContent()).toMatch(money('0 Ar'));
+  await expect(row.getByRole('button', { name: 'Régler' }).count()).resolves.toBe(0);
+  await expect(page.locator('[data-due-alert]').count()).resolves.toBe(0);
+
+  await openPage(page, 'Fournisseurs & Clients');
+  const card = page.locator('[data-contact="Rasoa"] [data-balance-tone]');
+  await expect.poll(() => card.getAttribute('data-balance-tone')).toBe('neutral');
+});
+
+test('a debt whose remaining cannot be read is deleted and the balance left as it stands', async () => {
+  const { page } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  await storedDebt(page, { amount: 'mille', remainingAmount: 'mille', dueDate: undefined }, 2500);
+  await openPage(page, 'Dettes');
+  const row = page.locator('[data-page="credits"] tbody tr[data-credit-id]').first();
+  await expect.poll(() => row.textContent()).toMatch(/En attente/);
+  await row.getByTitle('Supprimer').click();
+  await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
+    'Supprimer cette dette individuelle et corriger le solde du contact ?',
+  );
+  await answerDialog(page, true);
+  await expect
+    .poll(() => page.locator(dialogOverlay).textContent())
+    .toContain(
+      'La dette a été supprimée. Son montant restant enregistré, « mille », est illisible : le solde du contact n’a pas été modifié.',
+    );
+  await answerDialog(page, true);
+  await expect(readStore(page, 'credits')).resolves.toEqual([]);
+  expect(await customerBalance(page)).toBe(2500);
+  await expect
+    .poll(() => page.locator('[data-page="credits"]').textContent())
+    .toContain('Aucune dette individuelle enregistrée.');
+});

@@ -9,7 +9,13 @@ import { numberFieldText } from '../ui/numberText';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { AccountingChoice } from './AccountingChoice';
 import type { CreditRow } from './creditRows';
-import { pageSettlementChecks, recordSettlement, typedAmount } from './settlement';
+import {
+  pageSettlementChecks,
+  paymentReach,
+  reachesRemaining,
+  recordSettlement,
+  typedAmount,
+} from './settlement';
 import { SettlementFields, type SettlementFieldValues } from './SettlementFields';
 
 /**
@@ -35,8 +41,9 @@ export function CreditSettlementDialog({
   const [withAccounting, setWithAccounting] = useState(true);
   const save = useSaveOnce();
   const typed = typedAmount(values.amountText);
-  const partial = typed > 0 && typed < shownRemaining;
-  const enabled = typed > 0 && typed <= shownRemaining && !save.busy;
+  const reach = paymentReach(typed, shownRemaining);
+  const partial = reach === 'partial';
+  const enabled = (partial || reach === 'whole') && !save.busy;
 
   const settleCredit = () =>
     save.run(async () => {
@@ -113,7 +120,7 @@ export function CreditSettlementDialog({
             disabled={!enabled}
             onClick={() => void settleCredit()}
           >
-            {typed >= shownRemaining ? 'Solder la dette' : 'Paiement partiel'}
+            {reachesRemaining(reach) ? 'Solder la dette' : 'Paiement partiel'}
           </Button>
         </div>
       </div>

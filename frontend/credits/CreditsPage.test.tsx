@@ -55,16 +55,17 @@ test('odd stored debts still show as rows; the due one is marked', async () => {
   expect(within(row(2)).queryByRole('button', { name: 'Régler' })).toBeNull();
 });
 
-test('a debt whose stored amount cannot be read is not deleted, and the page says why', async () => {
+test('a debt whose stored remaining cannot be read is deleted, and the page says the balance stays', async () => {
   render(<CreditsPage />);
   await waitFor(() => expect(row(2)).not.toBeNull());
   fireEvent.click(within(row(2)).getByTitle('Supprimer'));
   await answer('Supprimer cette dette individuelle et corriger le solde du contact ?');
   await answer(
-    'Valeur enregistrée illisible pour le montant restant de cette dette : « abc ». Rien n’a été enregistré.',
+    'La dette a été supprimée. Son montant restant enregistré, « abc », est illisible : le solde du contact n’a pas été modifié.',
   );
-  expect(await db.credits.count()).toBe(2);
-  expect(row(2)).not.toBeNull();
+  expect(await db.credits.toCollection().primaryKeys()).toEqual([1]);
+  expect((await db.contacts.get(1))?.balance).toBe(10000);
+  await waitFor(() => expect(row(2)).toBeNull());
 });
 
 test('the settlement dialog: its button follows the amount, the open shift is required for booking', async () => {

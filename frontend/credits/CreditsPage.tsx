@@ -108,6 +108,8 @@ export function CreditsPage() {
       try {
         const deleted = await outcomeOf(() => deleteCredit(row.credit));
         if (!deleted.ok) await alertDialog(deleted.message);
+        else if (deleted.value && deleted.value.balanceKept)
+          await alertDialog(deleted.value.balanceKept);
       } catch (error) {
         console.error(error);
       }

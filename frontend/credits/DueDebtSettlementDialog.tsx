@@ -9,7 +9,13 @@ import { numberFieldText } from '../ui/numberText';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { AccountingChoice } from './AccountingChoice';
 import type { DueCreditAlert } from './dueAlerts';
-import { alertSettlementChecks, recordSettlement, typedAmount } from './settlement';
+import {
+  alertSettlementChecks,
+  paymentReach,
+  reachesRemaining,
+  recordSettlement,
+  typedAmount,
+} from './settlement';
 import { SettlementFields, type SettlementFieldValues } from './SettlementFields';
 
 /** What a banner calls a debt without a description. */
@@ -40,7 +46,8 @@ export function DueDebtSettlementDialog({
   });
   const save = useSaveOnce();
   const typed = typedAmount(values.amountText);
-  const partial = typed > 0 && typed < remaining;
+  const reach = paymentReach(typed, remaining);
+  const partial = reach === 'partial';
 
   const settleDueCredit = () =>
     save.run(async () => {
@@ -100,7 +107,7 @@ export function DueDebtSettlementDialog({
                 <span className="font-bold">{formatMoney(remaining - typed)}</span>
               </p>
             ) : (
-              typed >= remaining && (
+              reachesRemaining(reach) && (
                 <p className="text-sm font-bold text-emerald-600">
                   ✓ Règlement total — la dette sera entièrement soldée
                 </p>
@@ -123,7 +130,7 @@ export function DueDebtSettlementDialog({
             disabled={typed === 0 || save.busy}
             onClick={() => void settleDueCredit()}
           >
-            {typed >= remaining ? 'Solder cette dette' : 'Enregistrer paiement partiel'}
+            {reachesRemaining(reach) ? 'Solder cette dette' : 'Enregistrer paiement partiel'}
           </Button>
         </div>
       </div>

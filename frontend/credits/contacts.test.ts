@@ -18,6 +18,10 @@ describe('balance presentation', () => {
     ['CLIENT', -1500, 'credit', 'Trop-perçu'],
     ['FOURNISSEUR', -2000, 'owed', 'Facture'],
     ['FOURNISSEUR', 5000, 'credit', 'Avance'],
+    // Left by unrounded amounts: settled at the precision the amounts are shown.
+    ['CLIENT', 4.547473508864641e-13, 'neutral', ''],
+    ['FOURNISSEUR', -4.547473508864641e-13, 'neutral', ''],
+    ['CLIENT', 0.000001, 'owed', 'Dû'],
   ] as const)('%s with %s is %s %s', (type, balance, tone, label) => {
     expect(balancePresentation(contact({ type, balance }))).toEqual({ tone, label });
   });

@@ -3,6 +3,7 @@ import type { Transaction } from 'dexie';
 import { db } from '../database/db';
 import { ContactType } from '../database/enums';
 import type { Contact } from '../database/records';
+import { atFieldPrecision } from '../database/numberText';
 import { figureForWrite, keyForWrite } from '../database/readForWrite';
 import { readNumber, readText } from '../database/readRecord';
 
@@ -18,7 +19,8 @@ export type BalanceTone = 'neutral' | 'owed' | 'credit';
 /** How a card shows a balance: its colour tone and the word beside the amount. */
 export function balancePresentation(contact: Contact): { tone: BalanceTone; label: string } {
   const balance = readNumber(contact.balance);
-  if (balance === 0) return { tone: 'neutral', label: '' };
+  // A balance left at 4.5e-13 by unrounded amounts is settled, as the debts it follows are.
+  if (atFieldPrecision(balance) === 0) return { tone: 'neutral', label: '' };
   if (contact.type === ContactType.SUPPLIER) {
     // Above 0 the supplier owes the shop: the shop holds an advance with it.
     return balance < 0 ? { tone: 'owed', label: 'Facture' } : { tone: 'credit', label: 'Avance' };

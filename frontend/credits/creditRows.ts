@@ -3,7 +3,7 @@ import { CreditType } from '../database/enums';
 import { formatDateTime } from '../database/format';
 import { readDate, readKey, readText } from '../database/readRecord';
 import { shownOriginalAmount } from './creditForm';
-import { creditPaid, creditRemaining } from './credits';
+import { creditPaid, creditRemaining, isOwed } from './credits';
 import { CreditStatus, type Contact, type Credit } from '../database/records';
 
 export type CreditFilter = 'ALL' | CreditType;
@@ -24,7 +24,7 @@ export interface CreditRow {
   customer: boolean;
   /** Any stored value other than the three statuses shows as "PENDING". */
   status: CreditStatus;
-  /** "Régler" is offered while something remains. */
+  /** "Régler" is offered while something remains at the precision the amounts are shown. */
   settleable: boolean;
 }
 
@@ -54,7 +54,7 @@ export function creditRow(
     remaining,
     customer: credit.type === CreditType.CUSTOMER_CREDIT,
     status,
-    settleable: remaining > 0,
+    settleable: isOwed(remaining),
   };
 }
 

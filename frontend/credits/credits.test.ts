@@ -125,6 +125,42 @@ describe('changing', () => {
     expect(await balanceOf(customer)).toBe(1000);
   });
 
+  test('payments that add up to the new original, but for a binary tail, leave it paid', async () => {
+    const customer = await contact('Rabe', 'CLIENT', 0);
+    const id = await createCredit({
+      contactId: customer,
+      type: 'CREDIT_CLIENT',
+      amount: 20,
+      description: 'd',
+    });
+    await db.transaction('rw', db.credits, db.contacts, async () => {
+      const paymentDate = new Date();
+      await db.credits.update(id, {
+        amount: 9.7,
+        remainingAmount: 9.7,
+        status: 'PARTIAL',
+        paymentHistory: [
+          { amount: 0.1, paymentDate },
+          { amount: 10.2, paymentDate },
+        ],
+      });
+      await db.contacts.update(customer, { balance: 9.7 });
+    });
+    // 10.3 - (0.1 + 10.2) is 1.8e-15, not 0.
+    await changeCredit(id, {
+      contactId: customer,
+      type: 'CREDIT_CLIENT',
+      amount: 10.3,
+      description: 'd',
+    });
+    expect(await db.credits.get(id)).toMatchObject({
+      remainingAmount: 0,
+      amount: 0,
+      status: 'PAID',
+    });
+    expect(await balanceOf(customer)).toBe(0);
+  });
+
   test('a type change undoes the old effect and books the new one', async () => {
     const customer = await contact('Rabe', 'CLIENT', 0);
     const id = await createCredit({
@@ -214,7 +250,8 @@ describe('deleting', () => {
     // The page may list the credit with an older amount; the stored one counts.
     const listed = { id, remainingAmount: 10000 };
     const results = await Promise.all([deleteCredit(listed), deleteCredit(listed)]);
-    expect(results.sort()).toEqual([false, true]);
+    expect(results.filter((result) => result === false)).toHaveLength(1);
+    expect(results).toContainEqual({});
     expect(await balanceOf(customer)).toBe(0);
     expect(await db.credits.count()).toBe(0);
     await expect(deleteCredit({})).resolves.toBe(false);
@@ -355,13 +392,6 @@ describe('debts and contacts stored by an earlier build or another tool', () => 
       'Valeur enregistrée illisible pour un paiement de cette dette : « quatre cents ». Rien n’a été enregistré.',
     ],
     [
-      'a remaining amount that reads as no number, deleted',
-      { remainingAmount: '1.000' },
-      1000,
-      'delete',
-      'Valeur enregistrée illisible pour le montant restant de cette dette : « 1.000 ». Rien n’a été enregistré.',
-    ],
-    [
       'a contact reference that reads as no key, settled',
       { contactId: 'Rabe' },
       1000,
@@ -381,4 +411,26 @@ describe('debts and contacts stored by an earlier build or another tool', () => 
     await expect(act(action, creditId, contactId)).resolves.toEqual({ ok: false, message });
     expect([await db.credits.toArray(), await db.contacts.toArray()]).toEqual(before);
   });
+
+  // The screens count such a remaining as 0: the debt goes, the balance stays as it stands.
+  test.each([
+    ['mille', 1000],
+    ['1.000', 'beaucoup'],
+    [{ montant: 5 }, 1000],
+  ])(
+    'deletes a debt whose remaining %j reads as no number, balance %j kept',
+    async (remainingAmount, balance) => {
+      const { contactId, creditId } = await storedDebt({ remainingAmount }, balance);
+      const shown =
+        typeof remainingAmount === 'string' ? remainingAmount : JSON.stringify(remainingAmount);
+      await expect(act('delete', creditId, contactId)).resolves.toEqual({
+        ok: true,
+        value: {
+          balanceKept: `La dette a été supprimée. Son montant restant enregistré, « ${shown} », est illisible : le solde du contact n’a pas été modifié.`,
+        },
+      });
+      expect(await db.credits.get(creditId)).toBeUndefined();
+      expect((await db.contacts.get(contactId))?.balance).toBe(balance);
+    },
+  );
 });

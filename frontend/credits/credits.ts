@@ -4,8 +4,14 @@ import type { Transaction } from 'dexie';
 import { db } from '../database/db';
 import { CreditType } from '../database/enums';
 import { Refusal } from '../database/outcome';
-import { figureForWrite, listForWrite, unreadableValueMessage } from '../database/readForWrite';
-import { readList, readNumber, readObject } from '../database/readRecord';
+import { atFieldPrecision } from '../database/numberText';
+import {
+  figureForWrite,
+  listForWrite,
+  quotedStoredValue,
+  unreadableValueMessage,
+} from '../database/readForWrite';
+import { readFigure, readList, readNumber, readObject } from '../database/readRecord';
 import { CreditStatus, type Credit, type CreditPayment } from '../database/records';
 import { moveContactBalance } from './contacts';
 
@@ -21,6 +27,14 @@ const remainingField = (credit: StoredCredit): unknown => credit.remainingAmount
  */
 export function creditRemaining(credit: StoredCredit): number {
   return readNumber(remainingField(credit));
+}
+
+/**
+ * Whether an amount is still owed as the screens show it: above 0 at the precision of the
+ * amount fields. A remaining of 4.5e-13, left by binary arithmetic on unrounded amounts, is paid.
+ */
+export function isOwed(amount: number): boolean {
+  return atFieldPrecision(amount) > 0;
 }
 
 /** The sum of the part payments made on the credit, as the screens show it. */
@@ -123,7 +137,9 @@ export function changeCredit(id: number, input: CreditInput): Promise<number> {
 
     const oldRemaining = remainingForWrite(stored);
     const paid = paidForWrite(stored);
-    const remaining = Math.max(0, input.amount - paid);
+    // Payments that add up to the new amount at the precision the user sees leave nothing owed.
+    const left = input.amount - paid;
+    const remaining = isOwed(left) ? left : 0;
     const status = creditStatusFor(remaining, paid);
 
     await moveContactBalance(tx, stored.contactId, -balanceEffect(stored.type, oldRemaining));
@@ -180,23 +196,40 @@ export async function addPayment(
   await moveContactBalance(tx, stored.contactId, -balanceEffect(stored.type, part.amount));
 }
 
+/** What a deletion did: `false` when the debt was already gone. */
+export type DeletedCredit = false | { balanceKept?: string };
+
 /**
  * Deletes a debt and takes its effect off the contact's balance, from the amounts stored
  * at that moment: a credit already deleted changes nothing, so a repeated delete never
- * corrects a balance twice. An unreadable amount, contact or balance throws a `Refusal`.
+ * corrects a balance twice. An unreadable contact or balance throws a `Refusal`. A remaining
+ * amount that cannot be read, which the screens count as 0, does not stop the deletion: the
+ * balance is left as it stands and `balanceKept` holds the message that says so.
  */
-export function deleteCredit(credit: Pick<Credit, 'id'>): Promise<boolean> {
+export function deleteCredit(credit: Pick<Credit, 'id'>): Promise<DeletedCredit> {
   const id = credit.id;
   if (id === undefined) return Promise.resolve(false);
-  return db.transaction('rw', db.credits, db.contacts, async (tx) => {
+  return db.transaction('rw', db.credits, db.contacts, async (tx): Promise<DeletedCredit> => {
     const stored = await db.credits.get(id);
     if (!stored) return false;
+    const remaining = remainingField(stored);
+    if (readFigure(remaining).kind === 'unreadable') {
+      await db.credits.delete(id);
+      return { balanceKept: balanceKeptMessage(remaining) };
+    }
     await moveContactBalance(
       tx,
       stored.contactId,
       -balanceEffect(stored.type, remainingForWrite(stored)),
     );
     await db.credits.delete(id);
-    return true;
+    return {};
   });
+}
+
+function balanceKeptMessage(remaining: unknown): string {
+  return (
+    `La dette a été supprimée. Son montant restant enregistré, ${quotedStoredValue(remaining)}, ` +
+    'est illisible : le solde du contact n’a pas été modifié.'
+  );
 }

@@ -44,10 +44,13 @@ test('due open debts: PARTIAL before PENDING, each by id, with names and remaini
     credit({ id: 7, description: 'partial', status: 'PARTIAL', remainingAmount: 3000 }),
     credit({ id: 8, description: 'contact gone', contactId: 99 }),
     credit({ id: 9, description: 'old record', remainingAmount: undefined, amount: 1200 }),
+    // What an earlier build left of a debt paid with the amount its dialog showed.
+    credit({ id: 10, status: 'PARTIAL', remainingAmount: 4.547473508864641e-13 }),
   ]);
   const alerts = await dueCreditAlerts(now);
   expect(alerts.map((a) => [a.id, a.contactName, a.remaining])).toEqual([
     [7, 'Rabe', 3000],
+    [10, 'Rabe', 4.547473508864641e-13],
     [3, 'Rabe', 5000],
     [5, 'Inconnu', 5000],
     [6, 'Rabe', 0],

@@ -3,7 +3,7 @@ import { db } from '../database/db';
 import { byId } from '../database/byId';
 import { readDate, readKey, readText } from '../database/readRecord';
 import { contactsNamedBy } from './creditQueries';
-import { creditRemaining } from './credits';
+import { creditRemaining, isOwed } from './credits';
 import { CreditStatus, type Credit } from '../database/records';
 
 export interface DueCreditAlert extends Credit {
@@ -113,5 +113,5 @@ export async function dueCreditAlerts(now: Date): Promise<DueCreditAlert[]> {
 
 /** The alerts that show a banner: those with something left to pay. */
 export function bannerAlerts(alerts: readonly DueCreditAlert[]): DueCreditAlert[] {
-  return alerts.filter((alert) => alert.remaining > 0);
+  return alerts.filter((alert) => isOwed(alert.remaining));
 }

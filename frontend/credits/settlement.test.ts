@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { db } from '../database/db';
 import { emptyShop } from '../database/testing/shop';
 import { createCredit } from './credits';
+import { numberFieldText } from '../ui/numberText';
 import { endOfLocalDay } from '../database/days';
 import type { CreditType } from '../database/enums';
 import {
@@ -115,6 +116,71 @@ test('the payment keeps the trimmed reason, and none when only blanks were typed
   const [credit] = await db.credits.toArray();
   expect(credit.paymentHistory[0]).toMatchObject({ amount: 4000, reason: 'avance' });
   expect(credit.paymentHistory[1]).not.toHaveProperty('reason');
+});
+
+describe('a remaining with a binary tail, paid with the amount the dialog fills in', () => {
+  // A credit sale of 2,7 kg at 1 300 Ar stores 3510.0000000000005; a debt of 1 500,5 paid
+  // 1 000,2 keeps 500.29999999999995. The dialogs fill in 3510 and 500,3.
+  const debts = [
+    { name: '2,7 × 1 300', amount: 2.7 * 1300, firstPayment: undefined, filledIn: '3510' },
+    { name: '1 500,5 less 1 000,2', amount: 1500.5, firstPayment: '1000,2', filledIn: '500,3' },
+  ];
+  const dialogs = [
+    { dialog: 'page', checks: pageSettlementChecks },
+    { dialog: 'alert', checks: alertSettlementChecks },
+  ];
+
+  test.each(debts.flatMap((debtCase) => dialogs.map((dialog) => ({ ...debtCase, ...dialog }))))(
+    '$name, $dialog dialog: paid, and the balance back at 0',
+    async ({ amount, firstPayment, filledIn, checks }) => {
+      const { creditId } = await debt('CREDIT_CLIENT', amount);
+      await openShift();
+      if (firstPayment) {
+        await recordSettlement(request(creditId, { amountText: firstPayment }), checks, now);
+      }
+      const remaining = (await db.credits.get(creditId))!.remainingAmount;
+      expect(numberFieldText(remaining)).toBe(filledIn);
+      expect(remaining).not.toBe(Number(filledIn.replace(',', '.')));
+
+      const outcome = await recordSettlement(
+        request(creditId, { amountText: filledIn }),
+        checks,
+        now,
+      );
+      expect(outcome).toEqual({ ok: true, value: 'settled' });
+      const { credits, contacts, entries } = await stores();
+      expect(credits[0]).toMatchObject({ remainingAmount: 0, amount: 0, status: 'PAID' });
+      expect(credits[0].paymentHistory.at(-1)?.amount).toBe(remaining);
+      expect(entries.at(-1)?.amount).toBe(remaining);
+      expect(contacts[0].balance).toBe(0);
+    },
+  );
+
+  test.each([
+    ['page', pageSettlementChecks, 'Saisissez un montant compris entre 0 et 500,3 Ar.'],
+    ['alert', alertSettlementChecks, 'Montant invalide. Saisissez un montant entre 1 et 500.3 Ar.'],
+  ])('%s dialog: a refusal names the remaining as shown', async (_dialog, checks, message) => {
+    const { creditId } = await debt('CREDIT_CLIENT', 1500.5);
+    await openShift();
+    await recordSettlement(request(creditId, { amountText: '1000,2' }), checks, now);
+    const outcome = await recordSettlement(
+      request(creditId, { amountText: '500,31' }),
+      checks,
+      now,
+    );
+    expect(outcome).toEqual({ ok: false, message });
+  });
+
+  test('an amount that rounds to nothing is no amount', async () => {
+    const { creditId } = await debt();
+    await openShift();
+    const outcome = await recordSettlement(
+      request(creditId, { amountText: '0,0000001' }),
+      pageSettlementChecks,
+      now,
+    );
+    expect(outcome).toMatchObject({ ok: false });
+  });
 });
 
 describe('refusals write nothing', () => {

@@ -4,7 +4,7 @@
 import { db } from '../database/db';
 import { formatMoney } from '../database/format';
 import { outcomeOf, Refusal, type Outcome } from '../database/outcome';
-import { readNumberText } from '../database/numberText';
+import { atFieldPrecision, readNumberText } from '../database/numberText';
 import { bookSettlement } from '../cashbook/journal';
 import { currentOpenShift } from '../cashbook/shifts';
 import { readDayField } from '../ui/dayText';
@@ -15,6 +15,7 @@ import { endOfLocalDay } from '../database/days';
 export interface SettlementChecks {
   /** The due-debt dialog looks for the open shift before it reads the amount. */
   shiftFirst: boolean;
+  /** The refusal of an amount, given the remaining as the dialog shows it. */
   amountRefusal(remaining: number): string;
   noOpenShift: string;
   /** The dialog's labels of the amount and the next payment day, which name them in a refusal. */
@@ -65,9 +66,30 @@ export function typedAmount(text: string): number {
 }
 
 /**
+ * How a typed amount stands against what remains, both at the precision the amount field shows:
+ * `nothing` for no amount above 0, `whole` for the remaining as the dialog fills it in.
+ */
+export type PaymentReach = 'nothing' | 'partial' | 'whole' | 'above';
+
+export function paymentReach(typed: number, remaining: number): PaymentReach {
+  const paid = atFieldPrecision(typed);
+  if (!(paid > 0)) return 'nothing';
+  const owed = atFieldPrecision(remaining);
+  if (paid < owed) return 'partial';
+  return paid === owed ? 'whole' : 'above';
+}
+
+/** Whether the amount covers all that remains: the dialogs then speak of settling the debt. */
+export function reachesRemaining(reach: PaymentReach): boolean {
+  return reach === 'whole' || reach === 'above';
+}
+
+/**
  * Books one payment on a debt. Every check runs inside the transaction, against the credit as
  * stored at that moment: two presses, or the two dialogs on one debt, each see what the other
- * wrote, so no payment is ever booked twice against one remaining amount.
+ * wrote, so no payment is ever booked twice against one remaining amount. An amount that equals
+ * the remaining as the dialog shows it pays the stored remaining, unrounded, so that the debt is
+ * paid and the contact's balance moves back by exactly what the debt added.
  */
 export function recordSettlement(
   request: SettlementRequest,
@@ -84,13 +106,15 @@ export function recordSettlement(
         const remaining = remainingForWrite(stored);
         // A history that cannot be read refuses the payment before any other check.
         historyForWrite(stored);
-        const amount = typedAmount(request.amountText);
+        const typed = typedAmount(request.amountText);
+        const reach = paymentReach(typed, remaining);
+        const amount = reach === 'whole' ? remaining : typed;
 
         const checkAmount = () => {
           if (readNumberText(request.amountText).kind === 'ambiguous')
             throw new Refusal(ambiguousNumberMessage(checks.amountLabel));
-          if (!Number.isFinite(amount) || amount <= 0 || amount > remaining)
-            throw new Refusal(checks.amountRefusal(remaining));
+          if (reach === 'nothing' || reach === 'above')
+            throw new Refusal(checks.amountRefusal(atFieldPrecision(remaining)));
         };
         const shift = await currentOpenShift();
         const checkShift = () => {

@@ -38,3 +38,12 @@ export function parseNumberText(text: string): number | undefined {
   const reading = readNumberText(text);
   return reading.kind === 'number' ? reading.value : undefined;
 }
+
+/**
+ * A stored figure at the precision a number field shows it (six decimals). Amounts are stored
+ * unrounded, so 2,7 × 1 300 keeps 3510.0000000000005: a figure typed back from a field is
+ * compared with the stored one at this precision, never exactly.
+ */
+export function atFieldPrecision(value: number): number {
+  return Math.round(value * 1e6) / 1e6;
+}

@@ -7,11 +7,15 @@ import { readFigure, readKey, readText } from './readRecord';
 
 const shownLength = 40;
 
+/** A stored value as a message quotes it: its text, cut short when long. */
+export function quotedStoredValue(value: unknown): string {
+  const text = readText(value);
+  return `« ${text.length > shownLength ? `${text.slice(0, shownLength)}…` : text} »`;
+}
+
 /** The refusal of a stored value that cannot be read; `what` names it and its record. */
 export function unreadableValueMessage(what: string, value: unknown): string {
-  const text = readText(value);
-  const shown = text.length > shownLength ? `${text.slice(0, shownLength)}…` : text;
-  return `Valeur enregistrée illisible pour ${what} : « ${shown} ». Rien n’a été enregistré.`;
+  return `Valeur enregistrée illisible pour ${what} : ${quotedStoredValue(value)}. Rien n’a été enregistré.`;
 }
 
 /** A stored figure as a number; `absent` when there is none; unreadable refuses the write. */

@@ -1,6 +1,6 @@
 // Amounts and quantities as a French user types them, read by the one number-text reading of
 // the database layer; a refusal names the field.
-import { readNumberText } from '../database/numberText';
+import { atFieldPrecision, readNumberText } from '../database/numberText';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { plainLabel } from './fieldLabel';
 
@@ -36,5 +36,5 @@ export function readNumberField(
 /** A stored number as a field shows it for editing: no grouping, a decimal comma. */
 export function numberFieldText(value: number): string {
   if (!Number.isFinite(value)) return '';
-  return String(Math.round(value * 1e6) / 1e6).replace('.', ',');
+  return String(atFieldPrecision(value)).replace('.', ',');
 }
