@@ -1,11 +1,12 @@
 // Figures stored as French number text ("1 500", "2 000,50"), as an older build or another tool
-// leaves them: the program's own backup and restore bring them back as the screens showed them.
+// leaves them: every screen and every document reads them as the numbers they say, and the
+// program's own backup and restore bring them back as the screens showed them.
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Locator, Page } from 'playwright-core';
 import { join } from 'node:path';
 import { artifactsDir, launchBrowser, openApp, screenshot } from '../support/browser';
 import { answerDialog, dialogOverlay, enterAs, openPage, signedInFrame } from '../support/app';
-import { saveDownload } from '../support/pdf';
+import { pdfText, saveDownload } from '../support/pdf';
 import { readStore, seedStores, storedDate } from '../support/store';
 
 let browser: Browser;
@@ -141,5 +142,106 @@ test('figures in French text show the same on every screen after a backup and it
     [5000, 5000, 'PENDING'],
     [3000, 'mille', 'PENDING'],
   ]);
+  await context.close();
+}, 180_000);
+
+/** Clicks a document's button, keeps the PDF and gives its text. */
+async function documentText(page: Page, click: () => Promise<void>): Promise<string> {
+  const [download] = await Promise.all([page.waitForEvent('download'), click()]);
+  return squeeze(pdfText(await saveDownload(download, folder)));
+}
+
+test('a sale and a journal entry stored in French text print their amounts', async () => {
+  const { page, context } = await openApp(browser);
+  await enterAs(page, 'gerant');
+  const { products } = await seedStores(page, {
+    products: [
+      {
+        name: 'Riz makalioka',
+        unit: 'autre',
+        otherUnit: 'KG',
+        buyPrice: 1500,
+        sellPrice: 2000,
+        currentStock: 10,
+      },
+    ],
+  });
+  const { sales } = await seedStores(page, {
+    sales: [
+      {
+        date: today(),
+        paymentDate: today(),
+        totalAmount: '12 000',
+        totalProfit: '3 000',
+        paymentMethod: 'ESPECE',
+        isCredit: false,
+        isSpecialCustomerProfit: false,
+        shiftId: 1,
+      },
+    ],
+    financialTransactions: [
+      {
+        date: today(),
+        type: 'DEPENSE',
+        amount: '1 000',
+        category: 'Transport',
+        description: 'Taxi',
+        shiftId: 1,
+      },
+    ],
+  });
+  await seedStores(page, {
+    saleItems: [
+      {
+        saleId: sales[0],
+        productId: products[0],
+        quantity: '6',
+        priceAtSale: '2 000',
+        costAtSale: '1 500',
+        profitAtSale: '500',
+      },
+    ],
+  });
+  await page.reload();
+  await page.locator(signedInFrame).waitFor();
+
+  // The dashboard has always counted the sale's total.
+  await expect
+    .poll(() => shownText(page.getByRole('region', { name: 'Ventes du Jour', exact: true })))
+    .toContain('12 000 Ar');
+
+  // The sales history, searched by the plain amount, and the sale it shows.
+  await openPage(page, 'Vente Flash');
+  const history = page.getByRole('region', { name: 'Historique des ventes' });
+  await history.getByRole('button', { name: 'Afficher' }).click();
+  await history.getByPlaceholder('Client, agent, montant...').fill('12000');
+  const row = history.locator('tbody tr');
+  await expect.poll(() => row.count()).toBe(1);
+  await expect.poll(() => shownText(row)).toContain('12 000 Ar 3 000 Ar');
+  await row.getByRole('button', { name: 'AFFICHER' }).click();
+  const selected = page.getByRole('region', { name: 'Vente sélectionnée' });
+  await expect.poll(() => shownText(selected)).toContain('Riz makalioka 6 2 000 Ar 12 000 Ar');
+  await screenshot(page, 'odd-figures-sale');
+
+  const invoice = await documentText(page, () =>
+    selected.getByRole('button', { name: 'Facture A4' }).click(),
+  );
+  expect(invoice).toContain('Riz makalioka 6 2.000 Ar 12.000 Ar');
+  expect(invoice).toContain('TOTAL À PAYER: 12.000 Ar');
+  for (const width of [58, 80]) {
+    const ticket = await documentText(page, () =>
+      selected.getByRole('button', { name: `Thermique ${width} mm` }).click(),
+    );
+    expect(ticket, `${width} mm`).toContain('6 x 2.000 Ar');
+    expect(ticket, `${width} mm`).toMatch(/TOTAL À PAYER 12\.000 Ar/);
+  }
+
+  // The accounting report prints the entry's amount in its row, as its totals count it.
+  await openPage(page, 'Comptabilité');
+  const report = await documentText(page, () =>
+    page.getByRole('button', { name: 'PDF du jour sans fond initial' }).click(),
+  );
+  expect(report).toContain('DEPENSE Transport Taxi -1.000 Ar');
+  expect(report).toContain('DÉPENSES : 1.000 Ar');
   await context.close();
 }, 180_000);
