@@ -8,6 +8,8 @@ import type {
   Product,
   PurchaseOrder,
   PurchaseOrderStatus,
+  Sale,
+  SaleItem,
   StockMovement,
 } from './records';
 
@@ -149,6 +151,28 @@ export function readStockMovement(record: unknown): StockMovement {
     sellPriceAtTime: readNumber(value.sellPriceAtTime),
     comment: readText(value.comment),
   };
+}
+
+// A sale and its lines keep their keys as stored: the history and the documents find a sale
+// and its lines by them.
+export function readSale(record: unknown): Sale {
+  const value = readObject(record);
+  return {
+    ...(value as Partial<Sale>),
+    totalAmount: readNumber(value.totalAmount),
+    totalProfit: readNumber(value.totalProfit),
+  } as Sale;
+}
+
+export function readSaleItem(record: unknown): SaleItem {
+  const value = readObject(record);
+  return {
+    ...(value as Partial<SaleItem>),
+    quantity: readNumber(value.quantity),
+    priceAtSale: readNumber(value.priceAtSale),
+    costAtSale: readNumber(value.costAtSale),
+    profitAtSale: readNumber(value.profitAtSale),
+  } as SaleItem;
 }
 
 export function readManualInventory(record: unknown): ManualInventory {

@@ -96,6 +96,21 @@ describe('layout', () => {
     expect(text).toContain('Le solde inclut le fond de caisse initial');
   });
 
+  test('amounts stored as French text print in their rows as the totals count them', async () => {
+    const stored = [
+      { ...entries(1)[0], type: 'DEPENSE', amount: '1 000', description: 'Taxi' },
+      { ...entries(1)[0], type: 'RECETTE', amount: '2 500,5', description: 'Vente' },
+      { ...entries(1)[0], type: 'RECETTE', amount: 'cent', description: 'Illisible' },
+    ] as never as FinancialTransaction[];
+    const text = pdfText(bytes(await layoutAccountingReport(options({ transactions: stored }))));
+    const rows = text.replace(/\s+/g, ' ');
+    expect(rows).toContain('Taxi -1.000 Ar');
+    expect(rows).toContain('Vente +2.500,5 Ar');
+    expect(rows).toContain('Illisible +0 Ar');
+    expect(rows).toContain('RECETTES : 2.500,5 Ar');
+    expect(rows).toContain('DÉPENSES : 1.000 Ar');
+  });
+
   test('a table ending too low sends the totals box to a new page; no row lies under it', async () => {
     // Find a list whose table ends below 270 mm on its last page.
     let count = 20;

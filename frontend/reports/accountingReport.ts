@@ -5,7 +5,7 @@ import { db } from '../database/db';
 import { formatDateTime } from '../database/format';
 import type { FinancialTransaction, ShopConfig } from '../database/records';
 import { localToday } from '../database/days';
-import { journalTotals } from './journalView';
+import { amountOf, journalTotals } from './journalView';
 import {
   createDocument,
   darkHeaderFill,
@@ -99,7 +99,7 @@ function entryRow(entry: FinancialTransaction): string[] {
     String(entry.type ?? ''),
     String(entry.category ?? ''),
     String(entry.description ?? '') || '-',
-    `${sign}${formatPdfMoney(entry.amount ?? 0)}`,
+    `${sign}${formatPdfMoney(amountOf(entry))}`,
   ];
 }
 

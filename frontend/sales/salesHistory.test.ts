@@ -1,6 +1,14 @@
 import { expect, test } from 'vitest';
+import { db } from '../database/db';
 import type { Contact, Sale } from '../database/records';
-import { customerLabel, filterSales, paymentModeLabel, recorderLabel } from './salesHistory';
+import { emptyShop } from '../database/testing/shop';
+import {
+  customerLabel,
+  filterSales,
+  latestSales,
+  paymentModeLabel,
+  recorderLabel,
+} from './salesHistory';
 
 const sale = (fields: Partial<Sale>): Sale => ({
   id: 1,
@@ -57,4 +65,20 @@ test.each([
     sale({ id: 2, totalAmount: 999.5 }),
   ];
   expect(filterSales(sales, text, customers, users)).toHaveLength(count);
+});
+
+test('the history reads stored figures as every screen does, and finds them by their number', async () => {
+  await emptyShop();
+  const fields: Partial<Sale> = sale({});
+  delete fields.id;
+  await db.sales.bulkAdd([
+    { ...fields, totalAmount: '12 000', totalProfit: '2 000,5' },
+    { ...fields, totalAmount: 'douze', totalProfit: null, date: new Date(2026, 5, 1) },
+  ] as never[]);
+  const read = await latestSales();
+  expect(read.map(({ totalAmount, totalProfit }) => [totalAmount, totalProfit])).toEqual([
+    [12000, 2000.5],
+    [0, 0],
+  ]);
+  expect(filterSales(read, '12000', customers, users)).toEqual([read[0]]);
 });

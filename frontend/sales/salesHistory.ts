@@ -2,13 +2,17 @@
 import type { Contact, Sale, User } from '../database/records';
 import { db } from '../database/db';
 import { newestFirst } from '../database/datedReads';
+import { readSale } from '../database/readRecord';
 
 /** The history holds the latest sales by date, newest first. */
 export const historySize = 80;
 
-/** The latest sales by date; those whose date reads as no moment come last. */
-export function latestSales(limit = historySize): Promise<Sale[]> {
-  return newestFirst(db.sales, 'date', { limit, withUnreadable: true });
+/**
+ * The latest sales by date, their figures read as every screen reads them; those whose date
+ * reads as no moment come last.
+ */
+export async function latestSales(limit = historySize): Promise<Sale[]> {
+  return (await newestFirst(db.sales, 'date', { limit, withUnreadable: true })).map(readSale);
 }
 
 export function customerLabel(sale: Sale, customersById: ReadonlyMap<number, Contact>): string {

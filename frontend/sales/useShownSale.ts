@@ -3,6 +3,7 @@
 import { useLiveQuery } from 'dexie-react-hooks';
 import { useCallback, useState } from 'react';
 import { db } from '../database/db';
+import { readSaleItem } from '../database/readRecord';
 import type { RecordedSale } from './recordSale';
 import type { Sale, SaleItem } from '../database/records';
 
@@ -27,7 +28,7 @@ export function useShownSale(sales: readonly Sale[] | undefined): ShownSale {
       items:
         selectedSaleId === undefined
           ? []
-          : await db.saleItems.where('saleId').equals(selectedSaleId).toArray(),
+          : (await db.saleItems.where('saleId').equals(selectedSaleId).toArray()).map(readSaleItem),
     }),
     [selectedSaleId],
   );

@@ -5,6 +5,7 @@ import { isCredentialHash } from '../accounts/credentials';
 import { db } from '../database/db';
 import { backupStores, backupTextPieces, piecesText } from './backupFile';
 import { Refusal } from '../database/outcome';
+import { readFigure } from '../database/readRecord';
 import { memoryBytes } from './backupReader';
 import { readBackupFile } from './backupTransport';
 import { buildBackup } from './buildBackup';
@@ -86,7 +87,9 @@ async function allStores(): Promise<string> {
 function expectRepaired(stores: Record<string, Record<string, unknown>[]>): void {
   for (const product of stores.products) {
     for (const field of ['currentStock', 'buyPrice', 'sellPrice']) {
-      expect(product[field]).toBeGreaterThanOrEqual(0);
+      // A figure that reads as no number is kept as the file gives it; any other is a number.
+      const value = product[field];
+      if (readFigure(value).kind !== 'unreadable') expect(value).toBeGreaterThanOrEqual(0);
     }
   }
   for (const credit of stores.credits) {

@@ -9,6 +9,14 @@ const context = {
 };
 const repaired = (store: StoreName, records: unknown[]) =>
   normalizeStoreRecords(store, reviveStoreDates(store, records), context);
+const repairedDebt = (id: number, amount: unknown, remainingAmount: unknown, status: string) => ({
+  id,
+  amount,
+  originalAmount: amount,
+  remainingAmount,
+  status,
+  paymentHistory: [],
+});
 
 describe('restored records', () => {
   it.each<[string, StoreName, unknown[], unknown[]]>([
@@ -29,7 +37,80 @@ describe('restored records', () => {
       'non-records, lists among them, are dropped; a negative stock and a price given as text are mended',
       'products',
       [null, 3, 'x', [1], [], { id: 1, currentStock: -3, buyPrice: '150', sellPrice: 'abc' }],
-      [{ id: 1, currentStock: 0, buyPrice: 150, sellPrice: 0 }],
+      [{ id: 1, currentStock: 0, buyPrice: 150, sellPrice: 'abc' }],
+    ],
+    [
+      'figures written as French text read as the screens read them; text that is no number stays',
+      'products',
+      [
+        { id: 1, buyPrice: '1 500', sellPrice: '2 000,50', currentStock: '12,5' },
+        { id: 2, buyPrice: '150.000', sellPrice: null, currentStock: '-3,5' },
+        { id: 3, buyPrice: ' ', sellPrice: { x: 1 }, currentStock: '1\u202f000.25' },
+      ],
+      [
+        { id: 1, buyPrice: 1500, sellPrice: 2000.5, currentStock: 12.5 },
+        { id: 2, buyPrice: '150.000', sellPrice: 0, currentStock: 0 },
+        { id: 3, buyPrice: 0, sellPrice: { x: 1 }, currentStock: 1000.25 },
+      ],
+    ],
+    [
+      'a debt in French figures keeps them; one whose remaining reads as no number is not paid',
+      'credits',
+      [
+        { id: 1, amount: '5 000', status: 'OPEN' },
+        { id: 2, amount: '5 000', remainingAmount: 'mille', status: null },
+        { id: 3, amount: 'mille', status: 'OPEN' },
+        { id: 4, amount: '5 000', remainingAmount: '0,00', status: 'OPEN' },
+      ],
+      [
+        repairedDebt(1, 5000, 5000, 'PENDING'),
+        repairedDebt(2, 5000, 'mille', 'PENDING'),
+        repairedDebt(3, 'mille', 'mille', 'PENDING'),
+        repairedDebt(4, 5000, 0, 'PAID'),
+      ],
+    ],
+    [
+      'stock movements in French figures',
+      'stockMovements',
+      [
+        {
+          id: 1,
+          quantityAdded: '-4,5',
+          previousStock: '1 000',
+          newStock: 'beaucoup',
+          costPriceAtTime: '2 400',
+          sellPriceAtTime: '3 000,5',
+        },
+      ],
+      [
+        {
+          id: 1,
+          quantityAdded: -4.5,
+          previousStock: 1000,
+          newStock: 'beaucoup',
+          costPriceAtTime: 2400,
+          sellPriceAtTime: 3000.5,
+        },
+      ],
+    ],
+    [
+      'inventory lines in French figures',
+      'manualInventories',
+      [
+        {
+          id: 1,
+          title: 'Mai',
+          items: [{ productName: 'Riz', theoreticalQuantity: '12,5', countedQuantity: 'dix' }],
+        },
+      ],
+      [
+        {
+          id: 1,
+          title: 'Mai',
+          createdAt: now,
+          items: [{ productName: 'Riz', theoreticalQuantity: 12.5, countedQuantity: 'dix' }],
+        },
+      ],
     ],
     [
       'a credit without amounts or a known status',
@@ -38,24 +119,7 @@ describe('restored records', () => {
         { id: 1, amount: 5000, status: 'OPEN' },
         { id: 2, amount: 0, status: null },
       ],
-      [
-        {
-          id: 1,
-          amount: 5000,
-          originalAmount: 5000,
-          remainingAmount: 5000,
-          status: 'PENDING',
-          paymentHistory: [],
-        },
-        {
-          id: 2,
-          amount: 0,
-          originalAmount: 0,
-          remainingAmount: 0,
-          status: 'PAID',
-          paymentHistory: [],
-        },
-      ],
+      [repairedDebt(1, 5000, 5000, 'PENDING'), repairedDebt(2, 0, 0, 'PAID')],
     ],
     [
       'a payment without a text reason loses it; dates come back as dates',
@@ -147,7 +211,7 @@ describe('restored records', () => {
       'a stock movement keeps the sign of its quantity; a missing selling price stays missing',
       'stockMovements',
       [{ id: 1, quantityAdded: -4, previousStock: '7', newStock: -1, costPriceAtTime: Infinity }],
-      [{ id: 1, quantityAdded: -4, previousStock: 7, newStock: 0, costPriceAtTime: 0 }],
+      [{ id: 1, quantityAdded: -4, previousStock: 7, newStock: 0, costPriceAtTime: Infinity }],
     ],
     [
       'a sale without the special-profit flag gets false; its stored false stays',

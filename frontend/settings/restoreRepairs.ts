@@ -1,6 +1,6 @@
 // How the records of a backup are brought back: dates revived from their text, and incomplete
 // or odd records repaired so that every screen can read them. Plain functions, no database.
-import { readDate } from '../database/readRecord';
+import { readDate, readFigure } from '../database/readRecord';
 import type { StoreName } from '../database/schema';
 
 type Fields = Record<string, unknown>;
@@ -64,17 +64,19 @@ export function reviveStoreDates(store: StoreName, records: readonly unknown[]):
 }
 
 /**
- * The value as a number: missing, null, false, 0 and empty text count as 0, and so does a text
- * that does not read as a number or a value that is not finite (the screens expect a number).
+ * A stored figure as every screen reads it (`readFigure`): a number, or numeric text written the
+ * French way too ("1 500", "2 000,50"), gives that number; an absent one (missing, null, blank)
+ * gives 0. A value that reads as no number stays as it stands: the screens show it as they did
+ * before the backup, and nothing of what the file holds is lost.
  */
-export function asNumber(value: unknown): number {
-  if (value === undefined || value === null || value === '') return 0;
-  const number = typeof value === 'number' ? value : Number(value);
-  return Number.isFinite(number) ? number : 0;
+function restoredFigure(value: unknown, lowest = -Infinity): unknown {
+  const figure = readFigure(value);
+  if (figure.kind === 'unreadable') return value;
+  return Math.max(lowest, figure.kind === 'number' ? figure.value : 0);
 }
 
-function notBelowZero(value: unknown): number {
-  return Math.max(0, asNumber(value));
+function notBelowZero(value: unknown): unknown {
+  return restoredFigure(value, 0);
 }
 
 function isPresent(value: unknown): boolean {
@@ -117,7 +119,9 @@ const repairs: Partial<Record<StoreName, (record: Fields, context: RepairContext
     }
     if (!Array.isArray(credit.paymentHistory)) credit.paymentHistory = [];
     if (typeof credit.status !== 'string' || !creditStatuses.has(credit.status)) {
-      credit.status = (credit.remainingAmount as number) <= 0 ? 'PAID' : 'PENDING';
+      // Only a remaining that reads as nothing owed settles the debt; an unreadable one does not.
+      const remaining = readFigure(credit.remainingAmount);
+      credit.status = remaining.kind === 'number' && remaining.value <= 0 ? 'PAID' : 'PENDING';
     }
   },
   users(user, { defaultCredentials, now }) {
@@ -149,7 +153,7 @@ const repairs: Partial<Record<StoreName, (record: Fields, context: RepairContext
     if (!isPresent(inventory.createdAt)) inventory.createdAt = now;
   },
   stockMovements(movement) {
-    movement.quantityAdded = asNumber(movement.quantityAdded);
+    movement.quantityAdded = restoredFigure(movement.quantityAdded);
     for (const field of ['previousStock', 'newStock', 'costPriceAtTime']) {
       movement[field] = notBelowZero(movement[field]);
     }

@@ -113,6 +113,41 @@ describe('odd customers on every document', () => {
   });
 });
 
+describe('figures stored as text on every document', () => {
+  // What an older build or another tool may have stored: each figure reads as on every screen.
+  test.each<[string, Record<string, unknown>, Record<string, unknown>, string[], string[]]>([
+    [
+      'French number text',
+      { totalAmount: '12 000', totalProfit: '2 000' },
+      { quantity: '6', priceAtSale: '2 000' },
+      ['Riz 6 2.000 Ar 12.000 Ar', 'TOTAL HT: 10.000 Ar', 'TOTAL À PAYER: 12.000 Ar'],
+      ['6 x 2.000 Ar', 'TOTAL HT 10.000 Ar', 'TOTAL À PAYER 12.000 Ar'],
+    ],
+    [
+      'decimals with a comma',
+      { totalAmount: '3 000,50' },
+      { quantity: '1,5', priceAtSale: '2\u202f000,333' },
+      ['Riz 1.5 2.000,33 Ar 3.000,5 Ar', 'TOTAL HT: 2.500,42 Ar', 'TOTAL À PAYER: 3.000,5 Ar'],
+      ['1,5 x 2.000,33 Ar', 'TOTAL HT 2.500,42 Ar', 'TOTAL À PAYER 3.000,5 Ar'],
+    ],
+  ])('%s', async (_case, saleFields, lineFields, a4Texts, ticketTexts) => {
+    await storeConfig({ tvaPercentage: 20 });
+    const saleId = await sell([{ product: await addProduct({ name: 'Riz' }), qty: 1 }]);
+    await db.sales.update(saleId, saleFields as never);
+    await db.saleItems
+      .where('saleId')
+      .equals(saleId)
+      .modify(lineFields as never);
+    const data = await dataOf(saleId);
+    const a4 = squeeze(pdfText(bytes((await layoutA4Invoice(data)).doc)));
+    for (const text of a4Texts) expect(a4).toContain(text);
+    for (const width of [58, 80] as const) {
+      const ticket = squeeze(pdfText(bytes((await layoutThermalTicket(data, width)).doc)));
+      for (const text of ticketTexts) expect(ticket, `${width} mm`).toContain(text);
+    }
+  });
+});
+
 describe('A4 invoice', () => {
   test('header, blocks, lines and the VAT totals of a mobile-money sale', async () => {
     await storeConfig({

@@ -1,7 +1,14 @@
 // Everything an invoice of a recorded sale shows, read from the database as it is now.
 import type { Contact, Sale, SaleItem, ShopConfig } from '../../database/records';
 import { db } from '../../database/db';
-import { readDate, readKey, readNumber, readText } from '../../database/readRecord';
+import {
+  readDate,
+  readKey,
+  readNumber,
+  readSale,
+  readSaleItem,
+  readText,
+} from '../../database/readRecord';
 import { invoiceNumber } from '../../pdf/numberForms';
 
 export interface InvoiceCustomer {
@@ -58,9 +65,11 @@ function contactCustomer(contact: Contact): InvoiceCustomer {
 }
 
 export async function buildInvoiceData(saleId: number): Promise<InvoiceData | undefined> {
-  const sale = await db.sales.get(saleId);
-  if (!sale) return undefined;
-  const items = await db.saleItems.where('saleId').equals(saleId).sortBy('id');
+  const stored = await db.sales.get(saleId);
+  if (!stored) return undefined;
+  // Figures as every other screen reads them, so a total stored as "12 000" prints 12 000.
+  const sale = readSale(stored);
+  const items = (await db.saleItems.where('saleId').equals(saleId).sortBy('id')).map(readSaleItem);
 
   // A sale restored with a null or odd customer is a walk-in sale.
   const customerKey = readKey(sale.customerId);
