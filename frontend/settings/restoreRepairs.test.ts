@@ -61,12 +61,14 @@ describe('restored records', () => {
         { id: 2, amount: '5 000', remainingAmount: 'mille', status: null },
         { id: 3, amount: 'mille', status: 'OPEN' },
         { id: 4, amount: '5 000', remainingAmount: '0,00', status: 'OPEN' },
+        { id: 5, amount: 3510, remainingAmount: 4.547473508864641e-13, status: 'OPEN' },
       ],
       [
         repairedDebt(1, 5000, 5000, 'PENDING'),
         repairedDebt(2, 5000, 'mille', 'PENDING'),
         repairedDebt(3, 'mille', 'mille', 'PENDING'),
         repairedDebt(4, 5000, 0, 'PAID'),
+        repairedDebt(5, 3510, 4.547473508864641e-13, 'PAID'),
       ],
     ],
     [

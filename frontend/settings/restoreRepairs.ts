@@ -1,5 +1,6 @@
 // How the records of a backup are brought back: dates revived from their text, and incomplete
 // or odd records repaired so that every screen can read them. Plain functions, no database.
+import { isOwed } from '../credits/credits';
 import { readDate, readFigure } from '../database/readRecord';
 import type { StoreName } from '../database/schema';
 
@@ -119,9 +120,10 @@ const repairs: Partial<Record<StoreName, (record: Fields, context: RepairContext
     }
     if (!Array.isArray(credit.paymentHistory)) credit.paymentHistory = [];
     if (typeof credit.status !== 'string' || !creditStatuses.has(credit.status)) {
-      // Only a remaining that reads as nothing owed settles the debt; an unreadable one does not.
+      // Only a remaining that reads as nothing owed, at the precision the screens show it,
+      // settles the debt; an unreadable one does not.
       const remaining = readFigure(credit.remainingAmount);
-      credit.status = remaining.kind === 'number' && remaining.value <= 0 ? 'PAID' : 'PENDING';
+      credit.status = remaining.kind === 'number' && !isOwed(remaining.value) ? 'PAID' : 'PENDING';
     }
   },
   users(user, { defaultCredentials, now }) {
