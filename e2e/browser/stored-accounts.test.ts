@@ -1,0 +1,100 @@
+// Accounts as an older build, a restored backup or another tool may have stored them: each
+// still signs in and draws the frame, and none opens to an empty password or answer.
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import { launchBrowser, openApp } from '../support/browser';
+import { answerDialog, signedInFrame, signedOutFrame } from '../support/app';
+import { readStore, seedStores, storedDate } from '../support/store';
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+const account = (fields: object) => ({
+  password: 'secret1',
+  role: 'CASHIER',
+  fullName: 'Rado',
+  recoveryQuestion: 'taiza ianao no teraka ?',
+  recoveryAnswer: 'antsirabe',
+  createdAt: storedDate(new Date(2025, 0, 5)),
+  mustChangeCredentials: false,
+  profileComplete: true,
+  ...fields,
+});
+
+/**
+ * A fresh shop on the sign-in screen, with `users` added to its seeded accounts; `errors`
+ * gathers the page's uncaught errors.
+ */
+async function shopWith(
+  users: object[],
+): Promise<{ page: Page; context: BrowserContext; ids: number[]; errors: string[] }> {
+  const { page, context } = await openApp(browser);
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  // The three seeded accounts counted: the database exists, with its stores.
+  await page
+    .locator(signedOutFrame)
+    .getByText('Utilisateurs enregistrés :')
+    .locator('strong', { hasText: '3' })
+    .waitFor();
+  const { users: ids } = await seedStores(page, { users });
+  return { page, context, ids, errors };
+}
+
+async function typeSignIn(page: Page, username: string, password: string): Promise<void> {
+  const screen = page.locator(signedOutFrame);
+  await screen.getByPlaceholder("Nom d'utilisateur").fill(username);
+  await screen.getByPlaceholder('Mot de passe').fill(password);
+  await screen.getByRole('button', { name: "Entrer dans l'application" }).click();
+}
+
+test.each([
+  ['identity card number and phone', { cin: 101211123456, phone: 341234567 }],
+  ['names and address', { firstName: 7, lastName: 12, address: 67 }],
+])(
+  'the first sign-in setup opens and saves an account whose %s are stored as numbers',
+  async (_kind, numbers) => {
+    const { page, context, ids, errors } = await shopWith([
+      account({
+        username: 'rado',
+        firstName: 'Rado',
+        lastName: 'Be',
+        address: 'Lot 1',
+        ...numbers,
+        mustChangeCredentials: true,
+        profileComplete: false,
+      }),
+    ]);
+    await typeSignIn(page, 'rado', 'secret1');
+    const form = page.getByRole('form', { name: 'Configurer votre profil' });
+    const shown = Object.fromEntries(
+      Object.entries(numbers).map(([key, value]) => [key, `${value}`]),
+    );
+    const fields: Record<string, Locator> = {
+      cin: form.getByLabel('CIN'),
+      phone: form.getByLabel('Téléphone'),
+      firstName: form.getByLabel('Prénom'),
+      lastName: form.getByRole('textbox', { name: 'Nom', exact: true }),
+      address: form.getByLabel('Adresse'),
+    };
+    for (const [field, text] of Object.entries(shown)) {
+      await expect(fields[field].inputValue()).resolves.toBe(text);
+    }
+    await form.getByLabel('Nouveau mot de passe').fill('neuf-1234');
+    await form.getByLabel('Confirmer le mot de passe').fill('neuf-1234');
+    await form.getByLabel('Réponse secrète').fill('Ambohimanga');
+    await form.getByRole('button', { name: 'Enregistrer et entrer' }).click();
+    await answerDialog(page, true);
+    await page.locator(signedInFrame).waitFor();
+
+    const [stored] = (await readStore(page, 'users')).filter((user) => user.id === ids[0]);
+    expect(stored).toMatchObject({ ...shown, mustChangeCredentials: false, profileComplete: true });
+    expect(errors).toEqual([]);
+    await context.close();
+  },
+);
