@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
 import { launchBrowser, openApp } from '../support/browser';
-import { answerDialog, signedInFrame, signedOutFrame } from '../support/app';
+import { answerDialog, openPage, signedInFrame, signedOutFrame, signIn } from '../support/app';
 import { readStore, seedStores, storedDate } from '../support/store';
 
 let browser: Browser;
@@ -98,3 +98,47 @@ test.each([
     await context.close();
   },
 );
+
+test('a full name stored as an object is drawn as text, now and at every start', async () => {
+  const name = { nom: 'Rabe' };
+  const { page, context, ids, errors } = await shopWith([
+    account({ username: 'objet', role: 'OWNER', fullName: name }),
+  ]);
+  const { products } = await seedStores(page, {
+    products: [{ name: 'Riz', unit: 'SACHET', currentStock: 1, buyPrice: 100, sellPrice: 120 }],
+  });
+  await seedStores(page, {
+    stockMovements: [
+      {
+        productId: products[0],
+        userId: ids[0],
+        date: storedDate(new Date()),
+        type: 'IN',
+        quantityAdded: 1,
+        previousStock: 0,
+        newStock: 1,
+        costPriceAtTime: 100,
+        comment: 'Réception',
+      },
+    ],
+  });
+  const { setupShown } = await signIn(page, 'objet', 'secret1');
+  expect(setupShown).toBe(false);
+  const shownName = JSON.stringify(name);
+  const sidebar = page.locator('aside');
+  await sidebar.getByText(shownName, { exact: true }).waitFor();
+
+  // The signed-in user is kept: the next start enters again.
+  await page.reload();
+  await page.locator(signedInFrame).waitFor();
+  await sidebar.getByText(shownName, { exact: true }).waitFor();
+  await expect(page.getByRole('alert').count()).resolves.toBe(0);
+
+  // The same name as the author of a stock movement.
+  await openPage(page, 'Produits');
+  await page.getByRole('button', { name: 'Afficher', exact: true }).click();
+  await page.locator('table td', { hasText: shownName }).waitFor();
+  await expect(page.locator('[data-page-error]').count()).resolves.toBe(0);
+  expect(errors).toEqual([]);
+  await context.close();
+});
