@@ -2,9 +2,18 @@
 // still signs in and draws the frame, and none opens to an empty password or answer.
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { launchBrowser, openApp } from '../support/browser';
 import { answerDialog, openPage, signedInFrame, signedOutFrame, signIn } from '../support/app';
 import { readStore, seedStores, storedDate } from '../support/store';
+
+const { restoreDefaultCredential } = JSON.parse(
+  readFileSync(
+    resolve(import.meta.dirname, '../../frontend/accounts/restoreCredential.json'),
+    'utf8',
+  ),
+) as { restoreDefaultCredential: string };
 
 let browser: Browser;
 beforeAll(async () => {
@@ -139,6 +148,40 @@ test('a full name stored as an object is drawn as text, now and at every start',
   await page.getByRole('button', { name: 'Afficher', exact: true }).click();
   await page.locator('table td', { hasText: shownName }).waitFor();
   await expect(page.locator('[data-page-error]').count()).resolves.toBe(0);
+  expect(errors).toEqual([]);
+  await context.close();
+});
+
+test('an empty or blank legacy password or answer no longer opens the account', async () => {
+  const { page, context, errors } = await shopWith([
+    account({ username: 'vide', password: '', recoveryAnswer: '' }),
+    account({ username: 'blanc', password: '  ', recoveryAnswer: ' \u00a0 ' }),
+  ]);
+  // The next opening of the database takes them as it takes them at a restore.
+  await page.reload();
+  const screen = page.locator(signedOutFrame);
+  await screen.waitFor();
+  const refusal = screen.getByRole('alert');
+  for (const [username, blank] of [
+    ['vide', ''],
+    ['blanc', '  '],
+  ]) {
+    await typeSignIn(page, username, blank);
+    await refusal.filter({ hasText: "Nom d'utilisateur ou mot de passe incorrect." }).waitFor();
+
+    await screen.getByRole('button', { name: 'Récupération' }).click();
+    await screen.getByPlaceholder("Nom d'utilisateur").fill(username);
+    await screen.getByPlaceholder('Réponse à votre question secrète').fill(blank);
+    await screen.getByRole('button', { name: 'Récupérer mon compte' }).click();
+    await refusal.filter({ hasText: 'Réponse secrète incorrecte.' }).waitFor();
+    await screen.getByRole('button', { name: 'Connexion' }).click();
+  }
+  const users = await readStore(page, 'users');
+  for (const user of users) expect(user.password).toMatch(/^pbkdf2-sha256\$/);
+
+  // The default credential opens them, as after a restore.
+  await typeSignIn(page, 'blanc', restoreDefaultCredential);
+  await page.locator(signedInFrame).waitFor();
   expect(errors).toEqual([]);
   await context.close();
 });

@@ -1,5 +1,6 @@
 // How the records of a backup are brought back: dates revived from their text, and incomplete
 // or odd records repaired so that every screen can read them. Plain functions, no database.
+import { legacyClearText } from '../accounts/credentials';
 import { readDate } from '../database/readRecord';
 import type { StoreName } from '../database/schema';
 
@@ -123,15 +124,13 @@ const repairs: Partial<Record<StoreName, (record: Fields, context: RepairContext
   users(user, { defaultCredentials, now }) {
     const username = textOf(user.username).trim();
     user.username = username;
-    const password = textOf(user.password);
-    user.password = password !== '' ? password : defaultCredentials.password;
+    user.password = legacyClearText(user.password) ?? defaultCredentials.password;
     const fullName = textOf(user.fullName);
     user.fullName = fullName !== '' ? fullName : username || 'Utilisateur';
     if (typeof user.role !== 'string' || !roles.has(user.role)) user.role = 'CASHIER';
     const question = textOf(user.recoveryQuestion);
     user.recoveryQuestion = question !== '' ? question : 'Code de récupération';
-    const answer = textOf(user.recoveryAnswer);
-    user.recoveryAnswer = answer !== '' ? answer : defaultCredentials.recoveryAnswer;
+    user.recoveryAnswer = legacyClearText(user.recoveryAnswer) ?? defaultCredentials.recoveryAnswer;
     if (!isPresent(user.createdAt)) user.createdAt = now;
   },
   manualInventories(inventory, { now }) {
