@@ -27,13 +27,23 @@ import { frontendDist, serveBench } from '../shop/server.mjs';
 
 const scale = Number(process.argv[2] ?? process.env.BENCH_SCALE ?? 1);
 const runs = 5;
-const profileDir = await prepareBenchShop('sales', scale);
 const baseCommit = process.env.BENCH_BASE ?? 'c823cd36257d318dfbd1d119db15e4df985d92d8';
 const baseDist = await buildAt(baseCommit);
 if (process.env.BENCH_BUILD_ONLY === '1') process.exit(0);
+const profileDir = await prepareBenchShop('sales', scale);
 const salesOnly = process.env.BENCH_SALES_ONLY === '1';
 
 const show = (label, values) => showFigures(label, values, 60);
+
+/** Whether `path` exists in `commit` (an earlier commit may predate it). */
+function inCommit(root, commit, path) {
+  try {
+    execFileSync('git', ['-C', root, 'cat-file', '-e', `${commit}:${path}`], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
 
 /** The front end as it was at `commit`, built once into bench/out with this tree's packages. */
 async function buildAt(commit) {
@@ -43,7 +53,9 @@ async function buildAt(commit) {
   await rm(source, { recursive: true, force: true });
   await mkdir(source, { recursive: true });
   const root = resolve(import.meta.dirname, '../..');
-  const archive = execFileSync('git', ['-C', root, 'archive', commit, 'frontend'], {
+  // The front end's build also reads the application's identity (its version) from config/.
+  const paths = ['frontend', 'config'].filter((path) => inCommit(root, commit, path));
+  const archive = execFileSync('git', ['-C', root, 'archive', commit, ...paths], {
     maxBuffer: 1 << 30,
   });
   execFileSync('tar', ['-x', '-C', source], { input: archive });

@@ -15,6 +15,7 @@ import {
 import { useFormValues } from './useFormValues';
 import { useSaveOnce } from '../ui/useSaveOnce';
 import { roleLabels } from './users';
+import { readText } from '../database/readRecord';
 import { type User } from '../database/records';
 
 export interface FirstSignInSetupProps {
@@ -28,6 +29,7 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
   const [error, setError] = useState('');
 
   const saving = useSaveOnce();
+  const roleLabel = roleLabels[pendingUser.role] ?? readText(pendingUser.role);
 
   const save = submitHandler(() =>
     // The last refusal stays on view until another replaces it.
@@ -52,8 +54,8 @@ export function FirstSignInSetup({ pendingUser, onComplete, onBack }: FirstSignI
             Configurez votre profil
           </h1>
           <p className="mt-2 text-sm text-blue-50">
-            Bienvenue, <strong>{roleLabels[pendingUser.role] ?? pendingUser.role}</strong>. Veuillez
-            compléter vos informations avant d'accéder à l'application.
+            Bienvenue, <strong>{roleLabel}</strong>. Veuillez compléter vos informations avant
+            d'accéder à l'application.
           </p>
         </div>
         <form

@@ -7,8 +7,8 @@ import {
   type AccountChanges,
   type NewAccount,
 } from './accountStore';
-import { initialQuestion } from './firstSignIn';
 import { findAccount, minPasswordLength } from './signIn';
+import { storedAccountFields } from './storedAccountFields';
 import { accountGoneMessage } from './users';
 import { type User, type UserRole } from '../database/records';
 import { readText } from '../database/readRecord';
@@ -46,14 +46,8 @@ export interface AccountFormValues {
 
 export function initialAccountForm(existing?: User): AccountFormValues {
   return {
-    username: readText(existing?.username),
-    firstName: readText(existing?.firstName),
-    lastName: readText(existing?.lastName),
+    ...storedAccountFields(existing),
     role: existing?.role ?? 'CASHIER',
-    cin: readText(existing?.cin),
-    phone: readText(existing?.phone),
-    address: readText(existing?.address),
-    question: initialQuestion(existing?.recoveryQuestion),
     answer: '',
     password: '',
     confirmation: '',

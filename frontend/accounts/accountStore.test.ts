@@ -1,13 +1,20 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { db } from '../database/db';
-import { createAccount, storedCredentials, updateAccount, type NewAccount } from './accountStore';
+import {
+  createAccount,
+  hashClearCredentials,
+  storedCredentials,
+  updateAccount,
+  type NewAccount,
+} from './accountStore';
 import {
   hashCredential,
   isCredentialHash,
+  restoreDefaultCredential,
   verifyPassword,
   verifyRecoveryAnswer,
 } from './credentials';
-import { emptyAccounts } from './testing/accounts';
+import { account, emptyAccounts } from './testing/accounts';
 
 const newAccount: NewAccount = {
   username: 'rasoa',
@@ -55,5 +62,40 @@ describe('the account store', () => {
     expect(stored.password).toBe(hash);
     expect(isCredentialHash(stored.recoveryAnswer)).toBe(true);
     expect(await verifyRecoveryAnswer('baobab', stored.recoveryAnswer)).toBe(true);
+  });
+});
+
+describe('the pass over credentials at each opening', () => {
+  // An empty value would let anyone in: it gets the default credential, as at a restore.
+  it.each<[string, unknown, string]>([
+    ['an empty', '', restoreDefaultCredential],
+    ['a blank', ' \u00a0 ', restoreDefaultCredential],
+    ['a clear', 'Clair 1', 'Clair 1'],
+    ['a numeric', 1234, '1234'],
+  ])('%s password and answer end hashed', async (_kind, stored, opening) => {
+    const record: Record<string, unknown> = { ...account({ username: 'ancien' }) };
+    record.password = stored;
+    record.recoveryAnswer = stored;
+    const id = await db.users.add(record as never);
+    await hashClearCredentials(db);
+    const user = (await db.users.get(id))!;
+    expect([user.password, user.recoveryAnswer].every(isCredentialHash)).toBe(true);
+    expect(await verifyPassword(opening, user.password)).toBe(true);
+    expect(await verifyRecoveryAnswer(opening, user.recoveryAnswer)).toBe(true);
+    expect(await verifyPassword('', user.password)).toBe(false);
+    expect(await verifyRecoveryAnswer(' ', user.recoveryAnswer)).toBe(false);
+  });
+
+  it('leaves a hash, and a credential that is no text, as they are', async () => {
+    const hash = await hashCredential('déjà');
+    const neuf = account({ username: 'neuf', password: hash, recoveryAnswer: hash });
+    const sans: Record<string, unknown> = { ...account({ username: 'sans' }), recoveryAnswer: {} };
+    delete sans.password;
+    const ids = await db.users.bulkAdd([neuf, sans as never], { allKeys: true });
+    await hashClearCredentials(db);
+    expect(await db.users.bulkGet(ids)).toEqual([
+      { ...neuf, id: ids[0] },
+      { ...sans, id: ids[1] },
+    ]);
   });
 });

@@ -5,7 +5,13 @@ import type { Table } from 'dexie';
 import { db } from '../database/db';
 import type { User } from '../database/records';
 import type { ShopDatabase } from '../database/ShopDatabase';
-import { hashCredential, isCredentialHash, normalizeRecoveryAnswer } from './credentials';
+import {
+  hashCredential,
+  isCredentialHash,
+  legacyClearText,
+  normalizeRecoveryAnswer,
+  restoreDefaultCredential,
+} from './credentials';
 
 /** A password and a recovery answer as typed. */
 export interface ClearCredentials {
@@ -82,16 +88,11 @@ export async function upgradeLegacyCredentials(user: User, password?: string): P
   await db.users.update(user.id, await hashed(clear));
 }
 
-/** A stored credential that is not a hash: text, or a number that another tool stored. */
-function clearValue(stored: unknown): string | undefined {
-  if (typeof stored === 'number') return String(stored);
-  return typeof stored === 'string' && !isCredentialHash(stored) ? stored : undefined;
-}
-
 /**
  * Hashes every credential that an older build or another tool left in the clear, so that no
  * backup ever copies one out: a password as it is, a recovery answer once normalised, so that
- * each still opens its account. The hashing runs outside any transaction; a value changed in the
+ * each still opens its account; an empty or blank one gets the default credential, as at a
+ * restore (`legacyClearText`). The hashing runs outside any transaction; a value changed in the
  * meantime (by a sign-in that hashed it already) is left as it now is.
  */
 export async function hashClearCredentials(database: ShopDatabase): Promise<void> {
@@ -99,10 +100,13 @@ export async function hashClearCredentials(database: ShopDatabase): Promise<void
   const pending = await Promise.all(
     users.map(async (user) => {
       const clear: Partial<ClearCredentials> = {};
-      const password = clearValue(user.password);
-      const recoveryAnswer = clearValue(user.recoveryAnswer);
-      if (password !== undefined) clear.password = password;
-      if (recoveryAnswer !== undefined) clear.recoveryAnswer = recoveryAnswer;
+      for (const field of ['password', 'recoveryAnswer'] as const) {
+        const stored: unknown = user[field];
+        // Only text or a number can be a clear credential; anything else opens nothing.
+        if (typeof stored !== 'string' && typeof stored !== 'number') continue;
+        if (isCredentialHash(stored)) continue;
+        clear[field] = legacyClearText(stored) ?? restoreDefaultCredential;
+      }
       return Object.keys(clear).length === 0 ? undefined : { user, stored: await hashed(clear) };
     }),
   );

@@ -1,4 +1,6 @@
 import settings from './initialCredentials.json';
+import restoreSettings from './restoreCredential.json';
+import { readText } from '../database/readRecord';
 import type { User } from '../database/records';
 
 // PBKDF2-HMAC-SHA256 at the iteration count OWASP recommends, stored as
@@ -17,6 +19,8 @@ const hashPattern = /^pbkdf2-sha256\$([1-9]\d{0,7})\$([A-Za-z0-9+/]{22}==)\$([A-
 export const initialPasswords: Readonly<Record<string, string>> = settings.initialPasswords;
 export const initialRecoveryAnswers: Readonly<Record<string, string>> =
   settings.initialRecoveryAnswers;
+/** The four digits an account receives as password and answer when it has none. */
+export const restoreDefaultCredential: string = restoreSettings.restoreDefaultCredential;
 
 const encoder = new TextEncoder();
 
@@ -84,6 +88,17 @@ async function verifyAgainst(secret: string, stored: unknown): Promise<boolean> 
 /** Checks a typed password (never trimmed) against a stored hash or legacy clear value. */
 export function verifyPassword(typed: string, stored: unknown): Promise<boolean> {
   return verifyAgainst(typed, stored);
+}
+
+/**
+ * The clear text that a stored credential which is not a hash stands for (an older build's, a
+ * backup's, another tool's), read as text; none for a missing, empty or blank value, which
+ * would let anyone in with an empty password or answer: a restore, and each opening of the
+ * database for a text it finds, give `restoreDefaultCredential` instead.
+ */
+export function legacyClearText(stored: unknown): string | undefined {
+  const text = readText(stored);
+  return text.trim() === '' ? undefined : text;
 }
 
 export function normalizeRecoveryAnswer(answer: string): string {

@@ -44,6 +44,33 @@ test('the form of a seeded owner starts with its name, the first question and em
   });
 });
 
+test('names, address, card number and phone stored as numbers start the form as text and save', async () => {
+  const pending = await addAccount({
+    username: 'gerant',
+    role: 'OWNER',
+    mustChangeCredentials: true,
+    profileComplete: false,
+    ...({ firstName: 7, lastName: 12, address: 67, cin: 101211123456, phone: 341234567 } as object),
+  });
+  const form = initialSetupForm(pending);
+  const asText = {
+    firstName: '7',
+    lastName: '12',
+    address: '67',
+    cin: '101211123456',
+    phone: '341234567',
+  };
+  expect(form).toMatchObject(asText);
+  const confirm = vi.fn(yes);
+  const outcome = await saveFirstSignIn(
+    pending,
+    { ...form, password: 'abcd', confirmation: 'abcd', answer: 'Ambohimanga' },
+    confirm,
+  );
+  expect(confirm).toHaveBeenCalledOnce();
+  expect(outcome.ok && outcome.value).toMatchObject({ ...asText, profileComplete: true });
+});
+
 describe('checks, in order', () => {
   test.each<[string, Partial<SetupForm>, string]>([
     [

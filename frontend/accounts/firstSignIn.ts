@@ -3,7 +3,7 @@ import { db } from '../database/db';
 import { refused, succeeded, type Outcome } from '../database/outcome';
 import { updateAccount } from './accountStore';
 import { findAccount, minPasswordLength } from './signIn';
-import { defaultRecoveryQuestion, recoveryQuestions } from './users';
+import { storedAccountFields } from './storedAccountFields';
 import { type User } from '../database/records';
 
 export interface SetupForm {
@@ -30,26 +30,8 @@ export const setupMessages = {
   confirm: 'Confirmer et enregistrer votre profil ?',
 } as const;
 
-/** The question a form preselects: the account's own when it is one of the nine. */
-export function initialQuestion(question: string | undefined): string {
-  return question !== undefined && recoveryQuestions.includes(question)
-    ? question
-    : defaultRecoveryQuestion;
-}
-
 export function initialSetupForm(user: User): SetupForm {
-  return {
-    username: user.username,
-    password: '',
-    confirmation: '',
-    question: initialQuestion(user.recoveryQuestion),
-    answer: '',
-    firstName: user.firstName ?? '',
-    lastName: user.lastName ?? '',
-    cin: user.cin ?? '',
-    phone: user.phone ?? '',
-    address: user.address ?? '',
-  };
+  return { ...storedAccountFields(user), password: '', confirmation: '', answer: '' };
 }
 
 /** The account as stored; `undefined` when the setup stopped without saving. */

@@ -140,7 +140,7 @@ export async function changePassword(
     getCurrentUser()?.id,
     'UPDATE',
     'PROFIL',
-    `Modification du mot de passe de ${user.fullName}`,
+    `Modification du mot de passe de ${readText(user.fullName)}`,
   );
   return succeeded({ message: profileMessages.passwordChanged, user: stored });
 }

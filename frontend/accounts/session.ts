@@ -34,8 +34,31 @@ export function getCurrentUser(): SessionUser | null {
   }
 }
 
+/**
+ * The signed-in record as the text kept in local storage. A field that JSON cannot carry (a
+ * big integer or a cyclic object that another tool stored) is left out rather than failing
+ * every sign-in and start: the frame takes names and role from the account itself.
+ */
+export function sessionText(user: User | SessionUser): string {
+  const copy = toSessionUser(user);
+  try {
+    return JSON.stringify(copy);
+  } catch {
+    const kept: Record<string, unknown> = {};
+    for (const [field, value] of Object.entries(copy)) {
+      try {
+        JSON.stringify(value);
+        kept[field] = value;
+      } catch {
+        // left out
+      }
+    }
+    return JSON.stringify(kept);
+  }
+}
+
 export function saveSessionUser(user: User | SessionUser): void {
-  localStorage.setItem(sessionStorageKey, JSON.stringify(toSessionUser(user)));
+  localStorage.setItem(sessionStorageKey, sessionText(user));
 }
 
 /** The account stored under `id`, followed under the kind of key it is stored with. */

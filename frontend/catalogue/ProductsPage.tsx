@@ -3,7 +3,7 @@ import { Plus, Search } from 'lucide-react';
 import { memo, useCallback, useMemo, useState } from 'react';
 import type { Product, PurchaseOrder, StockMovement, User } from '../database/records';
 import { formatDateTime, formatMoney } from '../database/format';
-import { readStockMovement } from '../database/readRecord';
+import { readStockMovement, readText } from '../database/readRecord';
 import { Button } from '../ui/Button';
 import { Card, CardTitle } from '../ui/Card';
 import { confirmDialog } from '../ui/dialogs';
@@ -324,8 +324,10 @@ function MovementTable({
                 <td className={td}>{quantityText(movement.previousStock)}</td>
                 <td className={td}>{quantityText(movement.newStock)}</td>
                 <td className={td}>
-                  <p className="font-bold">{author ? author.fullName : 'Ancienne donnée'}</p>
-                  <p className="text-xs text-slate-500">{author ? author.role : '-'}</p>
+                  <p className="font-bold">
+                    {author ? readText(author.fullName) : 'Ancienne donnée'}
+                  </p>
+                  <p className="text-xs text-slate-500">{author ? readText(author.role) : '-'}</p>
                 </td>
                 <td className={td}>{movement.comment}</td>
               </tr>
@@ -359,7 +361,7 @@ function OrderTable({
                 <td className={td}>{formatDateTime(order.orderDate)}</td>
                 <td className={td}>{supplierName(order.supplierId)}</td>
                 <td className={td}>{formatMoney(order.total)}</td>
-                <td className={td}>{author ? author.fullName : 'Ancienne donnée'}</td>
+                <td className={td}>{author ? readText(author.fullName) : 'Ancienne donnée'}</td>
                 <td className={td}>
                   {order.items
                     .map((item) => `${item.name} (${quantityText(item.quantity)})`)

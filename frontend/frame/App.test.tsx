@@ -128,6 +128,39 @@ test('an account stored under a text key signs in, stays signed in and is follow
   await screen.findByRole('button', { name: "Entrer dans l'application" });
 }, 15_000);
 
+const cyclic: Record<string, unknown> = { nom: 'Rabe' };
+cyclic.self = cyclic;
+
+// Another tool may store any kind as a name: the frame still draws, at sign-in and at every
+// start after it, with the name as text or, when none can be read, as "Utilisateur".
+test.each<[string, unknown, string]>([
+  ['an object', { nom: 'Rabe' }, '{"nom":"Rabe"}'],
+  ['a number', 12, '12'],
+  ['a big integer', 12n, '12'],
+  ['a cyclic object', cyclic, 'Utilisateur'],
+  ['blank text', '  ', 'Utilisateur'],
+])(
+  'a full name stored as %s signs in and starts again',
+  async (_kind, fullName, shown) => {
+    await db.users.add(account({ username: 'rabe', fullName: fullName as never }));
+    const user = userEvent.setup();
+    const first = render(<App />);
+    await user.type(await screen.findByPlaceholderText("Nom d'utilisateur"), 'rabe');
+    await user.type(screen.getByPlaceholderText('Mot de passe'), 'secret1{Enter}');
+    await screen.findByText('page dashboard', {}, { timeout: 5000 });
+    expect(screen.getByText(shown)).toBeInTheDocument();
+    first.unmount();
+
+    render(<App />);
+    await screen.findByText('page dashboard');
+    expect(screen.getByText(shown)).toBeInTheDocument();
+    expect(JSON.parse(localStorage.getItem('grossiste-current-user')!)).toMatchObject({
+      username: 'rabe',
+    });
+  },
+  15_000,
+);
+
 test('a stored colour paints the frame; an invalid one gives the default', async () => {
   saveSessionUser(await addAccount({ username: 'patron', role: 'OWNER' }));
   await db.config.add({ appBackgroundColor: '#ABCDEF' } as never);

@@ -1,6 +1,7 @@
 import { LogOut } from 'lucide-react';
 import type { PageId } from '../accounts/users';
 import type { SessionUser } from '../accounts/session';
+import { readText } from '../database/readRecord';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { visibleNavigationItems } from './navigation';
 
@@ -52,7 +53,7 @@ export function Sidebar({
       </nav>
       <div className="border-t border-[#6ee7b7] p-3">
         <p className="mb-2 truncate text-center text-[9px] font-bold tracking-wider text-[#064e3b] uppercase">
-          {currentUser?.fullName || 'Utilisateur'}
+          {readText(currentUser?.fullName).trim() || 'Utilisateur'}
         </p>
         {currentUser && (
           <button

@@ -5,6 +5,7 @@ import { useLiveQuery } from 'dexie-react-hooks';
 import {
   saveSessionUser,
   sessionStorageKey,
+  sessionText,
   storedAccount,
   toSessionUser,
   type SessionUser,
@@ -21,7 +22,7 @@ export function useSignedInAccount(session: SessionUser | null, onGone: () => vo
   const stored = answer && answer.id === id ? answer.user : 'loading';
   const gone = session !== null && stored === null;
   const fresh = stored && stored !== 'loading' ? toSessionUser(stored) : undefined;
-  const freshText = fresh ? JSON.stringify(fresh) : undefined;
+  const freshText = fresh ? sessionText(fresh) : undefined;
 
   useEffect(() => {
     if (gone) onGone();

@@ -55,6 +55,12 @@ describe('filters', () => {
     expect(authorRole(authorOf(entries[2], users))).toBe('-');
     expect(authorRole(authorOf(entries[3], users))).toBe('CASHIER');
   });
+
+  test('a full name stored as no text is shown and searched as text', () => {
+    const odd = new Map([[1, { id: 1, fullName: 42 as never, role: 'OWNER' as const }]]);
+    expect(authorName(authorOf(entries[0], odd))).toBe('42');
+    expect(filterActivity(entries, '', '42', odd).map((e) => e.id)).toEqual([1, 2, 6]);
+  });
 });
 
 describe('selection', () => {

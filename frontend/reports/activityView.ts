@@ -1,7 +1,7 @@
 // What the activity page shows of the log: module options, the filter, each entry's user, and
 // the selection with its header box.
 import type { ActivityLog, User } from '../database/records';
-import { readAccountKey } from '../database/readRecord';
+import { readAccountKey, readText } from '../database/readRecord';
 import { db } from '../database/db';
 import { newestFirst } from '../database/datedReads';
 
@@ -31,9 +31,9 @@ export function authorOf(
   return key === undefined ? undefined : usersById.get(key as number);
 }
 
-/** The name shown for an entry: its user's full name, or "Système" without one. */
+/** The name shown for an entry: its user's full name as text, or "Système" without one. */
 export function authorName(author: Author | undefined): string {
-  return (typeof author?.fullName === 'string' && author.fullName) || 'Système';
+  return readText(author?.fullName) || 'Système';
 }
 
 export function authorRole(author: Author | undefined): string {
@@ -51,7 +51,7 @@ export function filterActivity(
   return entries.filter((entry) => {
     if (module !== '' && String(entry.module ?? '') !== module) return false;
     const author = authorOf(entry, usersById);
-    const text = `${String(entry.description ?? '')} ${author?.fullName ?? ''}`.toLowerCase();
+    const text = `${readText(entry.description)} ${readText(author?.fullName)}`.toLowerCase();
     return text.includes(wanted);
   });
 }

@@ -49,6 +49,9 @@ test('mode and recorder labels', () => {
   expect(recorderLabel(sale({ createdByUserId: 2 }), users)).toBe('Vola Caissière');
   expect(recorderLabel(sale({ createdByUserId: 3 }), users)).toBe('Ancienne donnée');
   expect(recorderLabel(sale({ createdByUserId: 9 }), users)).toBe('Ancienne donnée');
+  // A name another tool stored as no text is shown as text, never drawn raw.
+  const odd = new Map([[4, { fullName: { nom: 'Vola' } as never }]]);
+  expect(recorderLabel(sale({ createdByUserId: 4 }), odd)).toBe('{"nom":"Vola"}');
 });
 
 test.each([

@@ -2,7 +2,7 @@
 import type { Contact, Sale, User } from '../database/records';
 import { db } from '../database/db';
 import { newestFirst } from '../database/datedReads';
-import { readSale } from '../database/readRecord';
+import { readSale, readText } from '../database/readRecord';
 
 /** The history holds the latest sales by date, newest first. */
 export const historySize = 80;
@@ -28,7 +28,7 @@ type Author = Pick<User, 'fullName'>;
 
 export function recorderLabel(sale: Sale, usersById: ReadonlyMap<number, Author>): string {
   const user = sale.createdByUserId !== undefined ? usersById.get(sale.createdByUserId) : undefined;
-  return user?.fullName || 'Ancienne donnée';
+  return readText(user?.fullName) || 'Ancienne donnée';
 }
 
 /** Customer, total as a plain number, payment reference and recorder, lower-cased. */
@@ -41,8 +41,8 @@ export function saleSearchText(
   return [
     customerLabel(sale, customersById),
     String(sale.totalAmount),
-    sale.paymentRef ?? '',
-    user?.fullName ?? '',
+    readText(sale.paymentRef),
+    readText(user?.fullName),
   ]
     .join(' ')
     .toLowerCase();

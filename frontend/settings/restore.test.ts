@@ -1,19 +1,17 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { Dexie, RangeSet, rangesOverlap, type ObservabilitySet } from 'dexie';
-import { verifyPassword, verifyRecoveryAnswer } from '../accounts/credentials';
+import {
+  restoreDefaultCredential,
+  verifyPassword,
+  verifyRecoveryAnswer,
+} from '../accounts/credentials';
 import { getCurrentUser, saveSessionUser } from '../accounts/session';
 import { db } from '../database/db';
 import { backupStores, backupTextPieces, piecesText } from './backupFile';
 import { memoryBytes, readBackup, readBackupBytes, type ByteOpener } from './backupReader';
 import { readBackupFile } from './backupTransport';
 import { buildBackup } from './buildBackup';
-import {
-  exportTimeText,
-  restoreBackup,
-  restoreDefaultCredential,
-  restoreFailureMessage,
-  validateBackup,
-} from './restore';
+import { exportTimeText, restoreBackup, restoreFailureMessage, validateBackup } from './restore';
 import type { RestoreProgress } from './backupProgress';
 import { fillSmallShop, smallShop } from './testing/smallShop';
 
@@ -165,15 +163,19 @@ describe('restoring a backup', () => {
         users: [
           { id: 1, username: 'gerant', password: 'ancien mot', recoveryAnswer: '  Antsirabe ' },
           { id: 2, username: 'vola' },
+          { id: 3, username: 'blanc', password: '', recoveryAnswer: '  ' },
         ],
       }),
     );
-    const [kept, fresh] = await db.users.toArray();
+    const [kept, ...fresh] = await db.users.toArray();
     expect(kept.password).toMatch(/^pbkdf2-sha256\$/);
     expect(await verifyPassword('ancien mot', kept.password)).toBe(true);
     expect(await verifyRecoveryAnswer('antsirabe', kept.recoveryAnswer)).toBe(true);
-    expect(await verifyPassword(restoreDefaultCredential, fresh.password)).toBe(true);
-    expect(await verifyRecoveryAnswer(restoreDefaultCredential, fresh.recoveryAnswer)).toBe(true);
+    for (const user of fresh) {
+      expect(await verifyPassword(restoreDefaultCredential, user.password)).toBe(true);
+      expect(await verifyRecoveryAnswer(restoreDefaultCredential, user.recoveryAnswer)).toBe(true);
+      expect(await verifyRecoveryAnswer('', user.recoveryAnswer)).toBe(false);
+    }
     expect(restoreDefaultCredential).toMatch(/^\d{4}$/);
   });
 

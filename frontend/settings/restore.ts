@@ -1,5 +1,6 @@
 // Restoring a backup: the whole database replaced by the file's records in one transaction.
 import { storedCredentials } from '../accounts/accountStore';
+import { restoreDefaultCredential } from '../accounts/credentials';
 import { getCurrentUser, sessionStorageKey } from '../accounts/session';
 import { db } from '../database/db';
 import { Refusal } from '../database/outcome';
@@ -23,12 +24,8 @@ import {
   type DefaultCredentials,
   type RepairContext,
 } from './restoreRepairs';
-import settings from './restoreCredential.json';
 
 export const invalidBackupMessage = 'Ce fichier n’est pas une sauvegarde VELKARO valide.';
-
-/** The four digits that a restored account without password or recovery answer receives. */
-export const restoreDefaultCredential: string = settings.restoreDefaultCredential;
 
 type Fields = Record<string, unknown>;
 

@@ -190,6 +190,24 @@ describe('restored records', () => {
       ],
     ],
     [
+      // JSON can carry an object whose toString is no function: String() would throw on it.
+      'objects where texts are expected are kept as their JSON text',
+      'users',
+      [{ id: 5, username: 'vola', fullName: { toString: 1 }, recoveryQuestion: ['a'] }],
+      [
+        {
+          id: 5,
+          username: 'vola',
+          password: 'HASH-PASSWORD',
+          fullName: '{"toString":1}',
+          role: 'CASHIER',
+          recoveryQuestion: '["a"]',
+          recoveryAnswer: 'HASH-ANSWER',
+          createdAt: now,
+        },
+      ],
+    ],
+    [
       'an inventory line of blanks with a negative count',
       'manualInventories',
       [{ id: 1, items: [{ productName: '   ', countedQuantity: -2, observation: 5 }, 'x', [2]] }],

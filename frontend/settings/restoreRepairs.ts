@@ -1,7 +1,8 @@
 // How the records of a backup are brought back: dates revived from their text, and incomplete
 // or odd records repaired so that every screen can read them. Plain functions, no database.
+import { legacyClearText } from '../accounts/credentials';
 import { isOwed } from '../credits/credits';
-import { readDate, readFigure } from '../database/readRecord';
+import { readDate, readFigure, readText } from '../database/readRecord';
 import type { StoreName } from '../database/schema';
 
 type Fields = Record<string, unknown>;
@@ -84,10 +85,6 @@ function isPresent(value: unknown): boolean {
   return value !== undefined && value !== null;
 }
 
-function textOf(value: unknown): string {
-  return isPresent(value) ? String(value) : '';
-}
-
 /** The stored forms (hashes) that a user record without credentials receives. */
 export interface DefaultCredentials {
   password: string;
@@ -127,30 +124,28 @@ const repairs: Partial<Record<StoreName, (record: Fields, context: RepairContext
     }
   },
   users(user, { defaultCredentials, now }) {
-    const username = textOf(user.username).trim();
+    const username = readText(user.username).trim();
     user.username = username;
-    const password = textOf(user.password);
-    user.password = password !== '' ? password : defaultCredentials.password;
-    const fullName = textOf(user.fullName);
+    user.password = legacyClearText(user.password) ?? defaultCredentials.password;
+    const fullName = readText(user.fullName);
     user.fullName = fullName !== '' ? fullName : username || 'Utilisateur';
     if (typeof user.role !== 'string' || !roles.has(user.role)) user.role = 'CASHIER';
-    const question = textOf(user.recoveryQuestion);
+    const question = readText(user.recoveryQuestion);
     user.recoveryQuestion = question !== '' ? question : 'Code de récupération';
-    const answer = textOf(user.recoveryAnswer);
-    user.recoveryAnswer = answer !== '' ? answer : defaultCredentials.recoveryAnswer;
+    user.recoveryAnswer = legacyClearText(user.recoveryAnswer) ?? defaultCredentials.recoveryAnswer;
     if (!isPresent(user.createdAt)) user.createdAt = now;
   },
   manualInventories(inventory, { now }) {
     const items = Array.isArray(inventory.items) ? (inventory.items as unknown[]) : [];
     inventory.items = items.filter(isRecord).map((item) => {
       const line: Fields = { ...item };
-      line.productName = textOf(item.productName).trim() || 'Produit';
+      line.productName = readText(item.productName).trim() || 'Produit';
       line.theoreticalQuantity = notBelowZero(item.theoreticalQuantity);
       line.countedQuantity = notBelowZero(item.countedQuantity);
-      if (isPresent(item.observation)) line.observation = String(item.observation);
+      if (isPresent(item.observation)) line.observation = readText(item.observation);
       return line;
     });
-    const title = textOf(inventory.title);
+    const title = readText(inventory.title);
     inventory.title = title !== '' ? title : 'Inventaire manuel';
     if (!isPresent(inventory.createdAt)) inventory.createdAt = now;
   },
