@@ -271,12 +271,14 @@ test('a debt whose remaining cannot be read is deleted and the balance left as i
   const row = page.locator('[data-page="credits"] tbody tr[data-credit-id]').first();
   await expect.poll(() => row.textContent()).toMatch(/En attente/);
   await row.getByTitle('Supprimer').click();
-  await expect(page.locator(dialogOverlay).textContent()).resolves.toContain(
+  const overlay = page.locator(dialogOverlay);
+  await expect(overlay.textContent()).resolves.toContain(
     'Supprimer cette dette individuelle et corriger le solde du contact ?',
   );
-  await answerDialog(page, true);
+  // The answer's message may take the question's place at once: no moment without a dialog.
+  await overlay.locator('button').last().click();
   await expect
-    .poll(() => page.locator(dialogOverlay).textContent())
+    .poll(() => overlay.textContent())
     .toContain(
       'La dette a été supprimée. Son montant restant enregistré, « mille », est illisible : le solde du contact n’a pas été modifié.',
     );
