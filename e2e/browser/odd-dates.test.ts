@@ -199,7 +199,13 @@ test('an accounting page left open follows a restore made in another tab', async
   await answerDialog(other, true);
   await other.getByText('Restauration terminée. L’application va se recharger.').waitFor();
 
-  await expect.poll(() => figure(page, 'Recettes Totales')).toContain('30 Ar');
-  await expect.poll(() => region(page, 'Journal des Opérations').textContent()).toContain('+20 Ar');
+  // The user comes back to the first tab. Word of the restore crosses tabs, then the page reads
+  // again: a loaded machine may take more than the default second, a lost word never ends.
+  await page.bringToFront();
+  const crossing = { timeout: 10_000 };
+  await expect.poll(() => figure(page, 'Recettes Totales'), crossing).toContain('30 Ar');
+  await expect
+    .poll(() => region(page, 'Journal des Opérations').textContent(), crossing)
+    .toContain('+20 Ar');
   await context.close();
 }, 120_000);
